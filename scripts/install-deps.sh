@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages K27 needs to build, run and test.
+# The Japanese voice for Open JTalk lives in Debian's contrib component, so it is enabled here.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-translations-l10n
+  libqt6svg6-dev libicu-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # media
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad timgm6mb-soundfont
+  qt6-qpa-plugins
+  # speech
+  open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio
+  # fonts
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dotgothic16
+  # headless testing
+  xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi xdotool imagemagick sox
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+enable_contrib() {
+  local f=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$f" ] && ! grep -q contrib "$f"; then
+    $SUDO sed -i 's/^Components: main$/Components: main contrib/' "$f"
+  elif [ -f /etc/apt/sources.list ] && grep -q '^deb .* main$' /etc/apt/sources.list; then
+    $SUDO sed -i 's/^\(deb .* main\)$/\1 contrib/' /etc/apt/sources.list
+  fi
+}
+enable_contrib
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

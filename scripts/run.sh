@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts K27 with the demo route.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DK27_BUILD_TESTS=OFF
+cmake --build build-release
+if [ ! -x build-release/src/app/K27 ]; then
+  echo "The simulator's windows are not built yet; the libraries and tools are."
+  exit 0
+fi
+cd data/demo
+exec ../../build-release/src/app/K27

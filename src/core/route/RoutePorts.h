@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/digits/DigitValue.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The narrow interfaces through which the route operation reaches the windows, the sounds,
+// the tape and time. The windows implement them; tests use recording fakes.
+namespace core {
+
+// The forty fare slots of the panel and its stop-name board.
+class FareDisplay {
+public:
+    virtual ~FareDisplay() = default;
+    virtual void setSlotValue(int slot, const DigitValue &value) = 0;  // Degit(slot).Value, slot 1…40
+    virtual void lampTest() = 0;                                        // ResetDegit(True) on slots 1…40
+    virtual void SetChimei(const QString &name) = 0;
+};
+
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) = 0;
+};
+
+class TapeLoader {
+public:
+    virtual ~TapeLoader() = default;
+    virtual void LoadTape(const QString &folder, const QString &route) = 0;
+};
+
+// What the route operation needs of the control panel: its entry, its switches, the preview.
+class ControlPanelSide {
+public:
+    virtual ~ControlPanelSide() = default;
+    // The route text and section text of the entry frame: 0 = digit lists, 1 = keypad.
+    virtual QString routeEntry(int index) const = 0;
+    virtual QString sectionEntry(int index) const = 0;
+    virtual bool lateNight() const = 0;  // Check2 "深夜料金"
+    virtual void enableStepping() = 0;   // Command2(0), Command2(1), Check1
+    virtual void drawTicketPreview(int row) = 0;
+};
+
+// Time, and a wait that keeps painting while user input waits until it is over.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    virtual void wait(int ms) = 0;
+    virtual void yieldToPaint() = 0;
+};
+
+}  // namespace core

@@ -1,0 +1,111 @@
+#include "core/text/Cp932.h"
+
+#include <unicode/ucnv.h>
+
+#include <limits>
+#include <memory>
+#include <mutex>
+
+namespace core::text {
+namespace {
+
+// The Windows flavour of Shift_JIS; never the JIS-style ibm-943_P130-1999 table.
+constexpr const char *kConverterName = "ibm-943_P15A-2003";
+
+struct ConverterDeleter {
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterDeleter>;
+
+Converter openConverter()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(kConverterName, &status));
+    if (U_FAILURE(status))
+        qFatal("CP932 converter %s is not available: %s", kConverterName, u_errorName(status));
+    status = U_ZERO_ERROR;
+    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    return converter;
+}
+
+// One converter per thread: ICU converters keep state and are not thread-safe.
+UConverter *converter()
+{
+    thread_local Converter c = openConverter();
+    ucnv_reset(c.get());
+    return c.get();
+}
+
+char16_t windowsLookAlike(char16_t c)
+{
+    switch (c) {
+    case u'\u301C': return u'\uFF5E';  // 〜 → ～
+    case u'\u2212': return u'\uFF0D';  // − → －
+    case u'\u2016': return u'\u2225';  // ‖ → ∥
+    case u'\u00AC': return u'\uFFE2';  // ¬ → ￢
+    case u'\u00A5': return u'\\';      // ¥ → 5C
+    case u'\u2014': return u'\u2015';  // — → ―
+    case u'\u00A2': return u'\uFFE0';  // ¢ → ￠
+    case u'\u00A3': return u'\uFFE1';  // £ → ￡
+    default: return c;
+    }
+}
+
+}  // namespace
+
+QString decodeCp932(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QString out(bytes.size(), Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_toUChars(converter(), reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
+                                    bytes.data(), int32_t(bytes.size()), &status);
+    out.truncate(U_FAILURE(status) ? 0 : n);
+    return out;
+}
+
+QByteArray encodeCp932(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    std::u16string mapped(text.size(), u'\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        mapped[size_t(i)] = windowsLookAlike(text[i].unicode());
+    QByteArray out(text.size() * 2 + 8, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_fromUChars(converter(), out.data(), int32_t(out.size()), mapped.data(),
+                                      int32_t(mapped.size()), &status);
+    out.truncate(U_FAILURE(status) ? 0 : n);
+    return out;
+}
+
+qsizetype byteLength(QStringView text)
+{
+    return encodeCp932(text).size();
+}
+
+QString byteSlice(QStringView text, qsizetype start, qsizetype count)
+{
+    const QByteArray bytes = encodeCp932(text);
+    if (start < 1 || count <= 0 || start > bytes.size())
+        return {};
+    return decodeCp932(QByteArrayView(bytes).sliced(start - 1, qMin(count, bytes.size() - start + 1)));
+}
+
+qint64 leadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    qint64 value = 0;
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10 - 9;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = value < limit ? value * 10 + (text[i].unicode() - u'0') : std::numeric_limits<qint64>::max();
+    return negative ? -value : value;
+}
+
+}  // namespace core::text
