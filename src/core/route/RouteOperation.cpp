@@ -1,0 +1,169 @@
+#include "core/route/RouteOperation.h"
+
+#include "core/route/FareFile.h"
+#include "core/text/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace core {
+
+QString RouteOperation::routePart(const QString &routeText)
+{
+    return QString::number(text::leadingNumber(routeText));
+}
+
+QString RouteOperation::withSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'\\') || folder.endsWith(u'/') || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + QDir::separator();
+}
+
+QString RouteOperation::fareFilePath(const QString &folder, const QString &routeText)
+{
+    return withSeparator(folder) + routePart(routeText) + QStringLiteral(".hy3");
+}
+
+void RouteOperation::fail(const QString &text)
+{
+    m_ports.messenger.show(Message{.text = text});
+}
+
+void RouteOperation::Command1_Click(int index)
+{
+    m_ports.sound.PlaySnd(m_options.txtSelectSound[0], QStringLiteral("S1"), false, 0);
+
+    m_state.RouteText = m_ports.controlPanel.routeEntry(index);
+    const qint64 section = text::leadingNumber(m_ports.controlPanel.sectionEntry(index));
+    m_state.Section = std::int16_t(section <= 0 ? 1 : std::min<qint64>(section, 300));
+
+    // The tape comes first, so a route whose fare file is missing still gets its announcements.
+    m_ports.tape.LoadTape(withSeparator(m_options.Text2[1]), routePart(m_state.RouteText));
+
+    if (!LoadFareFile())
+        return;
+
+    m_ports.display.SetChimei(kStopNameBoardTitle);
+    m_ports.display.lampTest();
+    m_ports.clock.yieldToPaint();
+    m_ports.clock.wait(kLampTestMs);
+    for (int slot = 1; slot <= kSlots; ++slot)
+        m_ports.display.setSlotValue(slot, DigitValue{std::int32_t(0)});
+    m_ports.controlPanel.enableStepping();
+
+    m_state.KeptDate = m_options.Option4 == 2 ? m_options.Label10
+                                              : m_ports.clock.now().date().toString(QStringLiteral("MM-dd-yyyy"));
+    DispData(m_state.StopIndex + 1);
+}
+
+bool RouteOperation::LoadFareFile()
+{
+    const QString path = fareFilePath(m_options.Text2[0], m_state.RouteText);
+    QFile file(path);
+    // QFile::open for reading never creates the file.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(path)) {
+            fail(kMissingRoute);
+        } else {
+            fail(file.errorString());
+        }
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        fail(file.errorString());
+        return false;
+    }
+    file.close();
+
+    const std::optional<std::int16_t> count = readStopCount(bytes);
+    if (!count) {
+        fail(QStringLiteral("運賃データが壊れています（データの数が読めません）。"));
+        return false;
+    }
+    // Kept also when a later check fails; never more than the table holds.
+    m_state.StopCount = std::min<std::int16_t>(*count, StopTable::kRows);
+    if (*count == 0) {
+        fail(kEmptyRoute);
+        return false;
+    }
+    if (int(*count) - 1 < int(m_state.Section)) {
+        fail(kSectionTooLarge);
+        return false;
+    }
+
+    const FareRecords read = readStopRecords(bytes, *count);
+    if (!read.ok()) {
+        fail(read.error);
+        return false;
+    }
+    m_state.StopIndex = std::int16_t(m_state.Section - 1);
+    m_table.ClearStopData();
+    for (int r = 1; r <= int(read.records.size()); ++r) {
+        if (r > StopTable::kRows) {
+            fail(kSubscriptOutOfRange);
+            return false;
+        }
+        m_table.row(r) = read.records[size_t(r - 1)];
+    }
+    return true;
+}
+
+void RouteOperation::DispData(int nIndex)
+{
+    const StopRecord &stop = m_table.row(nIndex);
+    const bool lateNight = m_ports.controlPanel.lateNight();
+    for (int slot = m_state.Section; slot <= kSlots; ++slot) {
+        std::int32_t v = stop.Column[size_t(slot)];
+        if (lateNight && v != -1)
+            v *= 2;
+        m_ports.display.setSlotValue(slot, DigitValue{v});
+    }
+
+    const auto infoSlot = [this](int combo) { return m_options.Combo4[size_t(combo)] + 1; };
+    if (m_options.Check3[0])
+        m_ports.display.setSlotValue(infoSlot(0), DigitValue{std::int32_t(m_options.Check3[4] ? nIndex - 1 : nIndex)});
+    if (m_options.Check3[1])
+        m_ports.display.setSlotValue(infoSlot(1), DigitValue{std::int32_t(stop.Column[0])});
+    if (m_options.Check3[2])
+        m_ports.display.setSlotValue(infoSlot(2), DigitValue{m_state.RouteText});
+    if (m_options.Check3[3])
+        m_ports.display.setSlotValue(infoSlot(3), DigitValue{std::int32_t(stop.Column[size_t(m_options.Combo4[4] + 1)])});
+
+    m_ports.controlPanel.drawTicketPreview(nIndex);
+    m_ports.clock.yieldToPaint();
+    // Read again: a step run inside the yield may have changed the table row's name buffer.
+    m_ports.display.SetChimei(m_table.row(nIndex).Name);
+}
+
+std::optional<QString> RouteOperation::stepSound(int row) const
+{
+    if (m_options.Option2Step == 0)
+        return m_options.txtSelectSound[7];
+    const std::int16_t d = m_table.row(row).Column[size_t(m_options.Combo1 + 1)];
+    if (d < 1 || d > 3)
+        return std::nullopt;
+    return m_options.txtSelectSound[size_t(7 + d)];
+}
+
+void RouteOperation::Command2_Click(int index)
+{
+    if (index == 0) {
+        if (m_state.StopIndex == 0)
+            return;
+        --m_state.StopIndex;
+    } else {
+        if (m_state.StopIndex + 1 >= m_state.StopCount)
+            return;
+        ++m_state.StopIndex;
+    }
+    if (const std::optional<QString> sound = stepSound(m_state.StopIndex + 1))
+        m_ports.sound.PlaySnd(*sound, QStringLiteral("S2"), m_options.Option6 == 0, 0);
+    DispData(m_state.StopIndex + 1);
+}
+
+}  // namespace core

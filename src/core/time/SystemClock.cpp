@@ -1,0 +1,25 @@
+#include "core/time/SystemClock.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace core {
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+void SystemClock::wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void SystemClock::yieldToPaint()
+{
+    wait(0);
+}
+
+}  // namespace core

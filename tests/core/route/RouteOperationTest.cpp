@@ -1,0 +1,264 @@
+#include "core/route/FareFile.h"
+#include "core/route/RouteOperation.h"
+#include "support/RecordingRoutePorts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace core;
+using support::describe;
+
+namespace {
+
+// A route of `stops` stops: ticket n issued at stop n, fare of slot i at stop s = 100 + 10·i + s;
+// column 41 holds the step-sound choice, column 42 an information value.
+std::vector<StopRecord> makeRoute(int stops)
+{
+    std::vector<StopRecord> route(static_cast<size_t>(stops));
+    for (int s = 0; s < stops; ++s) {
+        StopRecord &r = route[size_t(s)];
+        r.Name = QStringLiteral("停留所%1").arg(s + 1);
+        r.Column[0] = std::int16_t(s + 1);
+        for (int i = 1; i <= 40; ++i)
+            r.Column[size_t(i)] = std::int16_t(100 + 10 * i + s);
+        r.Column[41] = std::int16_t(s % 5);
+        r.Column[42] = std::int16_t(900 + s);
+    }
+    return route;
+}
+
+class RouteOperationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        options.Text2[0] = dir.path();
+        options.Text2[1] = QStringLiteral("tapes");
+        options.txtSelectSound[0] = QStringLiteral("route.wav");
+        writeRoute(QStringLiteral("12.hy3"), makeRoute(6));
+    }
+
+    void writeRoute(const QString &name, const std::vector<StopRecord> &records)
+    {
+        writeBytes(name, writeFareFile(records));
+    }
+    void writeBytes(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    void setRoute(const QString &route, const QString &section, int index = 1)
+    {
+        ports.route[size_t(index)] = route;
+        ports.section[size_t(index)] = section;
+        ports.log.clear();
+        messenger.shown.clear();
+        operation.Command1_Click(index);
+    }
+
+    QString slot(int i) const { return describe(ports.slots[size_t(i)]); }
+    QStringList shownTexts() const
+    {
+        QStringList out;
+        for (const Message &m : messenger.shown)
+            out << m.text;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    Options options;
+    support::RecordingRoutePorts ports;
+    support::RecordingMessenger messenger;
+    RouteOperation operation{options, RoutePorts{ports, ports, ports, ports, messenger, ports}};
+};
+
+}  // namespace
+
+TEST_F(RouteOperationTest, RouteSettingRunsItsStepsInOrder)
+{
+    setRoute(QStringLiteral("00012"), QStringLiteral("2"));
+    ASSERT_TRUE(messenger.shown.empty()) << shownTexts().join(u'|').toStdString();
+
+    const QStringList head = ports.log.mid(0, 6);
+    EXPECT_EQ(head, (QStringList{QStringLiteral("PlaySnd route.wav S1 0 0"),
+                                 QStringLiteral("LoadTape tapes") + QDir::separator() + QStringLiteral(" 12"),
+                                 QStringLiteral("SetChimei 系統設定"), QStringLiteral("lampTest"),
+                                 QStringLiteral("yield"), QStringLiteral("wait 3000")}));
+    EXPECT_EQ(ports.log[6], QStringLiteral("slot 1 0"));
+    EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所2"));
+    EXPECT_TRUE(ports.log.contains(QStringLiteral("enableStepping")));
+    EXPECT_TRUE(ports.log.contains(QStringLiteral("preview 2")));
+
+    EXPECT_EQ(operation.state().RouteText, QStringLiteral("00012"));
+    EXPECT_EQ(operation.state().StopIndex, 1);
+    EXPECT_EQ(operation.state().StopCount, 6);
+    EXPECT_EQ(operation.state().KeptDate, QStringLiteral("01-05-2026"));
+    EXPECT_EQ(slot(1), QStringLiteral("0"));  // below the section: the lamp test's 0 stays
+    EXPECT_EQ(slot(2), QStringLiteral("121"));
+    EXPECT_EQ(slot(40), QStringLiteral("501"));
+}
+
+TEST_F(RouteOperationTest, SectionEntryIsBroughtIntoRange)
+{
+    writeRoute(QStringLiteral("7.hy3"), makeRoute(301));
+    const std::pair<const char16_t *, int> table[] = {
+        {u"", 1}, {u"0", 1}, {u"1", 1}, {u"5", 5}, {u"41", 41}, {u"999", 300},
+    };
+    for (const auto &[entry, section] : table) {
+        setRoute(QStringLiteral("7"), QString::fromUtf16(entry));
+        EXPECT_EQ(operation.state().Section, section);
+        EXPECT_EQ(operation.state().StopIndex, section - 1);
+    }
+    // Section 41: no fare slot is filled after the lamp test's zeros.
+    setRoute(QStringLiteral("7"), QStringLiteral("41"));
+    const QStringList filled = ports.calls(QStringLiteral("slot "));
+    EXPECT_EQ(filled.size(), 40);
+    for (const QString &call : filled)
+        EXPECT_TRUE(call.endsWith(QStringLiteral(" 0"))) << call.toStdString();
+}
+
+TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
+{
+    writeRoute(QStringLiteral("1.hy3"), makeRoute(1));
+    writeBytes(QStringLiteral("2.hy3"), QByteArray("\0\0", 2));
+    writeBytes(QStringLiteral("3.hy3"), writeFareFile(makeRoute(3)).left(400));
+    writeBytes(QStringLiteral("4.hy3"), QByteArray(1, '\x05'));
+
+    setRoute(QStringLiteral("12"), QStringLiteral("3"));
+    ASSERT_EQ(operation.state().StopIndex, 2);
+
+    struct Case {
+        const char16_t *route, *section;
+        QString message;
+        std::int16_t stopCount;
+    };
+    const Case table[] = {
+        {u"99", u"1", RouteOperation::kMissingRoute, 6},
+        {u"1", u"1", RouteOperation::kSectionTooLarge, 1},
+        {u"2", u"1", RouteOperation::kEmptyRoute, 0},
+        {u"3", u"1", QStringLiteral("運賃データが壊れています（2件目の停留所データが途中で終わっています）。"), 3},
+        {u"4", u"1", QStringLiteral("運賃データが壊れています（データの数が読めません）。"), 3},
+    };
+    for (const Case &c : table) {
+        setRoute(QString::fromUtf16(c.route), QString::fromUtf16(c.section));
+        EXPECT_EQ(shownTexts(), QStringList{c.message}) << QString::fromUtf16(c.route).toStdString();
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(messenger.shown[0].title, kApplicationTitle);
+        EXPECT_EQ(messenger.shown[0].icon, Message::Icon::None);
+        EXPECT_TRUE(ports.calls(QStringLiteral("LoadTape")).size() == 1);  // the tape is loaded first
+        EXPECT_TRUE(ports.calls(QStringLiteral("slot")).isEmpty());
+        EXPECT_TRUE(ports.calls(QStringLiteral("enableStepping")).isEmpty());
+        EXPECT_EQ(operation.state().StopIndex, 2);
+        EXPECT_EQ(operation.table().row(1).Name, QStringLiteral("停留所1"));
+        EXPECT_EQ(operation.state().StopCount, c.stopCount);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("99.hy3"))));
+
+    // The failed section check left StopCount 1: back still steps the old table, forward refuses.
+    ports.log.clear();
+    operation.Command2_Click(1);
+    EXPECT_TRUE(ports.log.isEmpty());
+    operation.Command2_Click(0);
+    EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所2"));
+}
+
+TEST_F(RouteOperationTest, MoreThan301RecordsFillTheTableAndNeverStepBeyondIt)
+{
+    writeRoute(QStringLiteral("5.hy3"), makeRoute(303));
+    setRoute(QStringLiteral("5"), QStringLiteral("300"));
+    EXPECT_EQ(shownTexts(), QStringList{kSubscriptOutOfRange});
+    EXPECT_EQ(operation.state().StopCount, 301);
+    EXPECT_EQ(operation.state().StopIndex, 299);
+    EXPECT_EQ(operation.table().row(301).Name, QStringLiteral("停留所301"));
+    operation.Command2_Click(1);
+    operation.Command2_Click(1);
+    EXPECT_EQ(operation.state().StopIndex, 300);
+    EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所301"));
+}
+
+TEST_F(RouteOperationTest, LateNightDoublesFaresButKeepsTheMarker)
+{
+    std::vector<StopRecord> route = makeRoute(3);
+    route[0].Column[1] = 230;
+    route[0].Column[2] = -1;
+    route[0].Column[3] = 32767;
+    writeRoute(QStringLiteral("8.hy3"), route);
+    ports.lateNightTicked = true;
+    setRoute(QStringLiteral("8"), QStringLiteral("1"));
+    EXPECT_EQ(slot(1), QStringLiteral("460"));
+    EXPECT_EQ(slot(2), QStringLiteral("-1"));
+    EXPECT_EQ(slot(3), QStringLiteral("65534"));
+}
+
+TEST_F(RouteOperationTest, StepsAtBothEndsAreSilentAndTheSoundFollowsTheStopReached)
+{
+    options.Option2Step = 1;
+    options.Combo1 = 40;  // column 41: stop s holds (s − 1) % 5
+    options.txtSelectSound[8] = QStringLiteral("one.wav");
+    options.txtSelectSound[9] = QStringLiteral("two.wav");
+    options.txtSelectSound[10] = QStringLiteral("three.wav");
+    options.Option6 = 0;
+    setRoute(QStringLiteral("12"), QStringLiteral("1"));
+
+    ports.log.clear();
+    operation.Command2_Click(0);  // at the first stop
+    EXPECT_TRUE(ports.log.isEmpty());
+
+    const char16_t *expected[] = {u"one.wav", u"two.wav", u"three.wav", nullptr, nullptr};
+    for (const char16_t *sound : expected) {
+        ports.log.clear();
+        operation.Command2_Click(1);
+        const QStringList played = ports.calls(QStringLiteral("PlaySnd"));
+        if (sound)
+            EXPECT_EQ(played, QStringList{QStringLiteral("PlaySnd %1 S2 1 0").arg(QString::fromUtf16(sound))});
+        else
+            EXPECT_TRUE(played.isEmpty());
+        EXPECT_FALSE(ports.calls(QStringLiteral("SetChimei")).isEmpty());
+    }
+    EXPECT_EQ(operation.state().StopIndex, 5);
+    ports.log.clear();
+    operation.Command2_Click(1);  // at the last stop
+    EXPECT_TRUE(ports.log.isEmpty());
+
+    ports.log.clear();
+    operation.Command2_Click(0);  // back to stop 5, whose column holds 4: silent
+    EXPECT_TRUE(ports.calls(QStringLiteral("PlaySnd")).isEmpty());
+    operation.Command2_Click(0);  // stop 4 holds 3
+    EXPECT_EQ(ports.calls(QStringLiteral("PlaySnd")), QStringList{QStringLiteral("PlaySnd three.wav S2 1 0")});
+}
+
+TEST_F(RouteOperationTest, InformationDigitsOverrideInOrder)
+{
+    options.Check3 = {true, true, true, true, true};
+    options.Combo4 = {0, 1, 2, 2, 41};  // route and column both name slot 3: the column wins
+    options.Option4 = 2;
+    options.Label10 = QStringLiteral("2026/01/05");
+    setRoute(QStringLiteral("00012"), QStringLiteral("1"));
+    EXPECT_EQ(slot(1), QStringLiteral("0"));    // stop order counted from 0
+    EXPECT_EQ(slot(2), QStringLiteral("1"));    // ticket number
+    EXPECT_EQ(slot(3), QStringLiteral("900"));  // column 42
+    EXPECT_EQ(operation.state().KeptDate, QStringLiteral("2026/01/05"));
+    for (int i = 0; i < 4; ++i)
+        operation.Command2_Click(1);
+    EXPECT_EQ(slot(1), QStringLiteral("4"));
+
+    options.Combo4[3] = 5;
+    operation.DispData(1);
+    EXPECT_EQ(slot(3), QStringLiteral("\"00012\""));
+}
+
+TEST(RoutePaths, FolderAndRoutePart)
+{
+    const QString sep = QDir::separator();
+    EXPECT_EQ(RouteOperation::fareFilePath(QStringLiteral("data"), QStringLiteral("00012")),
+              QStringLiteral("data") + sep + QStringLiteral("12.hy3"));
+    EXPECT_EQ(RouteOperation::fareFilePath(QStringLiteral("data/"), QStringLiteral("12")), QStringLiteral("data/12.hy3"));
+    EXPECT_EQ(RouteOperation::fareFilePath(QStringLiteral("C:\\data\\"), QStringLiteral("12")),
+              QStringLiteral("C:\\data\\12.hy3"));
+    EXPECT_EQ(RouteOperation::fareFilePath(QString(), QString()), QStringLiteral("0.hy3"));
+}
