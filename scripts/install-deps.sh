@@ -16,7 +16,7 @@ PACKAGES=(
   qt6-qpa-plugins
   # speech
   open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001
-  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio qt6-speech-speechd-plugin
   # fonts
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dotgothic16
   # headless testing
