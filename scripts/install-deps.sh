@@ -18,9 +18,9 @@ PACKAGES=(
   open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio qt6-speech-speechd-plugin
   # fonts
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dotgothic16
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dotgothic16 fonts-mplus
   # headless testing
-  xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi xdotool imagemagick sox
+  xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi xdotool imagemagick sox libsox-fmt-mp3
 )
 
 missing=()
