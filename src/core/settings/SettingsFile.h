@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/options/Options.h"
+#include "core/settings/SettingsRecords.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+class QSaveFile;
+
+// K27.in4, the settings file beside the executable: eleven items one after the other, little-endian,
+// no header and no alignment gaps. Integers are 16-bit, Longs and colours 32-bit, a text is a
+// 16-bit byte count and that many CP932 bytes.
+namespace core {
+
+// A failure while loading or saving, with an error number and a description for the message box.
+struct SettingsError {
+    int code = 0;
+    QString description;
+    friend bool operator==(const SettingsError &, const SettingsError &) = default;
+};
+
+namespace settings_errors {
+inline constexpr int kBadArgument = 5;
+inline constexpr int kDiskIo = 57;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kFileAccess = 75;
+inline constexpr int kInvalidProperty = 380;
+}  // namespace settings_errors
+
+// "エラー Code:" n CR LF "内容:" text CR LF "モジュール:mdlIniIo.LoadIni()".
+QString loadErrorText(const SettingsError &error);
+// The same without the module line.
+QString saveErrorText(const SettingsError &error);
+
+// The executable's folder, a separator when it has none at its end, the base name and ".in4".
+QString settingsFilePath(const QString &folder, const QString &baseName);
+
+inline constexpr int kSlotCountWord = 40;
+// The file's size with every text empty.
+inline constexpr int kEmptySettingsFileSize = 478;
+
+struct SettingsReadResult {
+    SettingsFile file;                    // complete only when there is no error
+    std::optional<SettingsError> error;  // the first item that is missing or cut short
+    bool ok() const { return !error; }
+};
+
+// Reads the items in file order. The slot count is skipped whatever it holds; forty formats follow.
+// Missing bytes are never read as zeros. Bytes after the last format are ignored.
+SettingsReadResult readSettingsFile(QByteArrayView bytes);
+
+struct SettingsWriteResult {
+    QByteArray bytes;
+    std::optional<SettingsError> error;  // a text longer than 65535 bytes cannot be stored
+    bool ok() const { return !error; }
+};
+
+SettingsWriteResult writeSettingsFile(const SettingsFile &file);
+
+// Records 1 to 6 from the options, as GetOptionInfo copies the dialog's controls.
+OptionInfo optionInfoOf(const Options &options);
+
+// Records 1 to 6 into the options, as SetOptionInfo assigns the controls: field by field in the
+// order of the file, stopping at the first value a control refuses (a check box value other than 0
+// and 1, a list index beyond its list, a colour beyond 0x00FFFFFF). Fields before it stay applied;
+// it and the fields after it keep their values. Option-button groups end as assigning the buttons
+// one after the other leaves them: the last button given a non-zero value is selected, none when
+// all are 0.
+std::optional<SettingsError> applyFolderInfo(const FolderInfo &record, Options &options);
+std::optional<SettingsError> applyPanelInfo(const PanelInfo &record, Options &options);
+std::optional<SettingsError> applyDegitInfo(const DegitInfo &record, Options &options);
+std::optional<SettingsError> applyChimeiInfo(const ChimeiInfo &record, Options &options);
+std::optional<SettingsError> applySoundInfo(const SoundInfo &record, Options &options);
+std::optional<SettingsError> applyPreviewInfo(const PreviewInfo &record, Options &options);
+
+// Whether the control panel accepts the record: BackFrameIndex 0 or 1, the scroll bars' ranges,
+// check box values 0 or 1. Positions are any value (windows may be restored off-screen).
+std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &record);
+
+// Loading from disk: a missing file is no error and gives nothing.
+struct SettingsLoad {
+    enum class Status { Missing, Failed, Read };
+    Status status = Status::Missing;
+    SettingsFile file;
+    std::optional<SettingsError> error;
+};
+SettingsLoad loadSettingsFile(const QString &path);
+
+// Writes through `file` (not yet open) and commits it: the file on disk is replaced by the new one
+// in one step, or stays as it was when anything fails.
+std::optional<SettingsError> saveAtomically(QSaveFile &file, QByteArrayView bytes);
+std::optional<SettingsError> saveSettingsFile(const QString &path, const SettingsFile &file);
+
+}  // namespace core

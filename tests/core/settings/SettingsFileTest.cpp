@@ -1,0 +1,419 @@
+#include "core/settings/SettingsFile.h"
+
+#include "core/text/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace core;
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text)); }
+
+// The file a first run writes when it is closed at once, with the date left empty so that every
+// text is empty.
+SettingsFile firstRunFile()
+{
+    Options options;
+    options.Label10.clear();
+    SettingsFile file;
+    file.options = optionInfoOf(options);
+    return file;
+}
+
+// Every field away from its default; texts with double-byte characters.
+Options changedOptions()
+{
+    Options o;
+    o.Text2 = {QStringLiteral("C:\\運賃"), QStringLiteral("D:\\放送\\")};
+    o.Check1 = false;
+    o.Command5 = {0x00010203, 0x00040506, 0x00070809};
+    o.Combo2 = 11;
+    o.Check2 = true;
+    o.Option3Panel = 1;
+    o.userPanel = {true, false, true};
+    o.txtSelectPanel = {QStringLiteral("off.bmp"), QStringLiteral("オン１.gif"), QStringLiteral("on2.jpg")};
+    o.Command8 = {0x00111111, 0x00222222, 0x00333333};
+    o.Check3 = {true, true, true, true, true};
+    o.Combo4 = {39, 1, 2, 3, 149};
+    o.Command9 = {0x00444444, 0x00555555};
+    o.Combo3 = 4;
+    o.Check4 = true;
+    for (std::size_t i = 0; i < o.txtSelectSound.size(); ++i)
+        if (i != 2)
+            o.txtSelectSound[i] = QStringLiteral("音%1.wav").arg(i);
+    o.Option6 = 0;
+    o.Option2Step = 1;
+    o.Combo1 = 149;
+    o.Option7 = 1;
+    o.Option2Tape = 1;
+    o.chkUseSeiriPrev = true;
+    o.txtSeiriPlgDir = QStringLiteral("整理券.4SP");
+    o.Option4 = 2;
+    o.Label10 = QStringLiteral("2026/01/05");
+    return o;
+}
+
+SettingsFile changedFile()
+{
+    SettingsFile file;
+    file.options = optionInfoOf(changedOptions());
+    file.ctrl = {1, {2000, 3000}, 1, 1, -12345, 99999};
+    file.form = {-7500, 123456};
+    for (std::size_t i = 0; i < file.custColors.size(); ++i)
+        file.custColors[i] = Colour(0x00010101 * (i + 1));
+    for (int i = 0; i < kDegitFormatCount; ++i)
+        file.degitFormats[std::size_t(i)] = {std::int16_t(i % 4), std::int16_t(i % 3), std::int16_t(i % 5)};
+    return file;
+}
+
+QByteArray bytesOf(const SettingsFile &file)
+{
+    const SettingsWriteResult written = writeSettingsFile(file);
+    EXPECT_TRUE(written.ok());
+    return written.bytes;
+}
+
+// Applies records 1 to 6 in SetOptionInfo's order; the first refusal ends it.
+std::optional<SettingsError> applyAll(const OptionInfo &r, Options &o)
+{
+    for (auto step : std::initializer_list<std::function<std::optional<SettingsError>()>>{
+             [&] { return applyFolderInfo(r.folder, o); }, [&] { return applyPanelInfo(r.panel, o); },
+             [&] { return applyDegitInfo(r.degit, o); }, [&] { return applyChimeiInfo(r.chimei, o); },
+             [&] { return applySoundInfo(r.sound, o); }, [&] { return applyPreviewInfo(r.preview, o); }})
+        if (auto e = step())
+            return e;
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(SettingsFile, FirstRunFileHasTheDocumentedLayout)
+{
+    SettingsFile file = firstRunFile();
+    // Markers at the start of the records whose first item is not a text.
+    file.options.preview.chkUseSeiriPrev = 1;
+    file.ctrl.BackFrameIndex = 1;
+    file.form.Left = 0x11223344;
+    file.custColors[0] = 0x00ABCDEF;
+    file.degitFormats[0].Shift = 3;
+    const QByteArray bytes = bytesOf(file);
+
+    ASSERT_EQ(bytes.size(), kEmptySettingsFileSize);
+    EXPECT_EQ(bytes.mid(0, 4), hex("00000000"));  // FolderInfo: two empty texts
+    EXPECT_EQ(bytes.mid(4, 40), hex("0100"
+                                    "00800000" "00C00000" "00C00000"
+                                    "0000" "0000"
+                                    "FFFF" "0000" "FFFF" "0000" "FFFF" "0000" "FFFF" "0000"
+                                    "0000" "0000" "0000"));
+    EXPECT_EQ(bytes.mid(6, 4), hex("00800000"));    // first colour right after Check1
+    EXPECT_EQ(bytes.mid(18, 2), hex("0000"));       // Combo2's index
+    EXPECT_EQ(bytes.mid(44, 4), hex("80808000"));   // DegitInfo: Command8(0)
+    EXPECT_EQ(bytes.mid(76, 12), hex("80808000" "FFFF0000" "FFFF" "0000"));  // ChimeiInfo
+    EXPECT_EQ(bytes.mid(88, 4), hex("00000000"));   // SoundInfo: two empty texts
+    EXPECT_EQ(bytes.mid(126, 2), hex("0100"));      // PreviewInfo: chkUseSeiriPrev
+    EXPECT_EQ(bytes.mid(130, 8), hex("FFFF" "0000" "0000" "0000"));  // Option4(0) selected, Label10 empty
+    EXPECT_EQ(bytes.mid(138, 22), hex("0100" "01000000" "00000000" "0000" "0000" "00000000" "00000000"));
+    EXPECT_EQ(bytes.mid(160, 4), hex("44332211"));  // FormInfo
+    EXPECT_EQ(bytes.mid(168, 4), hex("EFCDAB00"));  // CustColors
+    EXPECT_EQ(bytes.mid(236, 2), hex("2800"));      // slot count 40
+    EXPECT_EQ(bytes.mid(238, 6), hex("0300" "0000" "0000"));  // Degit(1): Shift, ZeroMode, FillZero
+}
+
+TEST(SettingsFile, FirstRunDateAddsItsTenBytes)
+{
+    Options options;
+    options.Label10 = ticketDateText(QDate(2026, 1, 5));
+    SettingsFile file;
+    file.options = optionInfoOf(options);
+    const QByteArray bytes = bytesOf(file);
+    ASSERT_EQ(bytes.size(), kEmptySettingsFileSize + 10);
+    EXPECT_EQ(bytes.mid(136, 12), QByteArray("\x0a\x00" "2026/01/05", 12));
+}
+
+TEST(SettingsFile, DoubleByteTextIsStoredWithItsByteLength)
+{
+    SettingsFile file = firstRunFile();
+    file.options.folder.Text2[0] = QStringLiteral("運賃表");
+    const QByteArray bytes = bytesOf(file);
+    EXPECT_EQ(bytes.size(), kEmptySettingsFileSize + 6);
+    EXPECT_EQ(bytes.mid(0, 8), QByteArray("\x06\x00", 2) + text::encodeCp932(u"運賃表"));
+}
+
+TEST(SettingsFile, EveryFieldRoundTrips)
+{
+    const SettingsFile file = changedFile();
+    const QByteArray bytes = bytesOf(file);
+
+    const SettingsReadResult read = readSettingsFile(bytes);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.file, file);
+    EXPECT_EQ(bytesOf(read.file), bytes);
+
+    Options restored;
+    EXPECT_FALSE(applyAll(read.file.options, restored));
+    EXPECT_EQ(restored, changedOptions());
+}
+
+TEST(SettingsFile, NoSelectionSurvivesARoundTrip)
+{
+    Options o;
+    o.Combo2 = o.Combo1 = o.Combo3 = -1;
+    o.Combo4 = {-1, -1, -1, -1, -1};
+    o.Option3Panel = o.Option6 = o.Option2Step = o.Option7 = o.Option2Tape = o.Option4 = -1;
+    const OptionInfo info = optionInfoOf(o);
+    // Option3(0)/(1) both clear; each picture pair keeps its "内蔵" button (3), (4), (7).
+    EXPECT_EQ(info.panel.Option3, (std::array<std::int16_t, 8>{0, 0, 0, -1, -1, 0, 0, -1}));
+    Options restored = changedOptions();
+    EXPECT_FALSE(applyAll(info, restored));
+    EXPECT_EQ(restored, o);
+}
+
+TEST(SettingsFile, EveryTruncationIsAnErrorNeverGarbage)
+{
+    const QByteArray bytes = bytesOf(changedFile());
+    for (qsizetype size = 0; size < bytes.size(); ++size) {
+        const SettingsReadResult read = readSettingsFile(QByteArrayView(bytes).first(size));
+        ASSERT_FALSE(read.ok()) << "size " << size;
+        EXPECT_EQ(read.error->code, settings_errors::kInputPastEnd);
+        EXPECT_EQ(loadErrorText(*read.error), u"エラー Code:62\r\n内容:ファイルの終わり以降に入力しようとしました。"
+                                              u"\r\nモジュール:mdlIniIo.LoadIni()"_qs);
+    }
+    EXPECT_TRUE(readSettingsFile(QByteArray(bytes + "trailing")).ok());
+}
+
+TEST(SettingsFile, TextLengthRunningPastTheEndIsAnError)
+{
+    QByteArray bytes = bytesOf(firstRunFile());
+    bytes[0] = char(0xFF);  // Text2(0) claims 65535 bytes
+    bytes[1] = char(0xFF);
+    EXPECT_EQ(readSettingsFile(bytes).error->code, settings_errors::kInputPastEnd);
+}
+
+TEST(SettingsFile, SlotCountIsSkippedAndFortyFormatsAreRead)
+{
+    const SettingsFile file = changedFile();
+    for (const char *count : {"0000", "0100", "FFFF", "2900"}) {
+        QByteArray bytes = bytesOf(file);
+        const qsizetype at = bytes.size() - 40 * 6 - 2;
+        bytes.replace(at, 2, hex(count));
+        const SettingsReadResult read = readSettingsFile(bytes);
+        ASSERT_TRUE(read.ok()) << count;
+        EXPECT_EQ(read.file.degitFormats, file.degitFormats) << count;
+    }
+}
+
+TEST(SettingsFile, TextTooLongToStoreFailsTheWrite)
+{
+    SettingsFile file = firstRunFile();
+    file.options.sound.txtSelectSound[10] = QString(65536, u'a');
+    EXPECT_EQ(writeSettingsFile(file).error->code, settings_errors::kBadArgument);
+    file.options.sound.txtSelectSound[10] = QString(65535, u'a');
+    EXPECT_TRUE(writeSettingsFile(file).ok());
+}
+
+// A refused value ends the load at that field: the fields before it are applied, it and the rest
+// keep their values.
+TEST(SettingsFile, RefusedValuesStopTheApplyAtThatField)
+{
+    struct Case {
+        const char *name;
+        std::function<void(OptionInfo &)> damage;
+        std::function<bool(const Options &)> earlierApplied;
+        std::function<bool(const Options &)> laterKept;
+    };
+    const Options defaults;
+    const std::vector<Case> cases{
+        {"Combo2 beyond its twelve items", [](OptionInfo &r) { r.panel.Combo2 = 12; },
+         [](const Options &o) { return o.Command5[2] == 0x00070809 && !o.Check1; },
+         [&](const Options &o) { return o.Combo2 == 0 && !o.Check2 && o.txtSelectPanel == defaults.txtSelectPanel; }},
+        {"Combo2 below -1", [](OptionInfo &r) { r.panel.Combo2 = -2; },
+         [](const Options &o) { return o.Command5[0] == 0x00010203; },
+         [](const Options &o) { return o.Combo2 == 0; }},
+        {"Check1 value 2", [](OptionInfo &r) { r.panel.Check1 = 2; },
+         [](const Options &o) { return o.Text2[0] == u"C:\\運賃"_qs; },
+         [](const Options &o) { return o.Check1 && o.Command5[0] == 0x00008000; }},
+        {"colour with a high byte", [](OptionInfo &r) { r.degit.Command8[1] = 0x80000005; },
+         [](const Options &o) { return o.Command8[0] == 0x00111111 && o.Combo2 == 11; },
+         [](const Options &o) { return o.Command8[1] == 0x00969696 && !o.Check3[0]; }},
+        {"Combo4(4) beyond 150 columns", [](OptionInfo &r) { r.degit.Combo4[4] = 150; },
+         [](const Options &o) { return o.Check3[3] && o.Combo4[2] == 2; },
+         [](const Options &o) { return o.Combo4[4] == 0 && o.Combo4[3] == 0; }},
+        {"Combo4(0) beyond 40 slots", [](OptionInfo &r) { r.degit.Combo4[0] = 40; },
+         [](const Options &o) { return o.Check3[0]; },
+         [](const Options &o) { return o.Combo4[0] == 0 && !o.Check3[4]; }},
+        {"Combo3 beyond five font rules", [](OptionInfo &r) { r.chimei.Combo3 = 5; },
+         [](const Options &o) { return o.Command9[1] == 0x00555555; },
+         [](const Options &o) { return o.Combo3 == -1 && !o.Check4 && o.txtSelectSound[0].isEmpty(); }},
+        {"Combo1 beyond 150 columns", [](OptionInfo &r) { r.sound.Combo1 = 150; },
+         [](const Options &o) { return o.txtSelectSound[7] == u"音7.wav"_qs && o.Option2Step == 1; },
+         [](const Options &o) { return o.Combo1 == 0 && o.txtSelectSound[8].isEmpty() && o.Option7 == 0; }},
+        {"chkUseSeiriPrev value -1", [](OptionInfo &r) { r.preview.chkUseSeiriPrev = -1; },
+         [](const Options &o) { return o.txtSelectSound[6] == u"音6.wav"_qs; },
+         [](const Options &o) { return !o.chkUseSeiriPrev && o.txtSeiriPlgDir.isEmpty() && o.Option4 == 0; }},
+    };
+    for (const Case &c : cases) {
+        OptionInfo info = optionInfoOf(changedOptions());
+        c.damage(info);
+        Options o;
+        const auto e = applyAll(info, o);
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(*e, (SettingsError{380, QStringLiteral("プロパティの値が不正です。")})) << c.name;
+        EXPECT_TRUE(c.earlierApplied(o)) << c.name;
+        EXPECT_TRUE(c.laterKept(o)) << c.name;
+    }
+}
+
+TEST(SettingsFile, OptionGroupsEndAsTheirButtonsAreAssigned)
+{
+    struct Case {
+        std::array<std::int16_t, 3> values;
+        int selected;
+    };
+    // The last non-zero button wins; every button 0 leaves none selected.
+    for (const Case &c : {Case{{-1, 0, 0}, 0}, Case{{0, -1, 0}, 1}, Case{{0, 0, -1}, 2}, Case{{-1, -1, 0}, 1},
+                          Case{{-1, 0, -1}, 2}, Case{{0, 0, 0}, -1}, Case{{1, 0, 0}, 0}, Case{{0, 7, 0}, 1}}) {
+        PreviewInfo r;
+        r.Option4 = c.values;
+        Options o;
+        EXPECT_FALSE(applyPreviewInfo(r, o));
+        EXPECT_EQ(o.Option4, c.selected) << c.values[0] << "," << c.values[1] << "," << c.values[2];
+    }
+    // Option3: each pair is its own group, assigned in the file's order 0, 1, 7, 6, 3, 2, 4, 5.
+    PanelInfo p = optionInfoOf(Options{}).panel;
+    //          (0) (1)  (2) (3) (4) (5) (6) (7)
+    p.Option3 = {0, -1, -1, -1, -1, 0, 0, 0};
+    Options o;
+    EXPECT_FALSE(applyPanelInfo(p, o));
+    EXPECT_EQ(o.Option3Panel, 1);
+    // OFF: (7), (6) both 0 → neither, read as built-in; ON1: (3) then (2) → user panel; ON2: built-in.
+    EXPECT_EQ(o.userPanel, (std::array<bool, 3>{false, true, false}));
+}
+
+TEST(SettingsFile, ControlPanelRecordIsCheckedAgainstItsControls)
+{
+    struct Case {
+        CtrlDataInfo record;
+        bool accepted;
+    };
+    const CtrlDataInfo ok{1, {2000, 0}, 1, 0, -99999, 99999};
+    auto with = [&](auto change) { CtrlDataInfo r = ok; change(r); return r; };
+    const std::vector<Case> cases{
+        {ok, true},
+        {with([](CtrlDataInfo &r) { r.HScroll1 = {1, 3000}; }), true},
+        {with([](CtrlDataInfo &r) { r.BackFrameIndex = 2; }), false},
+        {with([](CtrlDataInfo &r) { r.HScroll1[0] = 0; }), false},
+        {with([](CtrlDataInfo &r) { r.HScroll1[0] = 2001; }), false},
+        {with([](CtrlDataInfo &r) { r.HScroll1[1] = -1; }), false},
+        {with([](CtrlDataInfo &r) { r.HScroll1[1] = 3001; }), false},
+        {with([](CtrlDataInfo &r) { r.Check2 = 2; }), false},
+        {with([](CtrlDataInfo &r) { r.Check4 = -1; }), false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(!checkCtrlDataInfo(cases[i].record), cases[i].accepted) << "case " << i;
+}
+
+TEST(SettingsFile, PathIsFolderBaseNameAndExtension)
+{
+    EXPECT_EQ(settingsFilePath(u"/opt/k27"_qs, u"K27"_qs), u"/opt/k27/K27.in4"_qs);
+    EXPECT_EQ(settingsFilePath(u"/opt/k27/"_qs, u"K27"_qs), u"/opt/k27/K27.in4"_qs);
+}
+
+TEST(SettingsFile, MessagesCarryNumberAndDescription)
+{
+    const SettingsError e{61, QStringLiteral("ディスクの空き容量が不足しています。")};
+    EXPECT_EQ(saveErrorText(e), u"エラー Code:61\r\n内容:ディスクの空き容量が不足しています。"_qs);
+    EXPECT_EQ(loadErrorText(e), saveErrorText(e) + u"\r\nモジュール:mdlIniIo.LoadIni()"_qs);
+}
+
+namespace {
+
+// A save file whose writing fails once `limit` bytes have gone to disk.
+class FailingSaveFile : public QSaveFile {
+public:
+    FailingSaveFile(const QString &name, qint64 limit) : QSaveFile(name), m_limit(limit) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 room = m_limit - m_written;
+        if (room <= 0)
+            return -1;
+        const qint64 done = QSaveFile::writeData(data, std::min(len, room));
+        m_written += std::max<qint64>(done, 0);
+        return done;
+    }
+
+private:
+    qint64 m_limit;
+    qint64 m_written = 0;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(SettingsFile, FailedSaveLeavesTheOldFileUntouched)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("K27.in4"));
+    const QByteArray old = bytesOf(changedFile());
+    ASSERT_FALSE(saveSettingsFile(path, changedFile()));
+    ASSERT_EQ(contents(path), old);
+
+    const QByteArray shorter = bytesOf(firstRunFile());
+    for (const qint64 limit : {0, 1, 100, 477}) {
+        FailingSaveFile file(path, limit);
+        const auto e = saveAtomically(file, shorter);
+        ASSERT_TRUE(e) << limit;
+        EXPECT_EQ(e->code, settings_errors::kDiskIo);
+        EXPECT_EQ(contents(path), old) << limit;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("K27.in4")}) << limit;
+    }
+
+    // A shorter file over a longer one leaves nothing of the old one behind its end.
+    ASSERT_FALSE(saveSettingsFile(path, firstRunFile()));
+    EXPECT_EQ(contents(path), shorter);
+}
+
+TEST(SettingsFile, SaveIntoAMissingFolderFails)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(saveSettingsFile(dir.filePath(QStringLiteral("none/K27.in4")), firstRunFile()));
+}
+
+TEST(SettingsFile, LoadingTellsMissingFromDamaged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("K27.in4"));
+    EXPECT_EQ(loadSettingsFile(path).status, SettingsLoad::Status::Missing);
+    EXPECT_EQ(loadSettingsFile(QString()).status, SettingsLoad::Status::Missing);
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("K27.in4")));
+    const SettingsLoad folder = loadSettingsFile(path);
+    EXPECT_EQ(folder.status, SettingsLoad::Status::Failed);
+    EXPECT_TRUE(folder.error);
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("K27.in4")));
+
+    ASSERT_FALSE(saveSettingsFile(path, changedFile()));
+    const SettingsLoad read = loadSettingsFile(path);
+    EXPECT_EQ(read.status, SettingsLoad::Status::Read);
+    EXPECT_EQ(read.file, changedFile());
+
+    QFile cut(path);
+    ASSERT_TRUE(cut.resize(300));
+    const SettingsLoad damaged = loadSettingsFile(path);
+    EXPECT_EQ(damaged.status, SettingsLoad::Status::Failed);
+    EXPECT_EQ(damaged.error->code, settings_errors::kInputPastEnd);
+}
