@@ -1,0 +1,52 @@
+#include "audio/SoundChannels.h"
+
+#include <QFileInfo>
+
+namespace audio {
+
+std::optional<DeviceType> deviceTypeFor(const QString &path)
+{
+    const QString ending = path.right(3).toUpper().trimmed();
+    if (ending == u"WAV")
+        return DeviceType::WaveAudio;
+    if (ending == u"MP3")
+        return DeviceType::MpegVideo;
+    if (ending == u"MID")
+        return DeviceType::Sequencer;
+    return std::nullopt;
+}
+
+SoundChannels::SoundChannels(SoundBackend &backend, QString baseName, core::Clock &clock)
+    : m_backend(backend), m_baseName(std::move(baseName)), m_clock(clock)
+{
+}
+
+void SoundChannels::PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs)
+{
+    // A missing file leaves the channel's current sound playing.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const QString name = alias(channel);
+    m_backend.close(name);
+    const std::optional<DeviceType> type = deviceTypeFor(path);
+    if (!type)
+        return;
+    if (!m_backend.open(path, *type, name))
+        return;
+    if (wait) {
+        m_backend.playToEnd(name);
+        if (pauseMs > 0)
+            m_clock.wait(pauseMs);
+    } else {
+        m_backend.stop(name);
+        m_backend.play(name);
+    }
+}
+
+void SoundChannels::CloseAllSnd()
+{
+    for (const char16_t *channel : {u"S1", u"S2", u"S3", u"S4"})
+        m_backend.close(alias(QString::fromUtf16(channel)));
+}
+
+}  // namespace audio
