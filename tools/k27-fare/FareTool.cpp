@@ -51,6 +51,11 @@ const QString kHelp =
         "  1  bad data: the CSV has errors, or the fare file is damaged or K27 cannot use it\n"
         "  2  wrong arguments, or a file that cannot be read or written\n");
 
+QString stopsText(qint64 n)
+{
+    return n == 1 ? QStringLiteral("1 stop") : QStringLiteral("%1 stops").arg(n);
+}
+
 class Tool {
 public:
     Tool(QIODevice &out, QIODevice &err) : m_out(out), m_err(err) {}
@@ -110,7 +115,7 @@ private:
             print(m_err, QStringLiteral("k27-fare: cannot write %1: %2\n").arg(outPath, file.errorString()));
             return kExitTrouble;
         }
-        print(m_out, QStringLiteral("%1: %2 stops\n").arg(outPath).arg(table.records.size()));
+        print(m_out, QStringLiteral("%1: %2\n").arg(outPath, stopsText(qint64(table.records.size()))));
         return kExitOk;
     }
 
@@ -139,7 +144,7 @@ private:
         const FareCheck check = checkFareFile(*bytes);
         QString report;
         if (check.count)
-            report += QStringLiteral("%1: %2 stops\n").arg(path).arg(*check.count);
+            report += QStringLiteral("%1: %2\n").arg(path, stopsText(*check.count));
         for (size_t r = 0; r < check.records.size(); ++r)
             report += QStringLiteral("%1  %2  (ticket %3)\n")
                           .arg(r + 1, 3)
