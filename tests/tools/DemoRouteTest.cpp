@@ -2,9 +2,9 @@
 #include "k27-fare/FareCsv.h"
 
 #include "core/route/FareFile.h"
+#include "core/tape/TapeFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,12 @@ namespace {
 QByteArray demoFile(const char *name)
 {
     QFile file(QStringLiteral(K27_DEMO_DIR "/") + QLatin1StringView(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray builtDemoFile(const char *name)
+{
+    QFile file(QStringLiteral(K27_BUILT_DEMO_DIR "/") + QLatin1StringView(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -85,31 +91,34 @@ TEST(DemoRoute, IsARealFareTable)
     EXPECT_GT(stops.back().Column[1], 3 * kBaseFare) << "the fare rises along the route";
 }
 
-TEST(DemoRoute, TapeStepsWithTheRoute)
+TEST(DemoRoute, BuiltFilesReadAsK27ReadsThem)
 {
     const FareCsv table = parseFareCsv(demoFile("12.csv"));
-    const QString tape = QString::fromUtf8(demoFile("12tp-utf8.csv"));
-    ASSERT_FALSE(tape.isEmpty());
-    ASSERT_TRUE(tape.endsWith(u'\n'));
+    ASSERT_TRUE(table.ok());
+    EXPECT_EQ(builtDemoFile("12.hy3"), core::writeFareFile(table.records));
 
-    // Every line: an announcement without an ASCII comma, a step flag and a sound flag.
-    static const QRegularExpression line(u"^([^,\"]+),(0|1),([0-3])$"_s);
-    int steps = 0;
+    const QByteArray tapeBytes = builtDemoFile("12tp.csv");
+    EXPECT_FALSE(tapeBytes.startsWith("\xEF\xBB\xBF")) << "the announcement file is CP932";
+    EXPECT_EQ(tapeBytes.count("\r\n"), tapeBytes.count('\n'));
+    const core::TapeRead tape = core::readTapeFile(tapeBytes);
+    ASSERT_TRUE(tape.ok()) << tape.error.toStdString();
+    ASSERT_EQ(tape.entries.size(), size_t(QString::fromUtf8(demoFile("12tp-utf8.csv")).count(u'\n')));
+
+    // Each step moves the display onto the stop its line announces, and the steps reach the last stop.
     size_t stop = 0;
-    for (const QString &text : tape.chopped(1).split(u'\n')) {
-        SCOPED_TRACE(text.toStdString());
-        const QRegularExpressionMatch m = line.match(text);
-        ASSERT_TRUE(m.hasMatch());
-        EXPECT_TRUE(unencodableCharacters(text).isEmpty());
-        if (m.captured(2) == u"1") {
-            ++steps;
+    for (const core::TapeEntry &entry : tape.entries) {
+        SCOPED_TRACE(entry.Text.toStdString());
+        EXPECT_FALSE(entry.Text.contains(u'?'));
+        EXPECT_TRUE(entry.SoundFlag >= 1 && entry.SoundFlag <= 3);
+        if (entry.StepFlag == 1) {
             ++stop;
-            // A step moves the display onto the stop the line announces.
             ASSERT_LT(stop, table.records.size());
-            EXPECT_TRUE(m.captured(1).contains(table.records[stop].Name));
+            EXPECT_TRUE(entry.Text.contains(u"次は、"_s +
+                                            (stop + 1 == table.records.size() ? u"終点、"_s : QString()) +
+                                            table.records[stop].Name + u"です。"_s));
         }
     }
-    EXPECT_EQ(steps, int(table.records.size()) - 1);
+    EXPECT_EQ(stop, table.records.size() - 1);
 }
 
 TEST(DemoRoute, SoundsAreWhatTheirNamesSay)
