@@ -9,5 +9,6 @@ if [ ! -x build-release/src/app/K27 ]; then
   echo "The simulator's windows are not built yet; the libraries and tools are."
   exit 0
 fi
-cd data/demo
-exec ../../build-release/src/app/K27
+# The demo route is built into the build tree; K27 finds it through its empty (relative) data folders.
+cd build-release/data/demo
+exec ../../src/app/K27
