@@ -38,9 +38,12 @@ public:
     {
         const auto *field = static_cast<const M_Degit *>(widget());
         switch (t) {
-        case QAccessible::Name: return field->litText();
-        case QAccessible::Description: return field->objectName();
-        default: return QAccessibleWidget::text(t);
+        case QAccessible::Name:
+            return field->litText();
+        case QAccessible::Description:
+            return field->objectName();
+        default:
+            return QAccessibleWidget::text(t);
         }
     }
 };
@@ -52,7 +55,7 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 M_Degit::M_Degit(platform::CompanionLibrary &library, QWidget *parent) : QWidget(parent), m_library(library)
 {
@@ -225,8 +228,15 @@ void M_Degit::resizeToClass()
 void M_Degit::DrawDegit()
 {
     const QString before = litText();
-    m_drawing = {true, core::formatDigits(m_p.Value, m_p.format()), m_p.Keta, m_p.BaseForeColor,
-                 m_p.DegitForeColor, m_p.BackColor, m_p.DegitStyle, m_p.DegitSize, size()};
+    m_drawing = {true,
+                 core::formatDigits(m_p.Value, m_p.format()),
+                 m_p.Keta,
+                 m_p.BaseForeColor,
+                 m_p.DegitForeColor,
+                 m_p.BackColor,
+                 m_p.DegitStyle,
+                 m_p.DegitSize,
+                 size()};
     renderFace();
     if (QAccessible::isActive() && litText() != before) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -247,13 +257,13 @@ void M_Degit::clearFace()
     }
 }
 
-const SevenSegmentPainter &M_Degit::painterFor(int degitStyle, int degitSize)
+const SevenSegmentPainter &M_Degit::painterFor(int degitStyle, int degitSize, qreal dpr)
 {
     const auto style = SevenSegmentPainter::styleOf(degitStyle);
     const core::DegitCell cell = core::degitCell(degitSize);
     if (!m_glyphs || m_glyphs->style() != style || m_glyphs->cell().width != cell.width ||
-        m_glyphs->cell().height != cell.height)
-        m_glyphs.emplace(style, cell, m_degitBold, m_charExtra);
+        m_glyphs->cell().height != cell.height || m_glyphs->devicePixelRatio() != dpr)
+        m_glyphs.emplace(style, cell, m_degitBold, m_charExtra, dpr);
     return *m_glyphs;
 }
 
@@ -271,7 +281,7 @@ void M_Degit::renderFace()
     if (m_drawing.hasDigits && m_drawing.keta > 0) {
         QPainter painter(&m_face);
         painter.setRenderHint(QPainter::Antialiasing);
-        const SevenSegmentPainter &glyphs = painterFor(m_drawing.degitStyle, m_drawing.degitSize);
+        const SevenSegmentPainter &glyphs = painterFor(m_drawing.degitStyle, m_drawing.degitSize, dpr);
         const int cellWidth = glyphs.cell().width;
         const int faceWidth = m_drawing.size.width();
         painter.setClipRect(QRect(QPoint(0, 0), m_drawing.size));
@@ -317,4 +327,4 @@ void M_Degit::mouseDoubleClickEvent(QMouseEvent *event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-}  // namespace controls
+} // namespace controls

@@ -33,35 +33,35 @@ public:
     std::int32_t ShowSetDlg();
 
     core::Colour BaseForeColor() const { return m_p.BaseForeColor; }
-    void setBaseForeColor(core::Colour colour);  // redraws
+    void setBaseForeColor(core::Colour colour); // redraws
     core::Colour DegitForeColor() const { return m_p.DegitForeColor; }
-    void setDegitForeColor(core::Colour colour);  // redraws
+    void setDegitForeColor(core::Colour colour); // redraws
     std::int16_t FillZero() const { return m_p.FillZero; }
-    void setFillZero(std::int16_t fillZero);  // at most Keta; no redraw
+    void setFillZero(std::int16_t fillZero); // at most Keta; no redraw
     std::int16_t ZeroMode() const { return m_p.ZeroMode; }
-    void setZeroMode(std::int16_t zeroMode);  // 4 or more becomes 0; no redraw
+    void setZeroMode(std::int16_t zeroMode); // 4 or more becomes 0; no redraw
     std::int16_t Shift() const { return m_p.Shift; }
-    void setShift(std::int16_t shift);  // limited to 0 … Keta − 1; no redraw
+    void setShift(std::int16_t shift); // limited to 0 … Keta − 1; no redraw
     std::int16_t Keta() const { return m_p.Keta; }
-    void setKeta(std::int16_t keta);  // outside 1 … 15 becomes 4; resizes and redraws
+    void setKeta(std::int16_t keta); // outside 1 … 15 becomes 4; resizes and redraws
     std::int16_t DegitSize() const { return m_p.DegitSize; }
-    void setDegitSize(std::int16_t degitSize);  // other than 1, 2, 3 becomes 0; resizes and redraws
+    void setDegitSize(std::int16_t degitSize); // other than 1, 2, 3 becomes 0; resizes and redraws
     std::int16_t DegitStyle() const { return m_p.DegitStyle; }
-    void setDegitStyle(std::int16_t degitStyle);  // unchecked; redraws
+    void setDegitStyle(std::int16_t degitStyle); // unchecked; redraws
     const core::DigitValue &Value() const { return m_p.Value; }
-    void setValue(const core::DigitValue &value);  // kept exactly as given; redraws
+    void setValue(const core::DigitValue &value); // kept exactly as given; redraws
 
     // Lights every segment (true) or blanks the display (false), leaving the formatting as it was.
     void ResetDegit(bool nMode);
 
     bool UserSet() const { return m_p.UserSet; }
-    void setUserSet(bool userSet);  // stored only; tells the host whether a double click may configure
+    void setUserSet(bool userSet); // stored only; tells the host whether a double click may configure
 
     // A stable handle of this field, usable as the owner of the library's dialogs.
     quintptr hwnd() const;
 
     core::Colour BackColor() const { return m_p.BackColor; }
-    void setBackColor(core::Colour colour);  // clears the face and redraws
+    void setBackColor(core::Colour colour); // clears the face and redraws
 
     // Rendering switches fixed at creation by the platform.
     bool DegitBold() const { return m_degitBold; }
@@ -107,7 +107,7 @@ private:
     void clearFace();
     void renderFace();
     void resizeToClass();
-    const SevenSegmentPainter &painterFor(int degitStyle, int degitSize);
+    const SevenSegmentPainter &painterFor(int degitStyle, int degitSize, qreal dpr);
     void notify(const char16_t *key);
 
     platform::CompanionLibrary &m_library;
@@ -119,4 +119,4 @@ private:
     std::optional<SevenSegmentPainter> m_glyphs;
 };
 
-}  // namespace controls
+} // namespace controls

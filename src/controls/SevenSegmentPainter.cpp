@@ -17,19 +17,22 @@ namespace {
 
 // Proportions of the glyph box inside a cell, and of the segments inside the box.
 struct Shape {
-    double marginX;    // of the advance width, each side
-    double marginY;    // of the cell height, top and bottom
-    double thickness;  // of the box height
-    double gap;        // between neighbouring segments, of the thickness
-    double slant;      // horizontal lean per unit of height
+    double marginX;   // of the advance width, each side
+    double marginY;   // of the cell height, top and bottom
+    double thickness; // of the box height
+    double gap;       // between neighbouring segments, of the thickness
+    double slant;     // horizontal lean per unit of height
 };
 
 Shape shapeOf(SevenSegmentPainter::Style style)
 {
     switch (style) {
-    case SevenSegmentPainter::Style::Slanted: return {0.10, 0.09, 0.125, 0.22, 0.12};
-    case SevenSegmentPainter::Style::Bevelled: return {0.13, 0.09, 0.085, 0.30, 0.0};
-    case SevenSegmentPainter::Style::Classic: break;
+    case SevenSegmentPainter::Style::Slanted:
+        return {0.10, 0.09, 0.125, 0.22, 0.12};
+    case SevenSegmentPainter::Style::Bevelled:
+        return {0.13, 0.09, 0.085, 0.30, 0.0};
+    case SevenSegmentPainter::Style::Classic:
+        break;
     }
     return {0.12, 0.09, 0.13, 0.22, 0.0};
 }
@@ -47,20 +50,31 @@ QPainterPath hexagon(bool horizontal, double along1, double along2, double acros
 {
     const double h = t / 2;
     if (horizontal)
-        return polygonPath({{along1, across}, {along1 + h, across - h}, {along2 - h, across - h},
-                            {along2, across}, {along2 - h, across + h}, {along1 + h, across + h}});
-    return polygonPath({{across, along1}, {across + h, along1 + h}, {across + h, along2 - h},
-                        {across, along2}, {across - h, along2 - h}, {across - h, along1 + h}});
+        return polygonPath({{along1, across},
+                            {along1 + h, across - h},
+                            {along2 - h, across - h},
+                            {along2, across},
+                            {along2 - h, across + h},
+                            {along1 + h, across + h}});
+    return polygonPath({{across, along1},
+                        {across + h, along1 + h},
+                        {across + h, along2 - h},
+                        {across, along2},
+                        {across - h, along2 - h},
+                        {across - h, along1 + h}});
 }
 
-}  // namespace
+} // namespace
 
 SevenSegmentPainter::Style SevenSegmentPainter::styleOf(int degitStyle)
 {
     switch (degitStyle) {
-    case 1: return Style::Slanted;
-    case 2: return Style::Bevelled;
-    default: return Style::Classic;
+    case 1:
+        return Style::Slanted;
+    case 2:
+        return Style::Bevelled;
+    default:
+        return Style::Classic;
     }
 }
 
@@ -69,22 +83,26 @@ int SevenSegmentPainter::indexOf(Segment segment)
     return std::countr_zero(unsigned(segment));
 }
 
-SevenSegmentPainter::SevenSegmentPainter(Style style, core::DegitCell cell, bool bold, int charExtra)
-    : m_style(style), m_cell(cell)
+SevenSegmentPainter::SevenSegmentPainter(Style style, core::DegitCell cell, bool bold, int charExtra,
+                                         double devicePixelRatio)
+    : m_style(style), m_cell(cell), m_devicePixelRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0)
 {
     const Shape s = shapeOf(style);
+    // Edges fall on device pixels, so straight segments stay crisp on any screen.
+    const double dpr = m_devicePixelRatio;
+    const auto snap = [dpr](double v) { return std::round(v * dpr) / dpr; };
     // Every glyph advances by the cell width less the extra spacing the platform adds after it.
     const double advance = std::max(1, cell.width - std::max(0, charExtra));
-    const double top = cell.height * s.marginY;
+    const double top = snap(cell.height * s.marginY);
     const double height = cell.height - 2 * top;
     const double lean = s.slant * height;
-    const double left = advance * s.marginX;
-    const double width = advance - 2 * left - lean;
-    double t = height * s.thickness * (bold ? 1.0 : 0.78);
-    t = std::clamp(t, 1.0, width / 3);
+    const double left = snap(advance * s.marginX);
+    const double width = snap(advance - 2 * left - lean);
+    const double t = std::max(1 / dpr, snap(std::min(height * s.thickness * (bold ? 1.0 : 0.78), width / 3)));
     const double g = std::max(0.3, t * s.gap);
 
-    const double L = left, R = left + width, T = top, B = top + height, M = top + height / 2;
+    const double L = left, R = left + width, T = top, B = top + height;
+    const double M = snap(top + height / 2 - t / 2) + t / 2; // the middle bar's edges on pixels as well
     QPainterPath paths[7];
     QPointF centres[7];
     if (style == Style::Bevelled) {
@@ -109,11 +127,12 @@ SevenSegmentPainter::SevenSegmentPainter(Style style, core::DegitCell cell, bool
     }
     const double h = t / 2;
     centres[0] = {(L + R) / 2, T + h};
-    centres[1] = {R - h, (T + M) / 2};
-    centres[2] = {R - h, (M + B) / 2};
+    const double upper = (T + h + M) / 2, lower = (M + B - h) / 2; // middles of the vertical segments
+    centres[1] = {R - h, upper};
+    centres[2] = {R - h, lower};
     centres[3] = {(L + R) / 2, B - h};
-    centres[4] = {L + h, (M + B) / 2};
-    centres[5] = {L + h, (T + M) / 2};
+    centres[4] = {L + h, lower};
+    centres[5] = {L + h, upper};
     centres[6] = {(L + R) / 2, M};
 
     // Lean forward about the middle line; the box was narrowed by the lean so the glyph stays inside.
@@ -133,10 +152,15 @@ void SevenSegmentPainter::drawGlyph(QPainter &painter, QPointF topLeft, std::uin
 {
     if (!segments)
         return;
+    // One fill per glyph: the union of its segments, built the first time the glyph is drawn.
+    QPainterPath &glyph = m_glyphs[segments & core::kAllSegments];
+    if (glyph.isEmpty()) {
+        for (int i = 0; i < 7; ++i)
+            if (segments & (1u << i))
+                glyph.addPath(m_paths[i]);
+    }
     painter.translate(topLeft);
-    for (int i = 0; i < 7; ++i)
-        if (segments & (1u << i))
-            painter.fillPath(m_paths[i], colour);
+    painter.fillPath(glyph, colour);
     painter.translate(-topLeft);
 }
 
@@ -150,4 +174,4 @@ QPointF SevenSegmentPainter::segmentCentre(Segment segment) const
     return m_centres[indexOf(segment)];
 }
 
-}  // namespace controls
+} // namespace controls

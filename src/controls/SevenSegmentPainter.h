@@ -18,13 +18,14 @@ namespace controls {
 class SevenSegmentPainter {
 public:
     enum class Style {
-        Classic,   // upright segments with pointed ends (DegitStyle 0 and any other value)
-        Slanted,   // the classic shapes leaning forward (DegitStyle 1)
-        Bevelled,  // thin segments with mitred corners (DegitStyle 2)
+        Classic,  // upright segments with pointed ends (DegitStyle 0 and any other value)
+        Slanted,  // the classic shapes leaning forward (DegitStyle 1)
+        Bevelled, // thin segments with mitred corners (DegitStyle 2)
     };
     static Style styleOf(int degitStyle);
 
-    SevenSegmentPainter(Style style, core::DegitCell cell, bool bold, int charExtra);
+    SevenSegmentPainter(Style style, core::DegitCell cell, bool bold, int charExtra,
+                        double devicePixelRatio = 1);
 
     // The lit segments of one glyph, in the cell whose top-left corner is `topLeft` (logical pixels).
     void drawGlyph(QPainter &painter, QPointF topLeft, std::uint8_t segments, const QColor &colour) const;
@@ -36,14 +37,17 @@ public:
 
     Style style() const { return m_style; }
     core::DegitCell cell() const { return m_cell; }
+    double devicePixelRatio() const { return m_devicePixelRatio; }
 
 private:
     static int indexOf(core::Segment segment);
 
     Style m_style;
     core::DegitCell m_cell;
+    double m_devicePixelRatio;
     std::array<QPainterPath, 7> m_paths;
     std::array<QPointF, 7> m_centres;
+    mutable std::array<QPainterPath, 128> m_glyphs;
 };
 
-}  // namespace controls
+} // namespace controls

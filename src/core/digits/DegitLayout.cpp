@@ -30,4 +30,4 @@ bool DegitLayout::contains(QStringView key) const
     return find(key) != nullptr;
 }
 
-}  // namespace core
+} // namespace core

@@ -7,8 +7,7 @@ namespace core {
 
 namespace {
 
-template <typename T>
-T saturated(std::int64_t n)
+template <typename T> T saturated(std::int64_t n)
 {
     return T(std::clamp<std::int64_t>(n, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
@@ -34,8 +33,7 @@ DigitValue toDigitValue(const LayoutValue &v)
 }
 
 // A truth value saved as a number counts as True when non-zero.
-template <typename T>
-T numberOr(const LayoutValue &v, T fallback)
+template <typename T> T numberOr(const LayoutValue &v, T fallback)
 {
     if (const auto *i = std::get_if<std::int64_t>(&v))
         return saturated<T>(*i);
@@ -53,7 +51,7 @@ bool truthOr(const LayoutValue &v, bool fallback)
     return fallback;
 }
 
-}  // namespace
+} // namespace
 
 DegitLayout saveDegitLayout(const DegitProperties &p)
 {
@@ -99,4 +97,4 @@ DegitProperties loadDegitLayout(const DegitLayout &layout)
     return p;
 }
 
-}  // namespace core
+} // namespace core

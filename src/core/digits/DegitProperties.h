@@ -11,8 +11,8 @@ namespace core {
 
 // The persisted properties of a seven-segment field with their defaults, in the order they are saved.
 struct DegitProperties {
-    Colour BaseForeColor = 9868950;   // &H969696, the unlit row
-    Colour DegitForeColor = 7525112;  // &H72D2F8, lit segments
+    Colour BaseForeColor = 9868950;  // &H969696, the unlit row
+    Colour DegitForeColor = 7525112; // &H72D2F8, lit segments
     std::int16_t FillZero = 0;
     std::int16_t ZeroMode = 0;
     std::int16_t Shift = 0;
@@ -21,7 +21,7 @@ struct DegitProperties {
     std::int16_t DegitStyle = 0;
     DigitValue Value = std::int32_t{0};
     bool UserSet = true;
-    Colour BackColor = 8421504;  // &H808080, the face
+    Colour BackColor = 8421504; // &H808080, the face
 
     DigitFormat format() const { return {ZeroMode, FillZero, Shift, Keta}; }
 
@@ -35,4 +35,4 @@ DegitLayout saveDegitLayout(const DegitProperties &properties);
 // falls back to the default; numbers too large for their property saturate.
 DegitProperties loadDegitLayout(const DegitLayout &layout);
 
-}  // namespace core
+} // namespace core

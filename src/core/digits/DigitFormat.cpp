@@ -52,14 +52,14 @@ QString textOf(const DigitValue &v)
 
 QString zeroFilled(double number, int digits)
 {
-    const double rounded = std::round(number);  // half away from zero
+    const double rounded = std::round(number); // half away from zero
     QString text = QString::number(std::fabs(rounded), 'f', 0);
     if (text.size() < digits)
         text = QString(digits - text.size(), u'0') + text;
     return rounded < 0 ? u'-' + text : text;
 }
 
-}  // namespace
+} // namespace
 
 bool readsAsNumber(QStringView text, double *number)
 {
@@ -99,4 +99,4 @@ QString formatDigits(const DigitValue &value, const DigitFormat &format)
     return t.size() > format.keta ? t.right(format.keta) : t;
 }
 
-}  // namespace core
+} // namespace core

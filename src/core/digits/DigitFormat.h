@@ -24,4 +24,4 @@ QString formatDigits(const DigitValue &value, const DigitFormat &format);
 // Whether a text reads as a number for zero filling: a finite decimal number, blanks around it allowed.
 bool readsAsNumber(QStringView text, double *number = nullptr);
 
-}  // namespace core
+} // namespace core

@@ -9,13 +9,13 @@
 namespace core {
 
 enum Segment : std::uint8_t {
-    SegA = 1 << 0,  // top
-    SegB = 1 << 1,  // upper right
-    SegC = 1 << 2,  // lower right
-    SegD = 1 << 3,  // bottom
-    SegE = 1 << 4,  // lower left
-    SegF = 1 << 5,  // upper left
-    SegG = 1 << 6,  // middle
+    SegA = 1 << 0, // top
+    SegB = 1 << 1, // upper right
+    SegC = 1 << 2, // lower right
+    SegD = 1 << 3, // bottom
+    SegE = 1 << 4, // lower left
+    SegF = 1 << 5, // upper left
+    SegG = 1 << 6, // middle
 };
 inline constexpr std::uint8_t kAllSegments = 0x7F;
 inline constexpr Segment kSegments[7] = {SegA, SegB, SegC, SegD, SegE, SegF, SegG};
@@ -41,4 +41,4 @@ struct RenderingSwitches {
 };
 RenderingSwitches renderingSwitches(bool windows9xPlatform, int majorVersion);
 
-}  // namespace core
+} // namespace core

@@ -1,0 +1,63 @@
+#include "controls/M_Degit.h"
+#include "platform/CompanionLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The redraw never reaches the library; the field only needs one to be constructed.
+class NoLibrary : public platform::CompanionLibrary {
+public:
+    std::int32_t Call_dlg100(QWidget *, std::int16_t, std::int16_t &, std::int16_t &, std::int16_t &) override
+    {
+        return 0;
+    }
+    void Call_dlg110(QWidget *, std::int32_t, const QString &) override {}
+    std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return 0; }
+    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
+                       const QString &) override
+    {
+        return {};
+    }
+    QString Zt3FolderDlg(QWidget *, const QString &) override { return {}; }
+    std::int32_t Zt3ChooseColor(QWidget *, std::uint32_t &, platform::CustomColours &) override { return 0; }
+    QString GetOsInfo() override { return {}; }
+};
+
+// One fare assignment: format, clear and repaint the retained face of a 4-position field.
+void BM_DegitRedraw4(benchmark::State &state)
+{
+    NoLibrary library;
+    controls::M_Degit field(library);
+    field.setDegitStyle(std::int16_t(state.range(0)));
+    std::int32_t fare = 0;
+    for (auto _ : state) {
+        field.setValue(fare);
+        fare = (fare + 10) % 10000;
+        benchmark::DoNotOptimize(field.face().constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DegitRedraw4)->Arg(0)->Arg(1)->Arg(2)->ArgName("style");
+
+// A displayed stop puts a value into each of the forty fare fields.
+void BM_DegitStopOf40(benchmark::State &state)
+{
+    NoLibrary library;
+    std::vector<std::unique_ptr<controls::M_Degit>> fields;
+    for (int i = 0; i < 40; ++i)
+        fields.push_back(std::make_unique<controls::M_Degit>(library));
+    std::int32_t base = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 40; ++i)
+            fields[i]->setValue(base + 10 * i);
+        base = (base + 10) % 5000;
+    }
+    state.SetItemsProcessed(state.iterations() * 40);
+}
+BENCHMARK(BM_DegitStopOf40);
+
+} // namespace
