@@ -1,0 +1,286 @@
+#include "controls/ChimeiCtl_A.h"
+
+#include "core/dotmatrix/ChimeiLayout.h"
+#include "core/dotmatrix/FontRule.h"
+#include "core/dotmatrix/VerticalForm.h"
+#include "core/text/Cp932.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace controls {
+namespace {
+
+using namespace core::dotmatrix;
+
+constexpr int kStripWidth = 37;
+constexpr QSize kPlacedSize(37, 196); // as the panel places it
+constexpr QSize kFlatSize(35, 185);
+constexpr QSize kSunkenSize(37, 195);
+// The pace of the scroll: one pass per millisecond, so the default Speed 5 moves 25 px a second.
+constexpr int kPassIntervalMs = 1;
+
+QRgb rgbOf(core::Colour c)
+{
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+} // namespace
+
+ChimeiCtl_A::ChimeiCtl_A(QWidget *parent)
+    : QWidget(parent), m_strip(kStripWidth, kWindowStrip, QImage::Format_RGB32)
+{
+    setObjectName(QStringLiteral("ChimeiCtl"));
+    // Screen readers read the designed name as description and the shown name as name.
+    setAccessibleDescription(objectName());
+    connect(this, &QObject::objectNameChanged, this,
+            [this](const QString &name) { setAccessibleDescription(name); });
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(kPlacedSize);
+    clearStrip();
+
+    m_passTimer.setTimerType(Qt::PreciseTimer);
+    m_passTimer.setInterval(kPassIntervalMs);
+    connect(&m_passTimer, &QTimer::timeout, this, [this] { scrollPass(); });
+    m_pauseTimer.setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, [this] { endPause(); });
+}
+
+ChimeiCtl_A::~ChimeiCtl_A() = default;
+
+void ChimeiCtl_A::setBackColor(core::Colour colour)
+{
+    m_p.BackColor = colour;
+    clearStrip();
+    update();
+    changed(QStringLiteral("BackColor"));
+}
+
+void ChimeiCtl_A::setForeColor(core::Colour colour)
+{
+    m_p.ForeColor = colour;
+    changed(QStringLiteral("ForeColor"));
+}
+
+void ChimeiCtl_A::Refresh()
+{
+    repaint();
+}
+
+void ChimeiCtl_A::setSpeed(std::int16_t speed)
+{
+    m_p.Speed = speed;
+    changed(QStringLiteral("Speed"));
+}
+
+void ChimeiCtl_A::setScrollStartWait(std::int32_t ms)
+{
+    m_p.ScrollStartWait = ms;
+    changed(QStringLiteral("ScrollStartWait"));
+}
+
+void ChimeiCtl_A::setMode(std::int16_t mode)
+{
+    m_p.Mode = mode;
+    changed(QStringLiteral("Mode"));
+}
+
+void ChimeiCtl_A::setAppearance(std::int16_t appearance)
+{
+    m_p.Appearance = appearance;
+    clearStrip();
+    resize(appearance == 0 ? kFlatSize : kSunkenSize);
+    update();
+    changed(QStringLiteral("Appearance"));
+}
+
+void ChimeiCtl_A::setFontMode(std::int16_t fontMode)
+{
+    m_p.FontMode = fontMode;
+    changed(QStringLiteral("FontMode"));
+}
+
+void ChimeiCtl_A::setFontBold(bool bold)
+{
+    m_p.FontBold = bold;
+    changed(QStringLiteral("FontBold"));
+}
+
+void ChimeiCtl_A::DrawDot16(std::int32_t x, std::int32_t y, const QString &strText)
+{
+    if (strText.isEmpty())
+        return;
+    const VerticalForm form = verticalForm(strText, m_p.FontMode);
+    const FontFace face = fontFaceFor(cp932Code(form.glyph), m_p.FontMode);
+    const DotPattern dots = m_rasterizer.pattern(form.glyph, face, m_p.FontBold, form.dx, form.dy);
+    const QRgb fore = rgbOf(m_p.ForeColor);
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 16; ++j) {
+            if (!dotAt(dots, i, j))
+                continue;
+            // Dots off the strip are dropped, as a pixel set outside a picture is.
+            const qint64 px = qint64(x) + 2 * (form.transposed ? j : i);
+            const qint64 py = qint64(y) + 2 * (form.transposed ? i : j);
+            if (px < 0 || py < 0 || px >= m_strip.width() || py >= m_strip.height())
+                continue;
+            reinterpret_cast<QRgb *>(m_strip.scanLine(int(py)))[px] = fore;
+        }
+    }
+    update();
+}
+
+void ChimeiCtl_A::SetChimei(const QString &strText)
+{
+    clearStrip();
+    m_chimei = strText;
+    setAccessibleName(strText);
+    update();
+    // The empty text only blanks: a running scroll goes on moving the blank strip.
+    if (strText.isEmpty())
+        return;
+
+    const ChimeiLayout layout = chimeiLayout(core::text::byteLength(strText), m_p.Mode);
+    if (m_strip.height() != layout.stripHeight) {
+        m_strip = QImage(kStripWidth, layout.stripHeight, QImage::Format_RGB32);
+        clearStrip();
+    }
+    moveStrip(0);
+    for (const ChimeiPiece &piece : chimeiPieces(strText, layout))
+        DrawDot16(kCellLeft, piece.top, piece.text);
+
+    // A new name ends the running scroll; a long one starts its own.
+    stopScroll();
+    if (layout.scrolls()) {
+        if (m_p.Speed == 0)
+            setSpeed(1);
+        m_position = 0;
+        startPause();
+    }
+}
+
+core::DegitLayout ChimeiCtl_A::saveLayout() const
+{
+    return saveChimeiLayout(m_p);
+}
+
+void ChimeiCtl_A::loadLayout(const core::DegitLayout &layout)
+{
+    m_p = loadChimeiLayout(layout);
+    clearStrip();
+    update();
+}
+
+int ChimeiCtl_A::stripTop() const
+{
+    return m_shownTop;
+}
+
+QRect ChimeiCtl_A::windowInside() const
+{
+    const int border = m_p.Appearance == 0 ? 1 : 2;
+    return rect().adjusted(border, border, -border, -border);
+}
+
+bool ChimeiCtl_A::scrollPass()
+{
+    if (m_scroll == Scroll::Idle)
+        return false;
+    if (m_scroll == Scroll::Pausing) {
+        m_pauseTimer.stop();
+        endPause();
+    }
+    m_position -= m_p.Speed / 200.0;
+    moveStrip(m_position);
+    // Once the name and a further window height have passed, start again from the top.
+    if (float(m_position) + float(m_strip.height()) <= -float(height())) {
+        m_position = 0;
+        moveStrip(0);
+        startPause();
+    }
+    return true;
+}
+
+void ChimeiCtl_A::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    if (m_p.Appearance == 0) {
+        p.setPen(palette().color(QPalette::Shadow));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    } else {
+        // A sunken client edge: shadow over highlight outside, dark shadow over light inside.
+        auto edge = [&p](QRect e, const QColor &topLeft, const QColor &bottomRight) {
+            p.setPen(topLeft);
+            p.drawLine(e.topLeft(), e.topRight());
+            p.drawLine(e.topLeft(), e.bottomLeft());
+            p.setPen(bottomRight);
+            p.drawLine(e.bottomLeft(), e.bottomRight());
+            p.drawLine(e.topRight(), e.bottomRight());
+        };
+        const QPalette &pal = palette();
+        edge(r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
+        edge(r.adjusted(1, 1, -1, -1), pal.color(QPalette::Shadow), pal.color(QPalette::Midlight));
+    }
+    const QRect inside = windowInside();
+    p.fillRect(inside, QColor(rgbOf(m_p.BackColor)));
+    p.setClipRect(inside);
+    p.drawImage(inside.topLeft() + QPoint(0, m_shownTop), m_strip);
+}
+
+void ChimeiCtl_A::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_scroll == Scroll::Running)
+        m_passTimer.start();
+}
+
+void ChimeiCtl_A::hideEvent(QHideEvent *event)
+{
+    // Nobody sees a hidden board move: its scroll rests until it is shown again.
+    m_passTimer.stop();
+    QWidget::hideEvent(event);
+}
+
+void ChimeiCtl_A::clearStrip()
+{
+    m_strip.fill(rgbOf(m_p.BackColor));
+}
+
+void ChimeiCtl_A::moveStrip(double top)
+{
+    const int shown = qRound(top);
+    if (shown == m_shownTop)
+        return;
+    m_shownTop = shown;
+    update();
+}
+
+void ChimeiCtl_A::startPause()
+{
+    m_scroll = Scroll::Pausing;
+    m_passTimer.stop();
+    // A negative wait would be an endless sleep; it counts as no pause.
+    m_pauseTimer.start(std::max<std::int32_t>(0, m_p.ScrollStartWait));
+}
+
+void ChimeiCtl_A::endPause()
+{
+    m_scroll = Scroll::Running;
+    if (isVisible())
+        m_passTimer.start();
+}
+
+void ChimeiCtl_A::stopScroll()
+{
+    m_passTimer.stop();
+    m_pauseTimer.stop();
+    m_scroll = Scroll::Idle;
+}
+
+void ChimeiCtl_A::changed(const QString &key)
+{
+    Q_EMIT propertyChanged(key);
+}
+
+} // namespace controls
