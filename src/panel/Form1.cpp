@@ -1,0 +1,400 @@
+#include "panel/Form1.h"
+
+#include "controls/ChimeiCtl_A.h"
+#include "controls/M_Degit.h"
+#include "core/messages/Messenger.h"
+#include "core/seiriken/SeirikenNumbering.h"
+#include "panel/Backlight.h"
+#include "panel/PanelFace.h"
+#include "panel/PanelFonts.h"
+#include "panel/PanelTexts.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+#include <QWindow>
+
+#include <exception>
+#include <new>
+
+namespace panel {
+
+namespace {
+
+// Places in twips, as designed. Slot n = 8 × (row − 1) + column.
+constexpr std::array<int, 8> kDegitX{885, 1725, 2580, 3420, 4275, 5115, 5955, 6810};
+constexpr std::array<int, 5> kDegitY{705, 1290, 1860, 2445, 3030};
+constexpr std::array<int, 5> kLabelY{450, 1005, 1590, 2175, 2760};
+constexpr std::array<std::array<int, 8>, 5> kLabelX{{
+    {885, 1740, 2550, 3405, 4275, 5115, 5955, 6810},
+    {885, 1710, 2550, 3405, 4260, 5085, 5925, 6780},
+    {885, 1725, 2550, 3405, 4275, 5115, 5955, 6810},
+    {885, 1725, 2565, 3405, 4275, 5115, 5955, 6810},
+    {885, 1725, 2565, 3405, 4275, 5115, 5955, 6810},
+}};
+constexpr int kSlotWidth = 780, kSlotHeight = 300, kLabelHeight = 240;
+
+constexpr core::Colour kLabelDesignColour = 0x00008000;  // dark green
+constexpr qreal kLabelPointSize = 12.75;
+
+QRect twips(int x, int y, int w, int h)
+{
+    const int t = Form1::kTwipsPerPixel;
+    return {x / t, y / t, w / t, h / t};
+}
+
+QColor toQColor(core::Colour c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QString objectNameFor(const char16_t *name, int index)
+{
+    return QString::fromUtf16(name) % u'(' % QString::number(index) % u')';
+}
+
+QLabel *makeSeiriLabel(QWidget *parent, int index, const QRect &place)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectNameFor(u"lblSeiriNum", index));
+    label->setGeometry(place);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);  // transparent: the face shows through
+    label->setAutoFillBackground(false);
+    QFont font(core::kSeirikenNumeralFont);
+    font.setPointSizeF(kLabelPointSize);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, toQColor(kLabelDesignColour));
+    label->setPalette(palette);
+    label->setAccessibleDescription(label->objectName());
+    return label;
+}
+
+}  // namespace
+
+Form1::Form1(core::Options &options, platform::CompanionLibrary &library, core::Messenger &messenger,
+             QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_options(options), m_library(library),
+      m_messenger(messenger)
+{
+    installPanelFontSubstitutions();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(texts::kDesignedCaption);
+    setAccessibleName(windowTitle());
+    setFixedSize(kWindowSize);
+    // Only imgRes(0) has a picture of its own; ModelSetup shares it with the other two modes.
+    m_imgRes[0] = builtInPanelFace(devicePixelRatioF());
+    buildControls();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls()
+{
+    for (int n = 1; n <= 40; ++n) {
+        const int row = (n - 1) / 8, column = (n - 1) % 8;
+        auto *digit = new controls::M_Degit(m_library, this);
+        digit->setObjectName(objectNameFor(u"Degit", n));
+        digit->setGeometry(twips(kDegitX[size_t(column)], kDegitY[size_t(row)], kSlotWidth, kSlotHeight));
+        connect(digit, &controls::M_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
+        m_degit[size_t(n)] = digit;
+
+        m_lblSeiriNum[size_t(n)] =
+            makeSeiriLabel(this, n, twips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)],
+                                          kSlotWidth, kLabelHeight));
+        setSeiriCaption(n, core::seirikenNumber(n, false));
+    }
+    // The last slot's saved layout keeps one position free on the right.
+    core::DegitLayout lastSlot;
+    lastSlot.set(QStringLiteral("Shift"), std::int64_t{1});
+    lastSlot.set(QStringLiteral("Value"), QStringLiteral("1"));
+    m_degit[40]->loadLayout(lastSlot);
+
+    // Index 0 of both arrays completes them and is never shown.
+    m_degit[0] = new controls::M_Degit(m_library, this);
+    m_degit[0]->setObjectName(objectNameFor(u"Degit", 0));
+    m_degit[0]->setGeometry(twips(2100, 30, kSlotWidth, kSlotHeight));
+    m_degit[0]->hide();
+    m_lblSeiriNum[0] = makeSeiriLabel(this, 0, twips(1185, 45, kSlotWidth, kLabelHeight));
+    setSeiriCaption(0, core::seirikenNumber(1, false));
+    m_lblSeiriNum[0]->hide();
+
+    // The clock: hours and minutes, two positions each; this model never shows it.
+    core::DegitLayout clockLayout;
+    clockLayout.set(QStringLiteral("Keta"), std::int64_t{2});
+    for (int i = 0; i < 2; ++i) {
+        auto *digit = new controls::M_Degit(m_library, this);
+        digit->setObjectName(objectNameFor(u"TimeDegit", i));
+        digit->loadLayout(clockLayout);
+        digit->setGeometry(twips(i == 0 ? 5445 : 5850, 30, 390, kSlotHeight));
+        digit->hide();
+        m_timeDegit[size_t(i)] = digit;
+    }
+
+    m_chimeiCtl = new controls::ChimeiCtl_A(this);
+    m_chimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    m_chimeiCtl->setGeometry(twips(255, 3435, 555, 2940));
+    m_chimeiCtl->hide();
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+}
+
+void Form1::startUp(const std::function<void()> &LoadIni)
+{
+    ResetAllDegit();
+    ModelSetup();
+    if (m_optionsDialog)
+        m_optionsDialog->loadOptionsDialog();
+    QWidget *controlPanel = m_controlPanel ? m_controlPanel->showControlPanel() : nullptr;
+    if (controlPanel)
+        controlPanel->raise();  // to the top of the order, not a topmost window
+    move(0, 0);
+    if (controlPanel) {
+        const QScreen *screen = controlPanel->screen() ? controlPanel->screen() : QGuiApplication::primaryScreen();
+        const QRect available = screen->availableGeometry();
+        const QSize outer = controlPanel->frameGeometry().size();
+        controlPanel->move(available.x() + available.width() - outer.width(),
+                           available.y() + available.height() - outer.height());
+    }
+    applyShape();
+    update();
+    if (LoadIni)
+        LoadIni();
+    show();
+}
+
+void Form1::ResetAllDegit()
+{
+    for (int n = 1; n <= 40; ++n)
+        m_degit[size_t(n)]->ResetDegit(false);
+}
+
+void Form1::ModelSetup()
+{
+    m_options.Check1 = true;
+    if (m_optionsDialog)
+        m_optionsDialog->setStopNamePageEnabled(false);
+    m_options.Command5 = {0x00008000, 0x0000C000, 0x0000C000};
+    setPicture(m_imgRes[0]);
+    m_imgRes[1] = m_imgRes[0];
+    m_imgRes[2] = m_imgRes[0];
+}
+
+void Form1::SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad)
+{
+    try {
+        const core::SeirikenRow row = core::seirikenRow(mode, zeroPad != 0);
+        QLabel *first = m_lblSeiriNum[1];
+        QFont font = first->font();
+        font.setFamily(row.label1Font);
+        first->setFont(font);
+        for (int n = 1; n <= 40; ++n) {
+            if (row.captions[size_t(n)])
+                setSeiriCaption(n, *row.captions[size_t(n)]);
+        }
+    } catch (const std::bad_alloc &) {
+        showSeirikenError(7, texts::kOutOfMemory);
+    } catch (const std::exception &error) {
+        showSeirikenError(51, texts::kInternalError % QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void Form1::showSeirikenError(int number, const QString &description)
+{
+    core::Message message;
+    message.title = core::kSeirikenErrorTitle;
+    message.text = core::seirikenErrorText(number, description);
+    message.icon = core::Message::Icon::Critical;
+    m_messenger.show(message);
+}
+
+void Form1::Option4_Click(std::int16_t Index)
+{
+    if (Index < 0 || Index > 2) {
+        // No colour button of that index: nothing to colour the labels with.
+        core::Message message;
+        message.title = texts::kBacklightErrorTitle;
+        message.text = backlightErrorText(backlight_error::SubscriptOutOfRange);
+        message.icon = core::Message::Icon::Critical;
+        m_messenger.show(message);
+        return;
+    }
+    const size_t i = size_t(Index);
+    const core::Colour colour = m_options.Command5[i];
+    int error = 0;
+    if (m_options.Option3Panel == 1 && m_options.userPanel[i]) {
+        // A user panel file is read afresh at each switch; a missing one leaves the picture as it is.
+        const QString &path = m_options.txtSelectPanel[i];
+        if (FileExists(path)) {
+            LoadedPicture loaded = loadPanelPicture(path);
+            if (loaded.error == 0)
+                setPicture(loaded.image);
+            else
+                error = loaded.error;
+        }
+    } else {
+        setPicture(m_imgRes[i]);
+    }
+    if (error != 0) {
+        core::Message message;
+        message.title = texts::kBacklightErrorTitle;
+        message.text = backlightErrorText(error);
+        message.icon = core::Message::Icon::Critical;
+        m_messenger.show(message);
+    }
+    setSeiriNumColor(colour);
+}
+
+void Form1::setSeiriNumVisible(bool visible)
+{
+    for (int n = 1; n <= 40; ++n)
+        m_lblSeiriNum[size_t(n)]->setVisible(visible);
+}
+
+void Form1::setSeiriNumColor(core::Colour colour)
+{
+    const QColor c = toQColor(colour);
+    for (int n = 1; n <= 40; ++n) {
+        QLabel *label = m_lblSeiriNum[size_t(n)];
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, c);
+        label->setPalette(palette);
+    }
+}
+
+Form1::FormInfo Form1::GetFormInfo() const
+{
+    const QPoint p = pos();
+    return {std::int32_t(qRound(p.x() * double(kTwipsPerPixel))),
+            std::int32_t(qRound(p.y() * double(kTwipsPerPixel)))};
+}
+
+void Form1::SetFormInfo(const FormInfo &info)
+{
+    move(qRound(info.Left / double(kTwipsPerPixel)), qRound(info.Top / double(kTwipsPerPixel)));
+}
+
+QRegion Form1::roundedShape(const QSize &size)
+{
+    // As CreateRoundRectRgn(0, 0, w, h, 12, 12): corner ellipses 12 wide and 12 high.
+    QPainterPath path;
+    const qreal r = kCornerEllipse / 2.0;
+    path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), r, r);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+void Form1::applyShape()
+{
+    // In logical pixels: Qt scales the mask with the screen's pixel ratio, so it stays right on HiDPI.
+    setMask(roundedShape(size()));
+}
+
+void Form1::setSlotValue(int slot, const core::DigitValue &value)
+{
+    if (slot >= 1 && slot <= 40)
+        m_degit[size_t(slot)]->setValue(value);
+}
+
+void Form1::lampTest()
+{
+    for (int n = 1; n <= 40; ++n)
+        m_degit[size_t(n)]->ResetDegit(true);
+}
+
+void Form1::SetChimei(const QString &name)
+{
+    m_chimeiCtl->SetChimei(name);
+}
+
+QColor Form1::backgroundColour()
+{
+    return QColor(212, 208, 200);
+}
+
+void Form1::paintEvent(QPaintEvent *)
+{
+    // A user picture stands at its own size from the top-left; the rest of the window stays grey.
+    QPainter painter(this);
+    painter.fillRect(rect(), backgroundColour());
+    if (!m_picture.isNull())
+        painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void Form1::mousePressEvent(QMouseEvent *event)
+{
+    // Presses on a digit or a label are theirs, not the face's.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) != nullptr) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    beginSystemMove();
+}
+
+void Form1::beginSystemMove()
+{
+    if (QWindow *window = windowHandle())
+        window->startSystemMove();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange)
+        setAccessibleName(windowTitle());
+    QWidget::changeEvent(event);
+}
+
+void Form1::Degit_DblClick(int index)
+{
+    controls::M_Degit *digit = m_degit[size_t(index)];
+    if (!digit->UserSet())
+        return;
+    if (m_controlPanel)
+        m_controlPanel->setControlPanelEnabled(false);
+    if (digit->ShowSetDlg() == 1) {
+        const std::int16_t zeroMode = digit->ZeroMode(), shift = digit->Shift(), fillZero = digit->FillZero();
+        for (int n = 1; n <= 40; ++n) {
+            controls::M_Degit *slot = m_degit[size_t(n)];
+            const core::DigitValue value = slot->Value();
+            slot->setShift(shift);
+            slot->setFillZero(fillZero);
+            slot->setZeroMode(zeroMode);
+            slot->setValue(value);
+        }
+    }
+    if (m_controlPanel)
+        m_controlPanel->setControlPanelEnabled(true);
+}
+
+void Form1::Timer1_Timer()
+{
+    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    m_timeDegit[0]->setValue(std::int32_t(now.mid(0, 2).toInt()));
+    m_timeDegit[1]->setValue(std::int32_t(now.mid(3, 2).toInt()));
+}
+
+void Form1::setPicture(const QImage &image)
+{
+    m_picture = image;
+    update();
+}
+
+void Form1::setSeiriCaption(int index, const QString &caption)
+{
+    QLabel *label = m_lblSeiriNum[size_t(index)];
+    label->setText(caption);
+    label->setAccessibleName(caption);
+}
+
+}  // namespace panel

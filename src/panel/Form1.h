@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/options/Options.h"
+#include "core/route/RoutePorts.h"
+#include "panel/PanelHost.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace core {
+class Messenger;
+}
+namespace platform {
+class CompanionLibrary;
+}
+namespace controls {
+class M_Degit;
+class ChimeiCtl_A;
+}  // namespace controls
+
+namespace panel {
+
+// The fare display panel: a borderless rounded window with the picture of the panel face, forty
+// seven-segment fare slots Degit(1) … Degit(40) under the ticket-number row lblSeiriNum(1) … (40),
+// a hidden clock and a hidden stop-name board. Dragging the face moves it; a double click on a slot
+// sets how all forty slots draw their digits.
+class Form1 : public QWidget, public core::FareDisplay {
+    Q_OBJECT
+
+public:
+    // Places and sizes in twips, as the window is laid out (15 twips to the pixel).
+    static constexpr int kTwipsPerPixel = 15;
+    static constexpr QSize kWindowSize{526, 245};
+    // The corner ellipses of the window shape.
+    static constexpr int kCornerEllipse = 12;
+
+    struct FormInfo {
+        std::int32_t Left = 0;  // twips
+        std::int32_t Top = 0;
+    };
+
+    Form1(core::Options &options, platform::CompanionLibrary &library, core::Messenger &messenger,
+          QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The other windows, reached only through these; either may be absent (nothing is called then).
+    void setControlPanelHost(ControlPanelHost *host) { m_controlPanel = host; }
+    void setOptionsDialogHost(OptionsDialogHost *host) { m_optionsDialog = host; }
+
+    // The load handler, in order: ResetAllDegit, ModelSetup, options dialog loaded hidden, control panel
+    // shown and raised, panel at (0, 0), control panel at the bottom-right corner of the available
+    // screen, the rounded shape, a repaint, then `LoadIni` (the settings file). Shows the panel last.
+    void startUp(const std::function<void()> &LoadIni);
+
+    // mdlK27_000.
+    void ResetAllDegit();
+    void ModelSetup();
+    void SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad);
+
+    // Backlight OFF (0), ON1 (1), ON2 (2): the face picture and the ticket-number colour from the options.
+    void Option4_Click(std::int16_t Index);
+
+    // The ticket-number row as the options dialog's SetProp sets it.
+    void setSeiriNumVisible(bool visible);
+    void setSeiriNumColor(core::Colour colour);
+
+    // Window position for the settings file, in twips, rounded.
+    FormInfo GetFormInfo() const;
+    void SetFormInfo(const FormInfo &info);
+
+    // The rounded region (0, 0, w, h, 12, 12) as the window's shape; clicks outside it pass through.
+    void applyShape();
+    static QRegion roundedShape(const QSize &size);
+
+    // core::FareDisplay: what the route operation drives.
+    void setSlotValue(int slot, const core::DigitValue &value) override;
+    void lampTest() override;
+    void SetChimei(const QString &name) override;
+
+    // The designed controls; index 0 exists but is never shown.
+    controls::M_Degit *Degit(int index) const { return m_degit.at(size_t(index)); }
+    QLabel *lblSeiriNum(int index) const { return m_lblSeiriNum.at(size_t(index)); }
+    controls::M_Degit *TimeDegit(int index) const { return m_timeDegit.at(size_t(index)); }
+    controls::ChimeiCtl_A *ChimeiCtl() const { return m_chimeiCtl; }
+    QTimer *Timer1() const { return m_timer1; }
+
+    // imgRes(0) … imgRes(2), the built-in pictures; and the picture now behind the slots.
+    const QImage &imgRes(int index) const { return m_imgRes.at(size_t(index)); }
+    const QImage &picture() const { return m_picture; }
+    // The grey shown where the picture does not reach.
+    static QColor backgroundColour();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    // Hands the move to the window system; a seam for tests.
+    virtual void beginSystemMove();
+
+private:
+    void buildControls();
+    void Degit_DblClick(int index);
+    void Timer1_Timer();
+    void setPicture(const QImage &image);
+    void setSeiriCaption(int index, const QString &caption);
+    void showSeirikenError(int number, const QString &description);
+
+    core::Options &m_options;
+    platform::CompanionLibrary &m_library;
+    core::Messenger &m_messenger;
+    ControlPanelHost *m_controlPanel = nullptr;
+    OptionsDialogHost *m_optionsDialog = nullptr;
+
+    std::array<controls::M_Degit *, 41> m_degit{};
+    std::array<QLabel *, 41> m_lblSeiriNum{};
+    std::array<controls::M_Degit *, 2> m_timeDegit{};
+    controls::ChimeiCtl_A *m_chimeiCtl = nullptr;
+    QTimer *m_timer1 = nullptr;
+    std::array<QImage, 3> m_imgRes{};
+    QImage m_picture;
+};
+
+}  // namespace panel

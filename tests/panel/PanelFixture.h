@@ -1,0 +1,115 @@
+#pragma once
+
+#include "controls/M_Degit.h"
+#include "core/options/Options.h"
+#include "panel/Form1.h"
+#include "platform/CompanionLibrary.h"
+#include "support/RecordingMessenger.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace panel_test {
+
+// The one application object of this test program (run offscreen).
+inline void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test_panel";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// Answers the digit settings dialog in advance; the panel uses no other dialog.
+class FakeLibrary : public platform::CompanionLibrary {
+public:
+    std::function<std::int32_t(std::int16_t &, std::int16_t &, std::int16_t &)> answer;
+    std::function<void()> whileOpen;
+
+    std::int32_t Call_dlg100(QWidget *, std::int16_t, std::int16_t &zeroMode, std::int16_t &shift,
+                             std::int16_t &fillZero) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return answer ? answer(zeroMode, shift, fillZero) : 0;
+    }
+    void Call_dlg110(QWidget *, std::int32_t, const QString &) override { ADD_FAILURE(); }
+    std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return ADD_FAILURE(), 0; }
+    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
+                       const QString &) override
+    {
+        return ADD_FAILURE(), QString();
+    }
+    QString Zt3FolderDlg(QWidget *, const QString &) override { return ADD_FAILURE(), QString(); }
+    std::int32_t Zt3ChooseColor(QWidget *, std::uint32_t &, platform::CustomColours &) override
+    {
+        return ADD_FAILURE(), 0;
+    }
+    QString GetOsInfo() override { return {}; }
+};
+
+// The control panel and the options dialog as the panel sees them; `log` keeps the calls in order.
+class FakeHosts : public panel::ControlPanelHost, public panel::OptionsDialogHost {
+public:
+    void setControlPanelEnabled(bool enabled) override
+    {
+        controlPanelEnabled = enabled;
+        log << (enabled ? QStringLiteral("enable") : QStringLiteral("disable"));
+    }
+    QWidget *showControlPanel() override
+    {
+        log << QStringLiteral("showControlPanel");
+        window = std::make_unique<QWidget>();
+        window->setFixedSize(300, 200);
+        window->show();
+        return window.get();
+    }
+    void loadOptionsDialog() override { log << QStringLiteral("loadOptionsDialog"); }
+    void setStopNamePageEnabled(bool enabled) override
+    {
+        log << (enabled ? QStringLiteral("stopNamePage on") : QStringLiteral("stopNamePage off"));
+    }
+
+    bool controlPanelEnabled = true;
+    std::unique_ptr<QWidget> window;
+    QStringList log;
+};
+
+// The panel with its system move counted instead of handed to the window system.
+class TestForm : public panel::Form1 {
+public:
+    using Form1::Form1;
+    int moves = 0;
+
+protected:
+    void beginSystemMove() override { ++moves; }
+};
+
+class PanelTest : public ::testing::Test {
+protected:
+    PanelTest()
+    {
+        ensureApplication();
+        form = std::make_unique<TestForm>(options, library, messenger);
+        form->setControlPanelHost(&hosts);
+        form->setOptionsDialogHost(&hosts);
+    }
+
+    QString caption(int n) const { return form->lblSeiriNum(n)->text(); }
+
+    core::Options options;
+    FakeLibrary library;
+    support::RecordingMessenger messenger;
+    FakeHosts hosts;
+    std::unique_ptr<TestForm> form;
+};
+
+}  // namespace panel_test
