@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/Cp932.h"
+
 #include <QString>
 
 #include <array>
@@ -9,7 +11,7 @@
 class QWidget;
 
 // The companion library: dialogs, pickers, an OS test and byte-wise text helpers, with the calls and
-// results the windows rely on. Arguments the library writes go by reference. Tests answer the dialogs
+// results the windows rely on (the ticket plug-in calls are in TicketPluginLibrary.h). Arguments the library writes go by reference. Tests answer the dialogs
 // in advance through a fake of this interface.
 namespace platform {
 
@@ -40,5 +42,13 @@ public:
     virtual std::int32_t Zt3ChooseColor(QWidget *owner, std::uint32_t &colour, CustomColours &custom) = 0;
     virtual QString GetOsInfo() = 0;
 };
+
+// The byte-wise helpers measure in CP932, as the library's callers count; they need no dialog, so
+// they are plain functions over core/text rather than calls of the interface.
+inline std::int32_t LenB_ASCII(QStringView text) { return std::int32_t(core::text::byteLength(text)); }
+inline QString MidB_ASCII(QStringView text, std::int32_t start, std::int32_t count)
+{
+    return core::text::byteSlice(text, start, count);
+}
 
 }  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/plugin/TicketPlugin.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace core::plugin {
+
+// The values of one ticket, as the preview hands them over.
+struct TicketFields {
+    QString stopName;
+    QString date;  // "MM-DD-YYYY" (system date) or "YYYY/MM/DD" (fixed date)
+    QString time;  // "HH:MM:SS"
+    std::int32_t routeNo = 0;
+    std::int16_t ticketNo = 0;
+    std::int16_t stop = 0;     // 1-based row of the stop
+    std::int16_t company = -1; // index into the plug-in's companies, −1 = none chosen
+};
+
+struct TicketDate {
+    int year = 0, month = 0, day = 0;
+};
+
+// Year, month and day of either date form; nullopt for anything else.
+std::optional<TicketDate> readTicketDate(QStringView text);
+
+// The company printed: the chosen one, or the first when none (or no valid one) is chosen; empty
+// when the plug-in has none.
+QString companyName(const TicketPlugin &plugin, int index);
+
+// A text item's text. Numbers are zero-filled to their width but never cut.
+QString expandText(const TicketTemplate &text, const TicketFields &fields, const TicketPlugin &plugin);
+
+// A bar code's content, or nullopt when it cannot be printed for this ticket: the route outside
+// 1…MaxRouteNo, the stop outside StopRangeFrom…StopRangeTo, a number negative or longer than its
+// width, a date that cannot be read, or (Code128) a character outside printable ASCII.
+std::optional<QString> expandBarcode(const BarcodeItem &barcode, const TicketFields &fields,
+                                     const TicketPlugin &plugin);
+
+}  // namespace core::plugin

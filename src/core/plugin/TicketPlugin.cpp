@@ -1,0 +1,536 @@
+#include "core/plugin/TicketPlugin.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <cmath>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace core::plugin {
+
+namespace {
+
+struct PlaceholderName {
+    QStringView name;
+    Field field;
+    bool numeric;
+};
+
+constexpr PlaceholderName kPlaceholders[] = {
+    {u"ticket", Field::TicketNo, true}, {u"stop", Field::StopName, false},
+    {u"stopno", Field::StopNo, true},   {u"date", Field::Date, false},
+    {u"year", Field::Year, true},       {u"month", Field::Month, true},
+    {u"day", Field::Day, true},         {u"time", Field::Time, false},
+    {u"route", Field::RouteNo, true},   {u"routecode", Field::RouteCode, true},
+    {u"company", Field::Company, false},
+};
+
+bool isNumeric(Field field)
+{
+    for (const auto &p : kPlaceholders)
+        if (p.field == field)
+            return p.numeric;
+    return false;
+}
+
+// A text the user can read on one line: no control characters (the notes may break lines).
+bool printable(QStringView text, bool multiLine)
+{
+    for (QChar c : text) {
+        if (multiLine && (c == u'\n' || c == u'\r' || c == u'\t'))
+            continue;
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c == QChar::ReplacementCharacter)
+            return false;
+    }
+    return true;
+}
+
+// Reads one JSON object field by field; the first problem is kept and every later read is a no-op,
+// so the validation below reads as a plain list of fields.
+class Reader {
+public:
+    Reader(const QJsonObject &object, QString where, QString &error)
+        : m_object(object), m_where(std::move(where)), m_error(error)
+    {
+    }
+
+    bool failed() const { return !m_error.isEmpty(); }
+
+    void fail(const QString &why)
+    {
+        if (m_error.isEmpty())
+            m_error = m_where + u": "_s + why;
+    }
+
+    bool has(const QString &key) const { return m_object.contains(key); }
+
+    QJsonValue take(const QString &key, bool required)
+    {
+        m_known.insert(key);
+        const QJsonValue value = m_object.value(key);
+        if (value.isUndefined() && required)
+            fail(u"missing \""_s + key + u'"');
+        return value;
+    }
+
+    int integer(const QString &key, int min, int max)
+    {
+        return integerValue(key, take(key, true), min, max, min);
+    }
+
+    int integer(const QString &key, int min, int max, int fallback)
+    {
+        const QJsonValue value = take(key, false);
+        return value.isUndefined() ? fallback : integerValue(key, value, min, max, fallback);
+    }
+
+    QString text(const QString &key, int maxLength, bool multiLine = false)
+    {
+        return textValue(key, take(key, true), maxLength, multiLine);
+    }
+
+    QString text(const QString &key, int maxLength, const QString &fallback)
+    {
+        const QJsonValue value = take(key, false);
+        return value.isUndefined() ? fallback : textValue(key, value, maxLength, false);
+    }
+
+    bool boolean(const QString &key, bool fallback)
+    {
+        const QJsonValue value = take(key, false);
+        if (value.isUndefined())
+            return fallback;
+        if (!value.isBool())
+            fail(u"\""_s + key + u"\" must be true or false"_s);
+        return value.toBool(fallback);
+    }
+
+    std::optional<Rgb> colour(const QString &key, std::optional<Rgb> fallback)
+    {
+        const QJsonValue value = take(key, false);
+        if (value.isUndefined())
+            return fallback;
+        const QString s = value.toString();
+        bool ok = value.isString() && s.size() == 7 && s.startsWith(u'#');
+        Rgb rgb = 0;
+        for (qsizetype i = 1; ok && i < s.size(); ++i) {
+            const int digit = QStringView(s).mid(i, 1).toInt(&ok, 16);
+            rgb = rgb << 4 | Rgb(digit);
+        }
+        if (!ok) {
+            fail(u"\""_s + key + u"\" must be a colour \"#RRGGBB\""_s);
+            return fallback;
+        }
+        return rgb;
+    }
+
+    template <typename E, std::size_t N>
+    E choice(const QString &key, const std::pair<QStringView, E> (&names)[N], std::optional<E> fallback)
+    {
+        const QJsonValue value = take(key, !fallback.has_value());
+        if (value.isUndefined())
+            return fallback.value_or(names[0].second);
+        for (const auto &[name, e] : names)
+            if (value.isString() && value.toString() == name)
+                return e;
+        QStringList allowed;
+        for (const auto &n : names)
+            allowed << n.first.toString();
+        fail(u"\""_s + key + u"\" must be one of "_s + allowed.join(u", "_s));
+        return names[0].second;
+    }
+
+    // Unknown keys are refused: a misspelt key would otherwise be silently ignored.
+    void noOtherKeys()
+    {
+        for (auto it = m_object.begin(); it != m_object.end(); ++it)
+            if (!m_known.contains(it.key())) {
+                fail(u"unknown key \""_s + it.key() + u'"');
+                return;
+            }
+    }
+
+private:
+    int integerValue(const QString &key, const QJsonValue &value, int min, int max, int fallback)
+    {
+        if (value.isUndefined())
+            return fallback;
+        const double d = value.toDouble();
+        if (!value.isDouble() || !std::isfinite(d) || d != std::floor(d) || d < min || d > max) {
+            fail(u"\""_s + key + u"\" must be a whole number from "_s + QString::number(min) + u" to "_s +
+                 QString::number(max));
+            return fallback;
+        }
+        return int(d);
+    }
+
+    QString textValue(const QString &key, const QJsonValue &value, int maxLength, bool multiLine)
+    {
+        if (value.isUndefined())
+            return {};
+        if (!value.isString()) {
+            fail(u"\""_s + key + u"\" must be a text"_s);
+            return {};
+        }
+        const QString s = value.toString();
+        if (s.size() > maxLength) {
+            fail(u"\""_s + key + u"\" is longer than "_s + QString::number(maxLength) + u" characters"_s);
+            return {};
+        }
+        if (!printable(s, multiLine)) {
+            fail(u"\""_s + key + u"\" holds control characters"_s);
+            return {};
+        }
+        return s;
+    }
+
+    const QJsonObject &m_object;
+    QString m_where;
+    QString &m_error;
+    QSet<QString> m_known;
+};
+
+const std::pair<QStringView, HAlign> kHAligns[] = {
+    {u"left", HAlign::Left}, {u"center", HAlign::Center}, {u"right", HAlign::Right}};
+const std::pair<QStringView, VAlign> kVAligns[] = {
+    {u"top", VAlign::Top}, {u"middle", VAlign::Middle}, {u"bottom", VAlign::Bottom}};
+const std::pair<QStringView, Symbology> kSymbologies[] = {{u"ITF", Symbology::ITF},
+                                                         {u"Codabar", Symbology::Codabar},
+                                                         {u"Code128", Symbology::Code128},
+                                                         {u"QRCode", Symbology::QRCode}};
+
+PlgInfo readInfo(Reader &r)
+{
+    using namespace limits;
+    PlgInfo info;
+    info.PrevWidth = r.integer(u"PrevWidth"_s, kMinTicketSide, kMaxTicketWidth);
+    info.PrevHeight = r.integer(u"PrevHeight"_s, kMinTicketSide, kMaxTicketHeight);
+    info.CanDate = r.integer(u"CanDate"_s, 0, 1);
+    info.CanTime = r.integer(u"CanTime"_s, 0, 1);
+    info.CanRouteNo = r.integer(u"CanRouteNo"_s, 0, 1);
+    info.CanStopName = r.integer(u"CanStopName"_s, 0, 1);
+    info.CanBarcode = r.integer(u"CanBarcode"_s, 0, 1);
+    info.BarcodeCount = r.integer(u"BarcodeCount"_s, 0, kMaxBarcodes);
+    info.BarcodeRouteMode = r.integer(u"BarcodeRouteMode"_s, 0, 1);
+    // The bar code carries the route in four digits (serial) or three digits and the return flag.
+    info.MaxRouteNo = r.integer(u"MaxRouteNo"_s, 1, info.BarcodeRouteMode == 1 ? 9999 : 999);
+    info.StopRangeFrom = r.integer(u"StopRangeFrom"_s, 1, kMaxStop);
+    info.StopRangeTo = r.integer(u"StopRangeTo"_s, info.StopRangeFrom, kMaxStop);
+    info.CorpSwitch = r.integer(u"CorpSwitch"_s, 0, 1);
+    r.noOtherKeys();
+    if (info.CanBarcode == 1 && info.BarcodeCount < 1)
+        r.fail(u"\"BarcodeCount\" must be at least 1 when \"CanBarcode\" is 1"_s);
+    if (info.CanBarcode == 0 && info.BarcodeCount != 0)
+        r.fail(u"\"BarcodeCount\" must be 0 when \"CanBarcode\" is 0"_s);
+    return info;
+}
+
+QRect readRect(Reader &r, const PlgInfo &info)
+{
+    const int x = r.integer(u"x"_s, 0, info.PrevWidth - 1);
+    const int y = r.integer(u"y"_s, 0, info.PrevHeight - 1);
+    const int w = r.integer(u"width"_s, 1, info.PrevWidth - x);
+    const int h = r.integer(u"height"_s, 1, info.PrevHeight - y);
+    return QRect(x, y, w, h);
+}
+
+TicketTemplate readTemplate(Reader &r, const QString &key)
+{
+    const QString written = r.text(key, limits::kMaxTemplateLength);
+    if (r.failed())
+        return {};
+    QString why;
+    auto parsed = parseTemplate(written, &why);
+    if (!parsed) {
+        r.fail(u"\""_s + key + u"\": "_s + why);
+        return {};
+    }
+    return *std::move(parsed);
+}
+
+// A text may only print what the information says the plug-in prints.
+void checkAbilities(Reader &r, const TicketTemplate &text, const PlgInfo &info)
+{
+    for (const TemplatePart &part : text) {
+        if (!part.field)
+            continue;
+        const Field f = *part.field;
+        const bool allowed = (f == Field::Date || f == Field::Year || f == Field::Month || f == Field::Day)
+                                 ? info.CanDate == 1
+                             : f == Field::Time                                   ? info.CanTime == 1
+                             : (f == Field::RouteNo || f == Field::RouteCode)     ? info.CanRouteNo == 1
+                             : f == Field::StopName                               ? info.CanStopName == 1
+                                                                                  : true;
+        if (!allowed)
+            r.fail(u"the text prints a value its information says it does not print"_s);
+    }
+}
+
+// What each symbology can carry; checked on the template so that a bad plug-in is refused when
+// chosen, not when a ticket is drawn.
+void checkBarcodeData(Reader &r, const BarcodeItem &barcode)
+{
+    const bool linearDigits = barcode.symbology == Symbology::ITF || barcode.symbology == Symbology::Codabar;
+    int length = 0;
+    for (const TemplatePart &part : barcode.data) {
+        if (part.field) {
+            const bool numeric = isNumeric(*part.field);
+            if (linearDigits && (!numeric || part.width == 0))
+                return r.fail(u"ITF and Codabar carry only numbers of a fixed width ({name:N})"_s);
+            if (barcode.symbology == Symbology::Code128 &&
+                (*part.field == Field::StopName || *part.field == Field::Company))
+                return r.fail(u"Code128 cannot carry the stop or company name"_s);
+            length += part.width;
+            continue;
+        }
+        length += int(part.literal.size());
+        for (QChar c : part.literal) {
+            const bool ok = barcode.symbology == Symbology::ITF       ? c.isDigit() && c.unicode() < 128
+                            : barcode.symbology == Symbology::Codabar ? QStringView(u"0123456789-$:/.+").contains(c)
+                            : barcode.symbology == Symbology::Code128 ? c.unicode() >= 32 && c.unicode() < 127
+                                                                      : true;
+            if (!ok)
+                return r.fail(u"the bar code's \"data\" holds a character its symbology cannot carry"_s);
+        }
+    }
+    if (barcode.data.empty())
+        return r.fail(u"the bar code's \"data\" is empty"_s);
+    if (linearDigits && length > limits::kMaxLinearBarcodeLength)
+        return r.fail(u"the bar code's \"data\" is too long"_s);
+    if (barcode.symbology == Symbology::ITF && length % 2 != 0)
+        return r.fail(u"ITF carries an even number of digits"_s);
+}
+
+std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where, const PlgInfo &info,
+                                   QString &error)
+{
+    if (!value.isObject()) {
+        error = where + u": an item must be an object"_s;
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    Reader r(object, where, error);
+    const QString type = r.text(u"type"_s, 16);
+    TicketItem item;
+    if (type == u"text") {
+        TextItem t;
+        t.rect = readRect(r, info);
+        t.text = readTemplate(r, u"text"_s);
+        checkAbilities(r, t.text, info);
+        t.font = r.text(u"font"_s, limits::kMaxFontFamilyLength, u"IPAGothic"_s);
+        if (t.font.trimmed().isEmpty())
+            r.fail(u"\"font\" is empty"_s);
+        t.size = r.integer(u"size"_s, limits::kMinFontSize, limits::kMaxFontSize);
+        t.weight = r.integer(u"weight"_s, 100, 900, 400);
+        t.align = r.choice(u"align"_s, kHAligns, std::optional(HAlign::Left));
+        t.valign = r.choice(u"valign"_s, kVAligns, std::optional(VAlign::Middle));
+        t.color = *r.colour(u"color"_s, Rgb(0));
+        t.shrink = r.boolean(u"shrink"_s, true);
+        item = t;
+    } else if (type == u"line") {
+        LineItem l;
+        const int x1 = r.integer(u"x1"_s, 0, info.PrevWidth), y1 = r.integer(u"y1"_s, 0, info.PrevHeight);
+        const int x2 = r.integer(u"x2"_s, 0, info.PrevWidth), y2 = r.integer(u"y2"_s, 0, info.PrevHeight);
+        l.line = QLine(x1, y1, x2, y2);
+        l.width = r.integer(u"width"_s, 1, limits::kMaxLineWidth, 1);
+        l.color = *r.colour(u"color"_s, Rgb(0));
+        l.dashed = r.boolean(u"dashed"_s, false);
+        item = l;
+    } else if (type == u"box") {
+        BoxItem b;
+        b.rect = readRect(r, info);
+        b.lineWidth = r.integer(u"lineWidth"_s, 0, limits::kMaxLineWidth, 1);
+        b.color = *r.colour(u"color"_s, Rgb(0));
+        b.fill = r.colour(u"fill"_s, std::nullopt);
+        b.radius = r.integer(u"radius"_s, 0, limits::kMaxRadius, 0);
+        item = b;
+    } else if (type == u"barcode") {
+        BarcodeItem b;
+        b.rect = readRect(r, info);
+        b.symbology = r.choice(u"symbology"_s, kSymbologies, std::optional<Symbology>());
+        b.data = readTemplate(r, u"data"_s);
+        b.color = *r.colour(u"color"_s, Rgb(0));
+        if (!r.failed())
+            checkBarcodeData(r, b);
+        item = b;
+    } else if (!r.failed()) {
+        r.fail(u"\"type\" must be text, line, box or barcode"_s);
+    }
+    r.noOtherKeys();
+    if (r.failed())
+        return std::nullopt;
+    return item;
+}
+
+QByteArrayView withoutBom(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
+ParseResult refuse(QString why) { return ParseResult{std::nullopt, std::move(why)}; }
+
+}  // namespace
+
+std::optional<TicketTemplate> parseTemplate(QStringView text, QString *error)
+{
+    auto bad = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    TicketTemplate parts;
+    QString literal;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'}')
+            return bad(u"a \"}\" without its \"{\""_s);
+        if (c != u'{') {
+            literal += c;
+            continue;
+        }
+        const qsizetype close = text.indexOf(u'}', i + 1);
+        if (close < 0)
+            return bad(u"a \"{\" without its \"}\""_s);
+        const QStringView inside = text.sliced(i + 1, close - i - 1);
+        const qsizetype colon = inside.indexOf(u':');
+        const QStringView name = colon < 0 ? inside : inside.first(colon);
+        const PlaceholderName *found = nullptr;
+        for (const auto &p : kPlaceholders)
+            if (p.name == name)
+                found = &p;
+        if (!found)
+            return bad(u"unknown placeholder {"_s + inside + u'}');
+        // The route code always has four digits: a serial route number, or three digits and the flag.
+        TemplatePart part{{}, found->field, found->field == Field::RouteCode ? 4 : 0};
+        if (colon >= 0 && found->field == Field::RouteCode)
+            return bad(u"{routecode} has a fixed width of 4"_s);
+        if (colon >= 0) {
+            const QStringView digits = inside.sliced(colon + 1);
+            bool ok = digits.size() == 1 && digits[0] >= u'1' && digits[0] <= u'9';
+            part.width = ok ? digits.toInt() : 0;
+            if (!found->numeric || !ok || part.width > limits::kMaxFieldWidth)
+                return bad(u"a width (1 to "_s + QString::number(limits::kMaxFieldWidth) +
+                           u") only follows a number placeholder: {"_s + inside + u'}');
+        }
+        if (!literal.isEmpty())
+            parts.push_back(TemplatePart{std::exchange(literal, {}), std::nullopt, 0});
+        parts.push_back(part);
+        i = close;
+    }
+    if (!literal.isEmpty())
+        parts.push_back(TemplatePart{literal, std::nullopt, 0});
+    return parts;
+}
+
+ParseResult parseTicketPlugin(QByteArrayView bytes)
+{
+    if (bytes.size() > kMaxPluginFileBytes)
+        return refuse(u"larger than "_s + QString::number(kMaxPluginFileBytes) + u" bytes"_s);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(withoutBom(bytes).toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return refuse(u"not JSON: "_s + parseError.errorString());
+    if (!document.isObject())
+        return refuse(u"not a JSON object"_s);
+    const QJsonObject root = document.object();
+
+    QString error;
+    Reader r(root, u"plug-in"_s, error);
+    const QJsonValue tag = r.take(u"format"_s, true);
+    if (!r.failed() && tag.toString() != kFormatTag)
+        r.fail(u"\"format\" is not \""_s + kFormatTag + u'"');
+    const int version = r.integer(u"version"_s, 1, 1'000'000);
+    if (!r.failed() && version != kFormatVersion)
+        r.fail(u"unknown version "_s + QString::number(version));
+    if (r.failed())
+        return refuse(error);
+
+    TicketPlugin plugin;
+    const QJsonValue info = r.take(u"info"_s, true);
+    if (!r.failed() && !info.isObject())
+        r.fail(u"\"info\" must be an object"_s);
+    if (r.failed())
+        return refuse(error);
+    {
+        const QJsonObject infoObject = info.toObject();
+        Reader ri(infoObject, u"info"_s, error);
+        plugin.info = readInfo(ri);
+    }
+    if (!error.isEmpty())
+        return refuse(error);
+
+    plugin.comment = r.text(u"comment"_s, limits::kMaxCommentLength, true);
+    const QJsonValue companies = r.take(u"companies"_s, true);
+    if (!r.failed()) {
+        if (!companies.isArray() || companies.toArray().size() > limits::kMaxCompanies)
+            r.fail(u"\"companies\" must be a list of at most "_s + QString::number(limits::kMaxCompanies) +
+                   u" names"_s);
+        for (const QJsonValue name : companies.toArray()) {
+            const QString s = name.toString();
+            if (!name.isString() || s.trimmed().isEmpty() || s.size() > limits::kMaxCompanyLength ||
+                !printable(s, false)) {
+                r.fail(u"a company name must be a text of 1 to "_s +
+                       QString::number(limits::kMaxCompanyLength) + u" characters"_s);
+                break;
+            }
+            plugin.companies << s;
+        }
+    }
+    if (!r.failed() && plugin.info.CorpSwitch == 1 && plugin.companies.isEmpty())
+        r.fail(u"\"CorpSwitch\" 1 needs at least one company"_s);
+
+    const QJsonValue ticket = r.take(u"ticket"_s, true);
+    if (!r.failed() && !ticket.isObject())
+        r.fail(u"\"ticket\" must be an object"_s);
+    r.noOtherKeys();
+    if (r.failed())
+        return refuse(error);
+
+    const QJsonObject ticketObject = ticket.toObject();
+    Reader rt(ticketObject, u"ticket"_s, error);
+    plugin.background = *rt.colour(u"background"_s, Rgb(0xFFFFFF));
+    const QJsonValue items = rt.take(u"items"_s, true);
+    rt.noOtherKeys();
+    if (!rt.failed() && (!items.isArray() || items.toArray().isEmpty() ||
+                         items.toArray().size() > limits::kMaxItems))
+        rt.fail(u"\"items\" must be a list of 1 to "_s + QString::number(limits::kMaxItems) + u" items"_s);
+    if (rt.failed())
+        return refuse(error);
+
+    const QJsonArray itemArray = items.toArray();
+    int barcodes = 0;
+    for (qsizetype i = 0; i < itemArray.size(); ++i) {
+        auto item = readItem(itemArray[i], u"item "_s + QString::number(i + 1), plugin.info, error);
+        if (!item)
+            return refuse(error);
+        barcodes += std::holds_alternative<BarcodeItem>(*item);
+        plugin.items.push_back(*std::move(item));
+    }
+    if (barcodes != plugin.info.BarcodeCount)
+        return refuse(u"the ticket has "_s + QString::number(barcodes) + u" bar codes, \"BarcodeCount\" says "_s +
+                      QString::number(plugin.info.BarcodeCount));
+    return ParseResult{std::move(plugin), {}};
+}
+
+ParseResult readTicketPluginFile(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return refuse(u"no file"_s);
+    if (file.size() > kMaxPluginFileBytes)
+        return refuse(u"larger than "_s + QString::number(kMaxPluginFileBytes) + u" bytes"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(u"cannot be read: "_s + file.errorString());
+    // Read one byte past the bound: a file that grew since it was measured is still refused.
+    const QByteArray bytes = file.read(kMaxPluginFileBytes + 1);
+    return parseTicketPlugin(bytes);
+}
+
+}  // namespace core::plugin

@@ -1,0 +1,157 @@
+#include "platform/TicketPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+namespace plg = core::plugin;
+
+namespace platform {
+
+namespace {
+
+QColor colourOf(plg::Rgb rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+ZXing::BarcodeFormat formatOf(plg::Symbology s)
+{
+    switch (s) {
+    case plg::Symbology::ITF:
+        return ZXing::BarcodeFormat::ITF;
+    case plg::Symbology::Codabar:
+        return ZXing::BarcodeFormat::Codabar;
+    case plg::Symbology::Code128:
+        return ZXing::BarcodeFormat::Code128;
+    case plg::Symbology::QRCode:
+        return ZXing::BarcodeFormat::QRCode;
+    }
+    return ZXing::BarcodeFormat::None;
+}
+
+Qt::Alignment alignmentOf(const plg::TextItem &t)
+{
+    const Qt::Alignment h = t.align == plg::HAlign::Left     ? Qt::AlignLeft
+                            : t.align == plg::HAlign::Center ? Qt::AlignHCenter
+                                                             : Qt::AlignRight;
+    const Qt::Alignment v = t.valign == plg::VAlign::Top      ? Qt::AlignTop
+                            : t.valign == plg::VAlign::Middle ? Qt::AlignVCenter
+                                                              : Qt::AlignBottom;
+    return h | v;
+}
+
+void drawText(QPainter &p, const plg::TextItem &t, const QString &text)
+{
+    QFont font(t.font);
+    font.setPixelSize(t.size);
+    font.setWeight(QFont::Weight(t.weight));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    p.setFont(font);
+    p.setPen(colourOf(t.color));
+    QRectF box = t.rect;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    p.save();
+    p.setClipRect(t.rect);
+    // A long stop name is squeezed to the box, as ticket printers condense it, rather than cut.
+    if (t.shrink && advance > box.width()) {
+        p.translate(box.left(), 0);
+        p.scale(box.width() / advance, 1);
+        box = QRectF(0, box.top(), advance, box.height());
+    }
+    p.drawText(box, int(alignmentOf(t)) | Qt::TextSingleLine, text);
+    p.restore();
+}
+
+void drawLine(QPainter &p, const plg::LineItem &l)
+{
+    QPen pen(colourOf(l.color), l.width, l.dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(l.line);
+}
+
+void drawBox(QPainter &p, const plg::BoxItem &b)
+{
+    // The outline lies inside the box, so a box never paints beyond what the document placed.
+    const qreal inset = b.lineWidth / 2.0;
+    const QRectF r = QRectF(b.rect).adjusted(inset, inset, -inset, -inset);
+    p.setPen(b.lineWidth > 0 ? QPen(colourOf(b.color), b.lineWidth) : QPen(Qt::NoPen));
+    p.setBrush(b.fill ? QBrush(colourOf(*b.fill)) : QBrush(Qt::NoBrush));
+    if (b.radius > 0)
+        p.drawRoundedRect(r, b.radius, b.radius);
+    else
+        p.drawRect(r);
+    p.setBrush(Qt::NoBrush);
+}
+
+void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
+{
+    const auto image = renderBarcode(b.symbology, content, b.rect.size(), b.color);
+    if (!image)
+        return;
+    // Centred in its box at one pixel per module: scaling would blur the bars.
+    const QPoint at = b.rect.topLeft() + QPoint((b.rect.width() - image->width()) / 2,
+                                                (b.rect.height() - image->height()) / 2);
+    p.drawImage(at, *image);
+}
+
+}  // namespace
+
+std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
+                                    plg::Rgb colour)
+{
+    // Codabar is framed by its start and stop characters.
+    const QString text = symbology == plg::Symbology::Codabar ? u'A' + content + u'A' : content;
+    ZXing::BitMatrix matrix;
+    try {
+        ZXing::MultiFormatWriter writer(formatOf(symbology));
+        writer.setMargin(0);
+        if (symbology == plg::Symbology::QRCode)
+            writer.setEncoding(ZXing::CharacterSet::UTF8);
+        matrix = writer.encode(text.toStdString(), size.width(), size.height());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (matrix.width() <= 0 || matrix.height() <= 0 || matrix.width() > size.width() ||
+        matrix.height() > size.height())
+        return std::nullopt;
+    QImage image(matrix.width(), matrix.height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRgb ink = 0xFF000000u | colour;
+    for (int y = 0; y < matrix.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < matrix.width(); ++x)
+            if (matrix.get(x, y))
+                line[x] = ink;
+    }
+    return image;
+}
+
+void drawTicket(QPainter &painter, const plg::TicketPlugin &plugin, const plg::TicketFields &fields)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(QRect(0, 0, plugin.info.PrevWidth, plugin.info.PrevHeight), colourOf(plugin.background));
+    for (const plg::TicketItem &item : plugin.items) {
+        if (const auto *t = std::get_if<plg::TextItem>(&item)) {
+            drawText(painter, *t, plg::expandText(t->text, fields, plugin));
+        } else if (const auto *l = std::get_if<plg::LineItem>(&item)) {
+            drawLine(painter, *l);
+        } else if (const auto *b = std::get_if<plg::BoxItem>(&item)) {
+            drawBox(painter, *b);
+        } else if (const auto *c = std::get_if<plg::BarcodeItem>(&item)) {
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            if (const auto content = plg::expandBarcode(*c, fields, plugin))
+                drawBarcode(painter, *c, *content);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/plugin/PlgInfo.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QComboBox;
+class QPainter;
+class QWidget;
+
+// The companion library's ticket plug-in calls. A plug-in is a "*.4SP" document (core/plugin); a path
+// that names no usable plug-in makes every call do nothing (GetPlgInfo then returns 0).
+namespace platform {
+
+class TicketPluginLibrary {
+public:
+    virtual ~TicketPluginLibrary() = default;
+
+    // Non-zero = a usable plug-in; `info` is then filled (and left alone otherwise).
+    virtual std::int32_t ZT4_GetPlgInfo(const QString &path, core::plugin::PlgInfo &info) = 0;
+    // Puts the plug-in's notes into a QPlainTextEdit or QTextEdit.
+    virtual void ZT4_SetPlgComment(const QString &path, QWidget *textBox) = 0;
+    // Adds the plug-in's company names to the list (the caller empties it first).
+    virtual void ZT4_SetCorpAddList(const QString &path, QComboBox *list) = 0;
+    // Draws the ticket at the painter's origin, PrevWidth × PrevHeight. The stop name and date may be
+    // rewritten by a plug-in (ours never do); company is the list index, −1 = none chosen.
+    virtual void ZT4_DrawSeiriken(const QString &path, QPainter &dc, QString &stopName, QString &date,
+                                  const QString &time, std::int32_t routeNo, std::int16_t ticketNo,
+                                  std::int16_t stop, std::int16_t company) = 0;
+};
+
+}  // namespace platform

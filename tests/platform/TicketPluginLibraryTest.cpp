@@ -1,0 +1,236 @@
+#include "platform/QtCompanionLibrary.h"
+#include "platform/TicketPainter.h"
+#include "support/QtApplication.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using core::plugin::PlgInfo;
+using platform::QtCompanionLibrary;
+
+namespace {
+
+QString samplePath(const QString &name) { return QStringLiteral(K27_SOURCE_DIR "/data/plugins/") + name; }
+const QString kPlain = samplePath(u"plain-ticket.4SP"_s);
+const QString kBarcode = samplePath(u"barcode-ticket.4SP"_s);
+
+struct Decoded {
+    ZXing::BarcodeFormat format;
+    std::string text;
+};
+
+// Every bar code zxing finds in the picture.
+std::vector<Decoded> decodeAll(const QImage &picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::ITF | ZXing::BarcodeFormat::Codabar);
+    hints.setTryHarder(true);
+    hints.setReturnCodabarStartEnd(true);
+    std::vector<Decoded> found;
+    for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints))
+        found.push_back({r.format(), r.text()});
+    return found;
+}
+
+class TicketPluginLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override { support::qtApplication(); }
+
+    // The preview's persistent picture: white, the plug-in's size, drawn through the library.
+    QImage draw(const QString &path, QString stop, std::int32_t route, std::int16_t ticket, std::int16_t stopNo,
+                std::int16_t company, QSize size = {240, 160})
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        QString date = u"01-05-2026"_s;
+        library.ZT4_DrawSeiriken(path, painter, stop, date, u"08:15:42"_s, route, ticket, stopNo, company);
+        painter.end();
+        if (const QByteArray dir = qgetenv("K27_TICKET_PNG_DIR"); !dir.isEmpty())
+            picture.save(QString::fromLocal8Bit(dir) + u'/' + QFileInfo(path).completeBaseName() + u'-' +
+                         QString::number(company) + u".png"_s);
+        return picture;
+    }
+
+    QtCompanionLibrary library;
+};
+
+TEST_F(TicketPluginLibraryTest, SamplesReportTheirInformation)
+{
+    PlgInfo plain;
+    ASSERT_EQ(library.ZT4_GetPlgInfo(kPlain, plain), 1);
+    EXPECT_EQ(plain.PrevWidth, 220);
+    EXPECT_EQ(plain.PrevHeight, 93);
+    EXPECT_EQ(plain.CanBarcode, 0);
+    EXPECT_EQ(plain.CorpSwitch, 0);
+
+    PlgInfo barcode;
+    ASSERT_EQ(library.ZT4_GetPlgInfo(kBarcode, barcode), 1);
+    EXPECT_EQ(barcode.CanBarcode, 1);
+    EXPECT_EQ(barcode.BarcodeCount, 2);
+    EXPECT_EQ(barcode.CorpSwitch, 1);
+}
+
+TEST_F(TicketPluginLibraryTest, SomethingThatIsNoPluginLeavesEverythingAlone)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(u"broken.4SP"_s);
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("MZ\x90\x00 not a plug-in");
+    file.close();
+
+    for (const QString &path : {broken, dir.filePath(u"missing.4SP"_s), QString(), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        PlgInfo info;
+        info.PrevWidth = 77;
+        EXPECT_EQ(library.ZT4_GetPlgInfo(path, info), 0);
+        EXPECT_EQ(info.PrevWidth, 77);
+
+        QPlainTextEdit notes(u"before"_s);
+        library.ZT4_SetPlgComment(path, &notes);
+        EXPECT_EQ(notes.toPlainText(), u"before"_s);
+
+        QComboBox companies;
+        library.ZT4_SetCorpAddList(path, &companies);
+        EXPECT_EQ(companies.count(), 0);
+
+        const QImage picture = draw(path, u"市役所前"_s, 12, 5, 3, -1);
+        QImage white(picture.size(), picture.format());
+        white.fill(Qt::white);
+        EXPECT_EQ(picture, white);
+    }
+}
+
+TEST_F(TicketPluginLibraryTest, NotesGoIntoEitherKindOfTextBox)
+{
+    QPlainTextEdit plain;
+    QTextEdit rich;
+    library.ZT4_SetPlgComment(kBarcode, &plain);
+    library.ZT4_SetPlgComment(kBarcode, &rich);
+    EXPECT_TRUE(plain.toPlainText().startsWith(u"運賃箱で読み取る"_s));
+    EXPECT_EQ(rich.toPlainText(), plain.toPlainText());
+    EXPECT_GE(plain.document()->blockCount(), 3);  // line breaks kept
+}
+
+TEST_F(TicketPluginLibraryTest, ChoosingTheSamePluginTwiceGivesNoDuplicateCompanies)
+{
+    QComboBox companies;
+    for (int round = 0; round < 2; ++round) {
+        companies.clear();  // the selection empties the list before each load
+        library.ZT4_SetCorpAddList(kBarcode, &companies);
+    }
+    ASSERT_EQ(companies.count(), 3);
+    EXPECT_EQ(companies.itemText(0), u"朝凪市営バス"_s);
+    EXPECT_EQ(companies.itemText(2), u"東山観光バス"_s);
+}
+
+TEST_F(TicketPluginLibraryTest, BarcodesOfTheDrawnTicketDecodeToRouteStopTicketAndDate)
+{
+    const QImage ticket = draw(kBarcode, u"市役所前"_s, 12, 5, 7, 1);
+    const auto found = decodeAll(ticket);
+    std::vector<std::string> itf, codabar;
+    for (const Decoded &d : found)
+        (d.format == ZXing::BarcodeFormat::ITF ? itf : codabar).push_back(d.text);
+    // Route 12 outbound (012 and flag 0) at stop 7; ticket 5 on January 5, inside Codabar's frame.
+    EXPECT_EQ(itf, std::vector<std::string>{"01200007"});
+    EXPECT_EQ(codabar, std::vector<std::string>{"A0050105A"});
+}
+
+TEST_F(TicketPluginLibraryTest, NoBarcodeForARouteOrStopThePluginDoesNotKnow)
+{
+    // Route 0 (empty route text) and a stop past StopRangeTo: the ITF code is left out; the Codabar
+    // code (ticket and date) still prints.
+    for (auto [route, stop] : {std::pair{0, 7}, std::pair{12, 301}}) {
+        const auto found = decodeAll(draw(kBarcode, u"市役所前"_s, route, 5, std::int16_t(stop), 0));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].format, ZXing::BarcodeFormat::Codabar);
+    }
+}
+
+// Dark pixels of the big number's box: the ticket number must be drawn there, and differ by number.
+int darkPixels(const QImage &image, QRect box)
+{
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 100;
+    return dark;
+}
+
+TEST_F(TicketPluginLibraryTest, TheTicketNumberIsDrawnLargeInItsBox)
+{
+    const QRect numberBox(12, 28, 64, 54);  // inside the plain sample's number frame
+    const QImage five = draw(kPlain, u"市役所前"_s, 12, 5, 7, -1);
+    const QImage eighteen = draw(kPlain, u"市役所前"_s, 12, 18, 7, -1);
+    EXPECT_GT(darkPixels(five, numberBox), 250);  // a 54-px bold digit
+    EXPECT_GT(darkPixels(eighteen, numberBox), darkPixels(five, numberBox));
+    EXPECT_NE(five.copy(numberBox), eighteen.copy(numberBox));
+    // The plug-in paints only its own size.
+    EXPECT_EQ(five.pixel(225, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(five.pixel(5, 100), qRgb(255, 255, 255));
+}
+
+TEST_F(TicketPluginLibraryTest, CompanyIndexChoosesTheHeaderAndMinusOneFallsBack)
+{
+    const QRect header(2, 2, 228, 19);
+    const QImage first = draw(kBarcode, u"市役所前"_s, 12, 5, 7, 0);
+    EXPECT_EQ(draw(kBarcode, u"市役所前"_s, 12, 5, 7, -1).copy(header), first.copy(header));
+    EXPECT_EQ(draw(kBarcode, u"市役所前"_s, 12, 5, 7, 99).copy(header), first.copy(header));
+    EXPECT_NE(draw(kBarcode, u"市役所前"_s, 12, 5, 7, 2).copy(header), first.copy(header));
+}
+
+TEST_F(TicketPluginLibraryTest, ThePlainSampleDrawsAlsoWithoutCompanyOrRoute)
+{
+    const QImage ticket = draw(kPlain, u"市役所前"_s, 0, 5, 1, -1);
+    EXPECT_GT(darkPixels(ticket, QRect(12, 28, 64, 54)), 250);
+}
+
+TEST_F(TicketPluginLibraryTest, TheStopNameAndDateComeBackUnchanged)
+{
+    QImage picture(240, 160, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QString stop = u"市役所前"_s, date = u"2026/12/09"_s;
+    library.ZT4_DrawSeiriken(kPlain, painter, stop, date, u"23:59:59"_s, 12, 5, 7, -1);
+    EXPECT_EQ(stop, u"市役所前"_s);
+    EXPECT_EQ(date, u"2026/12/09"_s);
+}
+
+TEST_F(TicketPluginLibraryTest, AParsedPluginIsKeptUntilItsFileChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"copy.4SP"_s);
+    ASSERT_TRUE(QFile::copy(kPlain, path));
+    PlgInfo info;
+    ASSERT_EQ(library.ZT4_GetPlgInfo(path, info), 1);
+    draw(path, u"市役所前"_s, 12, 5, 7, -1);
+    QComboBox list;
+    library.ZT4_SetCorpAddList(path, &list);
+    EXPECT_EQ(library.pluginCache().parses(), 1);
+
+    // Rewritten as something else: refused from then on.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{}");
+    file.close();
+    file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    EXPECT_EQ(library.ZT4_GetPlgInfo(path, info), 0);
+    EXPECT_EQ(library.pluginCache().parses(), 2);
+}
+
+}  // namespace
