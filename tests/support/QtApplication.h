@@ -4,7 +4,8 @@
 
 namespace support {
 
-// The one application object of a widget test program, made on first use (tests run offscreen).
+// The one application object of a widget test program, made on first use (tests run offscreen). It
+// lives until the process ends: destroying it among the exit handlers would outlive Qt's own statics.
 inline QApplication &qtApplication()
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -12,8 +13,8 @@ inline QApplication &qtApplication()
     static int argc = 1;
     static char name[] = "k27-test";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace support
