@@ -1,4 +1,5 @@
 #include "audio/SoundChannels.h"
+#include "QtPrinters.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The voice settings of the announcements, kept in a small file of their own beside the program
+// (the settings file K27.in4 has a fixed layout).
+namespace audio {
+
+struct SpeechSettings {
+    QString engine;  // SpeechSynth::kOpenJTalk, SpeechSynth::kSystem, or empty = the best installed
+    QString voice;   // the engine's voice id; empty = its default
+    int rate = 0;    // −10 … 10, 0 = normal
+    int pitch = 0;   // −10 … 10, 0 = normal
+    int volume = 100;  // 0 … 100
+
+    static constexpr int kMinRate = -10, kMaxRate = 10, kMinPitch = -10, kMaxPitch = 10, kMaxVolume = 100;
+
+    // Missing or unreadable keys keep their defaults; values are brought into range.
+    static SpeechSettings load(const QString &path);
+    // False when the file could not be written.
+    bool save(const QString &path) const;
+
+    bool operator==(const SpeechSettings &) const = default;
+};
+
+// Base name + ".voice.ini" beside the executable.
+QString speechSettingsPath();
+
+}  // namespace audio
