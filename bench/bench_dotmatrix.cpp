@@ -1,0 +1,69 @@
+#include "controls/ChimeiCtl_A.h"
+#include "controls/DotMatrixRasterizer.h"
+#include "core/dotmatrix/FontRule.h"
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+namespace {
+
+using core::dotmatrix::FontFace;
+
+const QString kName16 = QStringLiteral("市立総合病院前国際センター駅北口"); // sixteen cells
+
+// Sixteen cells rasterised by a rasteriser whose cache is empty.
+void BM_DotMatrixRasterise16Cold(benchmark::State &state)
+{
+    std::optional<controls::DotMatrixRasterizer> r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.emplace();
+        state.ResumeTiming();
+        for (QChar c : kName16)
+            benchmark::DoNotOptimize(r->pattern(QString(c), FontFace::Gothic, false, 0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * kName16.size());
+}
+BENCHMARK(BM_DotMatrixRasterise16Cold)->Unit(benchmark::kMicrosecond);
+
+// The same sixteen cells served from the cache.
+void BM_DotMatrixRasterise16Cached(benchmark::State &state)
+{
+    controls::DotMatrixRasterizer r;
+    const QList<QString> cells = [] {
+        QList<QString> out;
+        for (QChar c : kName16)
+            out << QString(c);
+        return out;
+    }();
+    for (const QString &c : cells)
+        r.pattern(c, FontFace::Gothic, false, 0, 0);
+    for (auto _ : state)
+        for (const QString &c : cells)
+            benchmark::DoNotOptimize(r.pattern(c, FontFace::Gothic, false, 0, 0));
+    state.SetItemsProcessed(state.iterations() * cells.size());
+}
+BENCHMARK(BM_DotMatrixRasterise16Cached)->Unit(benchmark::kMicrosecond);
+
+// A whole SetChimei of a sixteen-cell name once its glyphs are cached: layout, byte slices, dots.
+void BM_DotMatrixSetChimei16Cached(benchmark::State &state)
+{
+    controls::ChimeiCtl_A board;
+    board.SetChimei(kName16);
+    for (auto _ : state)
+        board.SetChimei(kName16);
+}
+BENCHMARK(BM_DotMatrixSetChimei16Cached)->Unit(benchmark::kMicrosecond);
+
+// One scroll pass of a long name.
+void BM_DotMatrixScrollPass(benchmark::State &state)
+{
+    controls::ChimeiCtl_A board;
+    board.SetChimei(kName16);
+    for (auto _ : state)
+        board.scrollPass();
+}
+BENCHMARK(BM_DotMatrixScrollPass);
+
+} // namespace
