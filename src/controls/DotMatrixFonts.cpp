@@ -1,5 +1,7 @@
 #include "controls/DotMatrixFonts.h"
 
+#include "core/seiriken/SeirikenNumbering.h"
+
 #include <QFont>
 #include <QStringList>
 
@@ -11,6 +13,10 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(kDotMatrixGothic,
                                QStringList{QStringLiteral("DotGothic16"), QStringLiteral("IPAGothic")});
     QFont::insertSubstitutions(kDotMatrixMincho, QStringList{QStringLiteral("IPAMincho")});
+    QFont::insertSubstitutions(core::kSeirikenNumeralFont,
+                               QStringList{QStringLiteral("M PLUS 1"), QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(core::kSeirikenProportionalFont,
+                               QStringList{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
 }
 
 } // namespace controls

@@ -1,12 +1,12 @@
 #include "panel/Form1.h"
 
 #include "controls/ChimeiCtl_A.h"
+#include "controls/DotMatrixFonts.h"
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
 #include "core/seiriken/SeirikenNumbering.h"
 #include "panel/Backlight.h"
 #include "panel/PanelFace.h"
-#include "panel/PanelFonts.h"
 #include "panel/PanelTexts.h"
 
 #include <QEvent>
@@ -85,7 +85,7 @@ Form1::Form1(core::Options &options, platform::CompanionLibrary &library, core::
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_options(options), m_library(library),
       m_messenger(messenger)
 {
-    installPanelFontSubstitutions();
+    controls::installFontSubstitutions();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::kDesignedCaption);
     setAccessibleName(windowTitle());
