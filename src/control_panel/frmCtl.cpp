@@ -1,0 +1,732 @@
+#include "control_panel/frmCtl.h"
+
+#include "control_panel/CaptionFrame.h"
+#include "control_panel/CommandButton.h"
+#include "control_panel/ControlPanelTexts.h"
+#include "control_panel/DigitList.h"
+#include "control_panel/PreviewPicture.h"
+#include "core/text/Cp932.h"
+#include "platform/CompanionLibrary.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QVersionNumber>
+
+namespace control_panel {
+
+namespace {
+
+constexpr int kTwips = frmCtl::kTwipsPerPixel;
+
+// A place and size in twips, as designed, in pixels.
+QRect tw(int x, int y, int w, int h)
+{
+    return {x / kTwips, y / kTwips, w / kTwips, h / kTwips};
+}
+
+// 0x00BBGGRR.
+QColor vb(std::uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// Designed point sizes at 96 dots per inch, so the layout in pixels holds on any screen.
+QFont vbFont(const QString &family, qreal points, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(qRound(points * 96.0 / 72.0));
+    font.setBold(bold);
+    return font;
+}
+
+const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+
+const QColor kBlack = vb(0x00000000);
+const QColor kWhite = vb(0x00FFFFFF);
+const QColor kYellow = vb(0x0000FFFF);
+const QColor kKeyGrey = vb(0x00E0E0E0);
+const QColor kTapeGrey = vb(0x00969696);
+const QColor kOrange = vb(0x000080FF);
+const QColor kLightOrange = vb(0x0080C0FF);
+const QColor kDarkBlue = vb(0x00800000);
+const QColor kPaleYellow = vb(0x00C0FFFF);
+
+// Keyboard operation for what is used at every stop. Function keys only: digits, letters, arrows,
+// Page Up/Down, Home/End and Space belong to the keypad and the digit lists.
+const QKeySequence kKeyDataBack(Qt::Key_F2);
+const QKeySequence kKeyDataNext(Qt::Key_F3);
+const QKeySequence kKeyClear(Qt::Key_F4);
+const QKeySequence kKeyTapeBack(Qt::Key_F5);
+const QKeySequence kKeyTapeNext(Qt::Key_F6);
+const QKeySequence kKeyTapeStop(Qt::Key_F7);
+const std::array<QKeySequence, 3> kKeyBacklight{QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F10),
+                                                QKeySequence(Qt::Key_F11)};
+
+QString indexed(const char16_t *name, int index)
+{
+    return QString::fromUtf16(name) % u'(' % QString::number(index) % u')';
+}
+
+// Designed name as object name and accessible description; the caption is the accessible name.
+template <typename W>
+W *named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    widget->setAccessibleDescription(name);
+    return widget;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &place,
+                  const QColor &textColour, const QColor &background = QColor())
+{
+    auto *label = named(new QLabel(text, parent), name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(place);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, textColour);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, textColour);
+    if (background.isValid()) {
+        p.setColor(QPalette::Window, background);
+        label->setAutoFillBackground(true);
+    }
+    label->setPalette(p);
+    return label;
+}
+
+// A label's single border: a sunken edge that shows on the black window.
+void singleBorder(QLabel *label)
+{
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Light, kWhite);
+    label->setPalette(p);
+}
+
+QString withShortcut(const QString &tip, const QKeySequence &key)
+{
+    return tip % texts::kShortcutLead % key.toString(QKeySequence::NativeText) % texts::kShortcutTail;
+}
+
+QString defaultBaseName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+}  // namespace
+
+frmCtl::frmCtl(ControlPanelServices services, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_s(std::move(services)),
+      m_route(m_s.options, core::RoutePorts{.display = m_s.panel,
+                                            .sound = m_s.sound,
+                                            .tape = m_s.tape,
+                                            .controlPanel = *this,
+                                            .messenger = m_s.messenger,
+                                            .clock = m_s.clock})
+{
+    if (m_s.baseName.isEmpty())
+        m_s.baseName = defaultBaseName();
+    if (m_s.version.isEmpty())
+        m_s.version = QStringLiteral(K27_VERSION_TEXT);
+    if (!m_s.endProgram)
+        m_s.endProgram = [] { QCoreApplication::exit(0); };
+
+    setObjectName(QStringLiteral("frmCtl"));
+    setAccessibleName(texts::kCaption);
+    setAccessibleDescription(objectName());
+    setWindowTitle(texts::kCaption);
+    setFont(vbFont(kPGothic, 9));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kBlack);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    buildEntryFrames();
+    buildRightSide();
+    buildPreview();
+    installShortcuts();
+    applyWidth(false);
+}
+
+frmCtl::~frmCtl() = default;
+
+// Frame1(1), the keypad, in front of Frame1(0), the digit lists, at the same place.
+void frmCtl::buildEntryFrames()
+{
+    for (int i = 0; i < 2; ++i) {
+        m_frame1[i] = named(new CaptionFrame(QString(), kBlack, kWhite, this), indexed(u"Frame1", i));
+        m_frame1[i]->setGeometry(tw(30, -60, 1995, 2625));
+        connect(m_frame1[i], &CaptionFrame::doubleClicked, this, [this, i] { Frame1_DblClick(i); });
+    }
+
+    // The list frame.
+    QWidget *lists = m_frame1[0];
+    auto *label5 = makeLabel(lists, QStringLiteral("Label5"), texts::kLabel5, tw(225, 255, 1530, 375), kWhite);
+    label5->setFont(vbFont(kPGothic, 14.25));
+    label5->setAlignment(Qt::AlignCenter);
+    makeLabel(lists, QStringLiteral("Label6"), texts::kLabel6, tw(240, 705, 705, 240), kWhite, kBlack)
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    makeLabel(lists, QStringLiteral("Label7"), texts::kLabel7, tw(1425, 705, 360, 240), kWhite, kBlack);
+    constexpr std::array<int, 5> kList2X{90, 285, 480, 675, 870};
+    for (int i = 0; i < 5; ++i) {
+        m_list2[i] = named(new DigitList(lists), indexed(u"List2", i));
+        m_list2[i]->setGeometry(tw(kList2X[i], 915, 465, 315));
+        m_list2[i]->setFont(vbFont(kGothic, 12.75));
+        connect(m_list2[i], &DigitList::Click, this, &frmCtl::List2_Click);
+    }
+    auto *picture1 = named(new QWidget(lists), QStringLiteral("Picture1"));
+    picture1->setGeometry(tw(1065, 825, 165, 465));
+    QPalette black = picture1->palette();
+    black.setColor(QPalette::Window, kBlack);
+    picture1->setPalette(black);
+    picture1->setAutoFillBackground(true);
+    constexpr std::array<int, 3> kList3X{1230, 1470, 1710};
+    for (int i = 0; i < 3; ++i) {
+        m_list3[i] = named(new DigitList(lists), indexed(u"List3", i));
+        m_list3[i]->setGeometry(tw(kList3X[i], 915, 225, 315));
+        m_list3[i]->setFont(vbFont(kGothic, 12.75));
+        connect(m_list3[i], &DigitList::Click, this, &frmCtl::List3_Click);
+    }
+    m_command1[0] = named(new CommandButton(texts::kReset, lists), QStringLiteral("Command1(0)"));
+    m_command1[0]->setGeometry(tw(105, 1455, 1845, 315));
+    connect(m_command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+
+    // The keypad frame. Label9 lies behind the read-outs, so it is made first.
+    QWidget *keypad = m_frame1[1];
+    auto *label9 = makeLabel(keypad, QStringLiteral("Label9"), QString(), tw(255, 165, 1545, 330), kWhite);
+    singleBorder(label9);
+    const QFont readOut = vbFont(kGothic, 14.25);
+    m_label2[0] = makeLabel(keypad, QStringLiteral("Label2(0)"), QString(), tw(225, 180, 810, 315), kOrange);
+    m_label2[1] = makeLabel(keypad, QStringLiteral("Label2(1)"), texts::kSeparator, tw(1125, 180, 150, 150), kOrange,
+                            kBlack);
+    m_label2[2] = makeLabel(keypad, QStringLiteral("Label2(2)"), QString(), tw(1290, 180, 465, 270), kOrange);
+    for (QLabel *label : m_label2)
+        label->setFont(readOut);
+    m_label2[0]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_label2[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // The separator's box is smaller than its font: centred, the stroke stays inside it.
+    m_label2[1]->setAlignment(Qt::AlignCenter);
+
+    struct Key {
+        int x, y, h;
+    };
+    constexpr std::array<Key, 12> kKeys{{{330, 1815, 405},
+                                         {330, 1395, 390},
+                                         {810, 1395, 390},
+                                         {1290, 1395, 390},
+                                         {330, 975, 390},
+                                         {810, 975, 390},
+                                         {1290, 975, 390},
+                                         {330, 570, 390},
+                                         {810, 570, 390},
+                                         {1290, 570, 390},
+                                         {810, 1815, 390},
+                                         {1290, 1815, 390}}};
+    for (int k = 0; k < 12; ++k) {
+        const QString caption = k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
+        auto *key = named(new CommandButton(caption, keypad), indexed(u"CommandButton1", k));
+        key->setGeometry(tw(kKeys[k].x, kKeys[k].y, 450, kKeys[k].h));
+        if (k < 10) {
+            key->setColours(kKeyGrey, kBlack);
+            key->setFont(vbFont(kPGothic, 15.75, true));
+        } else {
+            key->setColours(kYellow, kBlack);
+            key->setFont(vbFont(kPGothic, 8.25));
+        }
+        key->setFocusPolicy(Qt::TabFocus);
+        connect(key, &QPushButton::clicked, this, [this, k] { CommandButton1_Click(k); });
+        m_commandButton1[k] = key;
+    }
+    m_command1[1] = named(new CommandButton(texts::kReset, keypad), QStringLiteral("Command1(1)"));
+    m_command1[1]->setGeometry(tw(330, 2250, 1380, 315));
+    connect(m_command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+
+    // BackFrameIndex 0: the list frame behind.
+    m_frame1[0]->lower();
+}
+
+void frmCtl::buildRightSide()
+{
+    m_check1 = named(new CommandButton(texts::kCheck1, this), QStringLiteral("Check1"));
+    m_check1->setCheckable(true);
+    m_check1->setGeometry(tw(2130, 75, 1275, 375));
+    m_check1->setEnabled(false);
+    connect(m_check1, &QPushButton::toggled, this, &frmCtl::Check1_Click);
+
+    constexpr std::array<QRect, 2> kCommand2{QRect(2070, 495, 645, 750), QRect(2730, 495, 690, 750)};
+    for (int i = 0; i < 2; ++i) {
+        m_command2[i] = named(new CommandButton(texts::kCommand2[i], this), indexed(u"Command2", i));
+        m_command2[i]->setGeometry(
+            tw(kCommand2[i].x(), kCommand2[i].y(), kCommand2[i].width(), kCommand2[i].height()));
+        m_command2[i]->setColours(kYellow, kBlack);
+        m_command2[i]->setEnabled(false);
+        connect(m_command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+
+    // The tape frame: disabled until the tape enables it.
+    m_grpM_Tape = named(new CaptionFrame(texts::kTapeUnavailable, kTapeGrey, kYellow, this), QStringLiteral("grpM_Tape"));
+    m_grpM_Tape->setGeometry(tw(2085, 1260, 1290, 1275));
+    m_grpM_Tape->setEnabled(false);
+    auto tapeButton = [this](const QString &caption, const QString &name, const QRect &place) {
+        auto *button = named(new CommandButton(caption, m_grpM_Tape), name);
+        button->setGeometry(place);
+        button->setEnabled(false);
+        return button;
+    };
+    // Back and forward side by side as on the data step, stop and adjust below them.
+    m_cmdTapeBack = tapeButton(texts::kTapeBack, QStringLiteral("cmdTapeBack"), QRect(5, 16, 37, 31));
+    m_cmdTapeNext = tapeButton(texts::kTapeNext, QStringLiteral("cmdTapeNext"), QRect(44, 16, 37, 31));
+    m_cmdTapeStop = tapeButton(texts::kTapeStop, QStringLiteral("cmdTapeStop"), QRect(5, 50, 37, 30));
+    m_cmdTapeSet = tapeButton(texts::kTapeSet, QStringLiteral("cmdTapeSet"), QRect(44, 50, 37, 30));
+    connect(m_cmdTapeBack, &QPushButton::clicked, this, [this] { m_s.tape.TapeBack(); });
+    connect(m_cmdTapeNext, &QPushButton::clicked, this, [this] { m_s.tape.TapeNext(); });
+    connect(m_cmdTapeStop, &QPushButton::clicked, this, [this] { m_s.tape.StopTape(); });
+    connect(m_cmdTapeSet, &QPushButton::clicked, this, [this] { m_s.tape.ShowTapeAdjust(this); });
+
+    // Backlight.
+    auto *frame2 = named(new CaptionFrame(texts::kFrame2, kBlack, kWhite, this), QStringLiteral("Frame2"));
+    frame2->setGeometry(tw(3465, 60, 1695, 720));
+    const std::array<QColor, 3> kOption4Text{kBlack, vb(0x000000FF), vb(0x00FF0000)};
+    for (int i = 0; i < 3; ++i) {
+        m_option4[i] = named(new CommandButton(texts::kOption4[i], frame2), indexed(u"Option4", i));
+        m_option4[i]->setCheckable(true);
+        m_option4[i]->setAutoExclusive(true);
+        m_option4[i]->setGeometry(5 + 35 * i, 17, 33, 26);
+        m_option4[i]->setColours(QColor(), kOption4Text[i]);
+        connect(m_option4[i], &QPushButton::clicked, this, [this, i] { Option4_Click(i); });
+    }
+    m_option4[0]->setChecked(true);
+
+    // Scroll settings and the late-night switch.
+    m_frame6 = named(new CaptionFrame(QString(), kBlack, kWhite, this), QStringLiteral("Frame6"));
+    m_frame6->setGeometry(tw(3450, 780, 1725, 1410));
+    constexpr std::array<QPoint, 2> kLabel3At{QPoint(60, 150), QPoint(60, 645)};
+    constexpr std::array<QRect, 2> kScroll{QRect(120, 405, 1440, 180), QRect(135, 900, 1410, 180)};
+    constexpr std::array<QPoint, 2> kLabel1At{QPoint(1050, 135), QPoint(1050, 615)};
+    constexpr std::array<std::pair<int, int>, 2> kRange{{{1, 2000}, {0, 3000}}};
+    for (int i = 0; i < 2; ++i) {
+        auto *label3 = makeLabel(m_frame6, indexed(u"Label3", i), texts::kLabel3[i],
+                                 QRect(kLabel3At[i] / kTwips, QSize()), kWhite);
+        label3->setAlignment(Qt::AlignCenter);
+        label3->adjustSize();
+
+        m_label1[i] = makeLabel(m_frame6, indexed(u"Label1", i), texts::kLabel1[i],
+                                tw(kLabel1At[i].x(), kLabel1At[i].y(), 570, 240), kLightOrange, kBlack);
+        m_label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        singleBorder(m_label1[i]);
+
+        // The left end is the larger value: moving the thumb to the right lowers it.
+        m_hScroll1[i] = named(new QScrollBar(Qt::Horizontal, m_frame6), indexed(u"HScroll1", i));
+        m_hScroll1[i]->setGeometry(tw(kScroll[i].x(), kScroll[i].y(), kScroll[i].width(), kScroll[i].height()));
+        m_hScroll1[i]->setRange(kRange[i].first, kRange[i].second);
+        m_hScroll1[i]->setInvertedAppearance(true);
+        m_hScroll1[i]->setSingleStep(1);
+        m_hScroll1[i]->setPageStep(1);
+        m_hScroll1[i]->setValue(kRange[i].first);
+        m_hScroll1[i]->setAccessibleName(texts::kLabel3[i]);
+        connect(m_hScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+    }
+    m_check2 = named(new QCheckBox(texts::kCheck2, m_frame6), QStringLiteral("Check2"));
+    m_check2->setGeometry(tw(105, 1125, 1515, 270));
+    QPalette check2 = m_check2->palette();
+    check2.setColor(QPalette::Window, kDarkBlue);
+    check2.setColor(QPalette::WindowText, kPaleYellow);
+    check2.setColor(QPalette::Disabled, QPalette::WindowText, kPaleYellow.darker(150));
+    m_check2->setPalette(check2);
+    m_check2->setAutoFillBackground(true);
+
+    auto *command4 = named(new CommandButton(texts::kCommand4, this), QStringLiteral("Command4"));
+    command4->setGeometry(tw(3450, 2250, 840, 300));
+    connect(command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    auto *command8 = named(new CommandButton(texts::kCommand8, this), QStringLiteral("Command8"));
+    command8->setGeometry(tw(4290, 2250, 870, 300));
+    connect(command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+}
+
+void frmCtl::buildPreview()
+{
+    m_check4 = named(new CommandButton(texts::kPreviewClosed, this), QStringLiteral("Check4"));
+    m_check4->setCheckable(true);
+    m_check4->setGeometry(tw(4935, 45, 330, 300));
+    m_check4->setToolTip(texts::kPreviewOpenTip);
+    connect(m_check4, &QPushButton::toggled, this, &frmCtl::Check4_Click);
+
+    auto *label4 = makeLabel(this, QStringLiteral("Label4"), texts::kLabel4, tw(5370, 135, 1350, 225), kWhite);
+    label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_picSeirikenPrev = named(new PreviewPicture(this), QStringLiteral("picSeirikenPrev"));
+    m_picSeirikenPrev->move(tw(5415, 390, 0, 0).topLeft());
+    m_picSeirikenPrev->setPictureSize(tw(0, 0, 3300, 1395).size());
+    connect(m_picSeirikenPrev, &PreviewPicture::contextRequested, this, &frmCtl::picSeirikenPrev_MouseDown);
+
+    m_combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
+    m_combo1->move(tw(5430, 2160, 0, 0).topLeft());
+    m_combo1->resize(3000 / kTwips, m_combo1->sizeHint().height());
+    m_combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    m_mnuHide = named(new QMenu(this), QStringLiteral("MnuHide"));
+    QAction *copy = m_mnuHide->addAction(texts::kMnuHideCopy);
+    copy->setObjectName(QStringLiteral("MnuHideCopy"));
+    connect(copy, &QAction::triggered, this, &frmCtl::MnuHideCopy_Click);
+}
+
+void frmCtl::installShortcuts()
+{
+    const auto shortcut = [](QAbstractButton *button, const QKeySequence &key, const QString &tip) {
+        button->setShortcut(key);
+        button->setToolTip(withShortcut(tip, key));
+    };
+    shortcut(m_command2[0], kKeyDataBack, texts::kTipCommand2Back);
+    shortcut(m_command2[1], kKeyDataNext, texts::kTipCommand2Next);
+    shortcut(m_check1, kKeyClear, texts::kTipCheck1);
+    shortcut(m_cmdTapeBack, kKeyTapeBack, texts::kTipTapeBack);
+    shortcut(m_cmdTapeNext, kKeyTapeNext, texts::kTipTapeNext);
+    shortcut(m_cmdTapeStop, kKeyTapeStop, texts::kTipTapeStop);
+    for (int i = 0; i < 3; ++i)
+        shortcut(m_option4[i], kKeyBacklight[i], texts::kTipOption4[i]);
+}
+
+// --- Start-up and shut-down ---
+
+void frmCtl::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        Form_Load();
+    QWidget::showEvent(event);
+}
+
+void frmCtl::Form_Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_s.panel.setCaption(texts::kPanelCaptionPrefix + m_s.baseName);
+    for (CommandButton *key : m_commandButton1)
+        key->setMask(keypadShape());
+    m_s.tape.InitTape();
+}
+
+QRegion frmCtl::keypadShape()
+{
+    // The region of the rounded rectangle (2,2)–(28,25), right and bottom edges excluded, whose
+    // 2 × 2 corner ellipses take off the corner pixel each.
+    QRegion shape(2, 2, 26, 23);
+    for (const QPoint corner : {QPoint(2, 2), QPoint(27, 2), QPoint(2, 24), QPoint(27, 24)})
+        shape -= QRegion(corner.x(), corner.y(), 1, 1);
+    return shape;
+}
+
+void frmCtl::closeEvent(QCloseEvent *event)
+{
+    const core::Answer answer = m_s.messenger.show(core::Message{.text = texts::kCloseQuestion,
+                                                                 .title = texts::kCloseTitle,
+                                                                 .icon = core::Message::Icon::Question,
+                                                                 .buttons = core::Message::Buttons::YesNo});
+    if (answer != core::Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    m_s.panel.SetChimei(QString());
+    m_s.sound.CloseAllSnd();
+    m_s.tape.ReleaseTape();
+    m_s.settings.SaveIni();
+    event->accept();
+    m_s.endProgram();
+}
+
+// --- Route operation ---
+
+void frmCtl::Command1_Click(int index)
+{
+    m_route.Command1_Click(index);
+}
+
+void frmCtl::Command2_Click(int index)
+{
+    m_route.Command2_Click(index);
+}
+
+void frmCtl::DispData(int nIndex)
+{
+    m_route.DispData(nIndex);
+}
+
+QString frmCtl::routeEntry(int index) const
+{
+    if (index == 1)
+        return m_label2[0]->text();
+    QString text;
+    for (const DigitList *list : m_list2)
+        text += list->selectedDigit();
+    return text;
+}
+
+QString frmCtl::sectionEntry(int index) const
+{
+    if (index == 1)
+        return m_label2[2]->text();
+    QString text;
+    for (const DigitList *list : m_list3)
+        text += list->selectedDigit();
+    return text;
+}
+
+bool frmCtl::lateNight() const
+{
+    return m_check2->isChecked();
+}
+
+void frmCtl::enableStepping()
+{
+    m_command2[0]->setEnabled(true);
+    m_command2[1]->setEnabled(true);
+    m_check1->setEnabled(true);
+}
+
+// --- Route entry ---
+
+void frmCtl::CommandButton1_Click(int k)
+{
+    m_s.sound.PlaySnd(m_s.options.txtSelectSound[1], QStringLiteral("S1"), false, 0);
+    if (k <= 9) {
+        QLabel *target = m_keyToRoute ? m_label2[0] : m_label2[2];
+        const int limit = m_keyToRoute ? 5 : 3;
+        if (target->text().size() >= limit)
+            return;
+        target->setText(target->text() + QString::number(k));
+    } else if (k == 10) {
+        m_keyToRoute = true;
+        m_label2[0]->clear();
+    } else {
+        m_keyToRoute = false;
+        m_label2[2]->clear();
+    }
+}
+
+void frmCtl::List2_Click()
+{
+    m_s.sound.PlaySnd(m_s.options.txtSelectSound[1], QStringLiteral("S1"), false, 0);
+}
+
+void frmCtl::List3_Click()
+{
+    m_s.sound.PlaySnd(m_s.options.txtSelectSound[0], QStringLiteral("S1"), false, 0);
+}
+
+void frmCtl::Frame1_DblClick(int index)
+{
+    m_backFrameIndex = index;
+    m_frame1[index]->lower();
+}
+
+// --- Display clear, scroll settings ---
+
+void frmCtl::Check1_Click(bool ticked)
+{
+    if (ticked) {
+        m_s.panel.SetChimei(QString());
+        m_s.panel.clearDisplay();
+        m_s.panel.stopClock();
+        for (QWidget *w : std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0], m_command2[1],
+                                                           m_grpM_Tape, m_frame6})
+            w->setEnabled(false);
+        return;
+    }
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0], m_command2[1], m_frame6})
+        w->setEnabled(true);
+    if (m_s.panel.clockVisible())
+        m_s.panel.startClock();
+    m_grpM_Tape->setEnabled(m_s.tape.TapeAvailable());
+    DispData(m_route.state().StopIndex + 1);
+}
+
+void frmCtl::HScroll1_Change(int index)
+{
+    m_label1[index]->setText(QString::number(m_hScroll1[index]->value()));
+    m_s.panel.setScroll(std::int16_t(m_hScroll1[0]->value()), std::int32_t(m_hScroll1[1]->value()));
+}
+
+// --- Backlight, tape frame ---
+
+void frmCtl::Option4_Click(int index)
+{
+    m_s.panel.Option4_Click(index);
+}
+
+int frmCtl::backlightMode() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_option4[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void frmCtl::setTapeFrameEnabled(bool enabled)
+{
+    m_grpM_Tape->setEnabled(enabled);
+}
+
+void frmCtl::setTapeFrameCaption(const QString &caption)
+{
+    m_grpM_Tape->setTitle(caption);
+}
+
+void frmCtl::setTapeButtonsEnabled(bool enabled)
+{
+    for (CommandButton *button : {m_cmdTapeNext, m_cmdTapeBack, m_cmdTapeStop, m_cmdTapeSet})
+        button->setEnabled(enabled);
+}
+
+// --- Options and version ---
+
+void frmCtl::Command4_Click()
+{
+    m_s.panel.setWindowEnabled(false);
+    setEnabled(false);
+    m_s.optionsWindow.showModal();
+    m_s.panel.setWindowEnabled(true);
+    setEnabled(true);
+    m_s.panel.SetChimei(QString());
+    m_s.panel.SetChimei(m_route.table().row(m_route.state().StopIndex + 1).Name);
+}
+
+QString frmCtl::versionText(const QString &baseName, const QString &version, int year)
+{
+    const QVersionNumber number = QVersionNumber::fromString(version);
+    const QString crlf = QStringLiteral("\r\n");
+    return texts::kVersionModel % baseName % crlf                                           //
+           % texts::kVersionNumber % QString::number(number.majorVersion()) % u'.'          //
+           % QString::number(number.minorVersion()) % u'.' % QString::number(number.microVersion()) % crlf  //
+           % crlf                                                                             //
+           % texts::kVersionDistributor % crlf                                                //
+           % texts::kVersionDeveloper % QString::number(texts::kFirstYear) % u'-' % QString::number(year) % crlf;
+}
+
+void frmCtl::Command8_Click()
+{
+    const QString text = versionText(m_s.baseName, m_s.version, m_s.clock.now().date().year());
+    m_s.panel.setWindowEnabled(false);
+    m_s.library.Call_dlg110(this, 1, text);
+    m_s.panel.setWindowEnabled(true);
+}
+
+// --- Persistence ---
+
+core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
+{
+    core::CtrlDataInfo info;
+    info.BackFrameIndex = std::int16_t(m_backFrameIndex);
+    info.HScroll1 = {m_hScroll1[0]->value(), m_hScroll1[1]->value()};
+    info.Check2 = m_check2->isChecked() ? 1 : 0;
+    info.Check4 = m_check4->isChecked() ? 1 : 0;
+    info.Left = pos().x() * kTwips;
+    info.Top = pos().y() * kTwips;
+    return info;
+}
+
+std::optional<core::SettingsError> frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
+{
+    const core::SettingsError refused{core::settings_errors::kInvalidProperty, texts::kInvalidProperty};
+    // Positions restore as saved, even off the screen; twips round to the nearest pixel.
+    move(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
+    for (int i = 0; i < 2; ++i) {
+        if (info.HScroll1[i] < m_hScroll1[i]->minimum() || info.HScroll1[i] > m_hScroll1[i]->maximum())
+            return refused;
+        m_hScroll1[i]->setValue(info.HScroll1[i]);
+    }
+    if (info.BackFrameIndex != 0 && info.BackFrameIndex != 1)
+        return refused;
+    m_backFrameIndex = info.BackFrameIndex;
+    for (auto [value, box] : {std::pair{info.Check4, static_cast<QAbstractButton *>(m_check4)},
+                              std::pair{info.Check2, static_cast<QAbstractButton *>(m_check2)}}) {
+        if (value != 0 && value != 1)
+            return refused;
+        box->setChecked(value == 1);
+    }
+    Frame1_DblClick(m_backFrameIndex);
+    return std::nullopt;
+}
+
+// --- Ticket preview ---
+
+void frmCtl::Check4_Click(bool ticked)
+{
+    applyWidth(ticked);
+    m_check4->setText(ticked ? texts::kPreviewOpen : texts::kPreviewClosed);
+    m_check4->setToolTip(ticked ? texts::kPreviewHideTip : texts::kPreviewOpenTip);
+}
+
+void frmCtl::applyWidth(bool wide)
+{
+    const int outer = wide ? kWideWidth : kNarrowWidth;
+    setFixedSize((outer - kBorderWidth) / kTwips, kClientHeight / kTwips);
+}
+
+void frmCtl::drawTicketPreview(int row)
+{
+    const core::Options &o = m_s.options;
+    const QDateTime now = m_s.clock.now();
+    QString date;
+    if (o.Option4 == 0)
+        date = now.date().toString(QStringLiteral("MM-dd-yyyy"));
+    else if (o.Option4 == 1)
+        date = m_route.state().KeptDate;
+    else
+        date = o.Label10;
+
+    m_picSeirikenPrev->Cls();
+    if (!o.chkUseSeiriPrev)
+        return;
+
+    core::StopRecord &stop = m_route.table().row(row);
+    QString name = stop.Name;
+    const auto route = std::int32_t(std::clamp<qint64>(core::text::leadingNumber(m_route.state().RouteText),
+                                                       std::numeric_limits<std::int32_t>::min(),
+                                                       std::numeric_limits<std::int32_t>::max()));
+    m_s.ticket.ZT4_DrawSeiriken(o.txtSeiriPlgDir, m_picSeirikenPrev->picture(), name, date,
+                                now.time().toString(QStringLiteral("HH:mm:ss")), route, stop.Column[0],
+                                std::int16_t(row), std::int16_t(m_combo1->currentIndex()));
+    // The plug-in may rewrite the name; it stays so for the rest of the route.
+    stop.Name = name;
+    m_picSeirikenPrev->Refresh();
+}
+
+void frmCtl::picSeirikenPrev_MouseDown(const QPoint &globalPos)
+{
+    m_mnuHide->popup(globalPos);
+}
+
+void frmCtl::MnuHideCopy_Click()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(m_picSeirikenPrev->picture());
+}
+
+// --- panel::ControlPanelHost ---
+
+void frmCtl::setControlPanelEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+QWidget *frmCtl::showControlPanel()
+{
+    show();
+    return this;
+}
+
+}  // namespace control_panel

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "control_panel/ControlPanelPorts.h"
+#include "core/messages/Messenger.h"
+#include "core/options/Options.h"
+#include "core/route/RouteOperation.h"
+#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsRecords.h"
+#include "panel/PanelHost.h"
+
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QScrollBar;
+
+namespace platform {
+class CompanionLibrary;
+}
+
+namespace control_panel {
+
+class CaptionFrame;
+class CommandButton;
+class DigitList;
+class PreviewPicture;
+
+// Everything the control panel works with, passed in by main.cpp (real) or a test (fakes).
+struct ControlPanelServices {
+    core::Options &options;
+    PanelWindow &panel;
+    SoundChannels &sound;
+    AnnouncementTape &tape;
+    OptionsWindow &optionsWindow;
+    SettingsStore &settings;
+    platform::CompanionLibrary &library;  // Call_dlg110
+    TicketDrawer &ticket;
+    core::Messenger &messenger;
+    core::Clock &clock;
+    QString baseName;                  // the model number; empty: the executable's name
+    QString version;                   // "major.minor.revision"; empty: the build's version
+    std::function<void()> endProgram;  // empty: QCoreApplication::exit(0)
+};
+
+// frmCtl "集中操作盤": the operator's window. Route entry by keypad or digit lists, the route
+// setting, stepping, display clear, backlight, tape buttons, stop-name scroll settings, the late-night
+// switch, the options and version buttons and the ticket preview. It owns the route operation and is
+// the one place where the route operation meets the windows.
+class frmCtl : public QWidget, public core::ControlPanelSide, public panel::ControlPanelHost {
+    Q_OBJECT
+
+public:
+    static constexpr int kTwipsPerPixel = 15;
+    // Outer widths with the preview hidden and shown, and the designed client height, in twips.
+    static constexpr int kNarrowWidth = 5385;
+    static constexpr int kWideWidth = 9000;
+    static constexpr int kClientHeight = 2595;
+    // The dialog frame's two side borders together, in twips.
+    static constexpr int kBorderWidth = 90;
+
+    explicit frmCtl(ControlPanelServices services, QWidget *parent = nullptr);
+    ~frmCtl() override;
+
+    // The load handler: the panel's caption, the keypad shapes, InitTape. Runs once, at the first show.
+    void Form_Load();
+
+    // The route operation (route setting 0 = lists / 1 = keypad, data step 0 = back / 1 = forward,
+    // redisplay of StopTable row nIndex).
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+    void DispData(int nIndex);
+    const core::RouteState &routeState() const { return m_route.state(); }
+    const core::StopTable &stopTable() const { return m_route.table(); }
+
+    // Backlight: applies the mode to the panel. The mode selected on the buttons, 0 … 2.
+    void Option4_Click(int index);
+    int backlightMode() const;
+
+    // The settings file's record of this window. Setting applies the fields in the order left, top,
+    // scroll speed, scroll interval, BackFrameIndex, preview, late-night, each reacting as the
+    // operator's change would, then sends the frame BackFrameIndex names behind. A value the window
+    // refuses stops there with the error; what was applied before it stays.
+    core::CtrlDataInfo GetCtrlDataInfo() const;
+    std::optional<core::SettingsError> SetCtrlDataInfo(const core::CtrlDataInfo &info);
+    int BackFrameIndex() const { return m_backFrameIndex; }
+
+    // The tape frame grpM_Tape, as the announcement tape sets it.
+    void setTapeFrameEnabled(bool enabled);
+    void setTapeFrameCaption(const QString &caption);
+    void setTapeButtonsEnabled(bool enabled);
+
+    // The preview area and the company list, for the plug-in selection.
+    PreviewPicture *picSeirikenPrev() const { return m_picSeirikenPrev; }
+    QComboBox *Combo1() const { return m_combo1; }
+    // MnuHideCopy: the preview's picture onto the clipboard as an image.
+    void MnuHideCopy_Click();
+    QMenu *MnuHide() const { return m_mnuHide; }
+
+    // Five lines, each ending CR LF: 型番, バージョン, an empty line, distributor, developer with years.
+    static QString versionText(const QString &baseName, const QString &version, int year);
+
+    // The rounded shape of a keypad key: (2,2) to (28,25) with 2-px corner ellipses.
+    static QRegion keypadShape();
+
+    // core::ControlPanelSide
+    QString routeEntry(int index) const override;
+    QString sectionEntry(int index) const override;
+    bool lateNight() const override;
+    void enableStepping() override;
+    void drawTicketPreview(int row) override;
+
+    // panel::ControlPanelHost
+    void setControlPanelEnabled(bool enabled) override;
+    QWidget *showControlPanel() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildEntryFrames();
+    void buildRightSide();
+    void buildPreview();
+    void installShortcuts();
+
+    void CommandButton1_Click(int k);
+    void List2_Click();
+    void List3_Click();
+    void Check1_Click(bool ticked);
+    void HScroll1_Change(int index);
+    void Frame1_DblClick(int index);
+    void Command4_Click();
+    void Command8_Click();
+    void Check4_Click(bool ticked);
+    void picSeirikenPrev_MouseDown(const QPoint &globalPos);
+    void applyWidth(bool wide);
+
+    ControlPanelServices m_s;
+    core::RouteOperation m_route;
+    bool m_loaded = false;
+    bool m_keyToRoute = false;  // KeyToRoute: digit keys go to the route read-out
+    int m_backFrameIndex = 0;
+
+    std::array<CaptionFrame *, 2> m_frame1{};
+    std::array<CommandButton *, 12> m_commandButton1{};
+    std::array<CommandButton *, 2> m_command1{};
+    std::array<QLabel *, 3> m_label2{};
+    std::array<DigitList *, 5> m_list2{};
+    std::array<DigitList *, 3> m_list3{};
+
+    CommandButton *m_check1 = nullptr;
+    std::array<CommandButton *, 2> m_command2{};
+    CaptionFrame *m_grpM_Tape = nullptr;
+    CommandButton *m_cmdTapeBack = nullptr, *m_cmdTapeNext = nullptr, *m_cmdTapeStop = nullptr,
+                  *m_cmdTapeSet = nullptr;
+    std::array<CommandButton *, 3> m_option4{};
+    CaptionFrame *m_frame6 = nullptr;
+    std::array<QScrollBar *, 2> m_hScroll1{};
+    std::array<QLabel *, 2> m_label1{};
+    QCheckBox *m_check2 = nullptr;
+    CommandButton *m_check4 = nullptr;
+
+    PreviewPicture *m_picSeirikenPrev = nullptr;
+    QComboBox *m_combo1 = nullptr;
+    QMenu *m_mnuHide = nullptr;
+};
+
+}  // namespace control_panel

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "control_panel/ControlPanelPorts.h"
+#include "control_panel/frmCtl.h"
+#include "platform/CompanionLibrary.h"
+#include "support/RecordingMessenger.h"
+#include "support/RecordingRoutePorts.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <functional>
+
+// Recording fakes of everything the control panel is given. Every call lands in `ports.log` in
+// order, next to what the route operation records there ("SetChimei …", "PlaySnd …", "wait …").
+class FakeControlPanelServices : public control_panel::PanelWindow,
+                                 public control_panel::SoundChannels,
+                                 public control_panel::AnnouncementTape,
+                                 public control_panel::OptionsWindow,
+                                 public control_panel::SettingsStore,
+                                 public control_panel::TicketDrawer,
+                                 public platform::CompanionLibrary {
+public:
+    // PanelWindow
+    void setSlotValue(int slot, const core::DigitValue &value) override { ports.setSlotValue(slot, value); }
+    void lampTest() override { ports.lampTest(); }
+    void SetChimei(const QString &name) override { ports.SetChimei(name); }
+    void setCaption(const QString &caption) override { log(QStringLiteral("caption ") + caption); }
+    void setWindowEnabled(bool enabled) override { log(QStringLiteral("panelEnabled %1").arg(int(enabled))); }
+    void clearDisplay() override { log(QStringLiteral("clearDisplay")); }
+    void stopClock() override { log(QStringLiteral("stopClock")); }
+    bool clockVisible() const override { return clockShown; }
+    void startClock() override { log(QStringLiteral("startClock")); }
+    void Option4_Click(int index) override { log(QStringLiteral("Option4_Click %1").arg(index)); }
+    void setScroll(std::int16_t speed, std::int32_t startWait) override
+    {
+        log(QStringLiteral("scroll %1 %2").arg(speed).arg(startWait));
+    }
+
+    // SoundChannels
+    void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override
+    {
+        ports.PlaySnd(path, channel, wait, pauseMs);
+    }
+    void CloseAllSnd() override { log(QStringLiteral("CloseAllSnd")); }
+
+    // AnnouncementTape
+    void LoadTape(const QString &folder, const QString &route) override
+    {
+        ports.LoadTape(folder, route);
+        if (onLoadTape)
+            onLoadTape();
+    }
+    void InitTape() override { log(QStringLiteral("InitTape")); }
+    bool TapeAvailable() const override { return tapeAvailable; }
+    void TapeNext() override { log(QStringLiteral("TapeNext")); }
+    void TapeBack() override { log(QStringLiteral("TapeBack")); }
+    void StopTape() override { log(QStringLiteral("StopTape")); }
+    void ShowTapeAdjust(QWidget *) override { log(QStringLiteral("ShowTapeAdjust")); }
+    void ReleaseTape() override { log(QStringLiteral("ReleaseTape")); }
+
+    // OptionsWindow, SettingsStore
+    void showModal() override
+    {
+        log(QStringLiteral("options"));
+        if (onOptions)
+            onOptions();
+    }
+    void SaveIni() override { log(QStringLiteral("SaveIni")); }
+
+    // TicketDrawer
+    void ZT4_DrawSeiriken(const QString &plugin, QImage &picture, QString &stopName, QString &date,
+                          const QString &time, std::int32_t route, std::int16_t ticket, std::int16_t stop,
+                          std::int16_t company) override
+    {
+        log(QStringLiteral("draw %1|%2|%3|%4|%5|%6|%7|%8")
+                .arg(plugin, stopName, date, time)
+                .arg(route)
+                .arg(ticket)
+                .arg(stop)
+                .arg(company));
+        if (onDraw)
+            onDraw(picture, stopName, date);
+    }
+
+    // CompanionLibrary
+    std::int32_t Call_dlg100(QWidget *, std::int16_t, std::int16_t &, std::int16_t &, std::int16_t &) override
+    {
+        return 0;
+    }
+    void Call_dlg110(QWidget *, std::int32_t mode, const QString &text) override
+    {
+        log(QStringLiteral("Call_dlg110 %1").arg(mode));
+        versionTexts << text;
+    }
+    std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return 0; }
+    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString Zt3FolderDlg(QWidget *, const QString &) override { return {}; }
+    std::int32_t Zt3ChooseColor(QWidget *, std::uint32_t &, platform::CustomColours &) override { return 0; }
+    QString GetOsInfo() override { return QStringLiteral("Debian"); }
+
+    void log(const QString &entry) { ports.log << entry; }
+
+    control_panel::ControlPanelServices services(core::Options &options, core::Messenger &messenger)
+    {
+        return {.options = options,
+                .panel = *this,
+                .sound = *this,
+                .tape = *this,
+                .optionsWindow = *this,
+                .settings = *this,
+                .library = *this,
+                .ticket = *this,
+                .messenger = messenger,
+                .clock = ports,
+                .baseName = QStringLiteral("K27"),
+                .version = QStringLiteral("4.0.0"),
+                .endProgram = [this] { log(QStringLiteral("end")); }};
+    }
+
+    support::RecordingRoutePorts ports;  // the log and the clock
+    bool clockShown = false;
+    bool tapeAvailable = true;
+    QStringList versionTexts;
+    std::function<void()> onLoadTape, onOptions;
+    std::function<void(QImage &, QString &, QString &)> onDraw;
+};
