@@ -205,20 +205,19 @@ void ChimeiCtl_A::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect r = rect();
+    const QPalette &pal = palette();
+    // Edges are filled, not stroked, so that they cover whole logical pixels at any device pixel ratio.
+    auto edge = [&p](QRect e, const QColor &topLeft, const QColor &bottomRight) {
+        p.fillRect(QRect(e.left(), e.top(), e.width(), 1), topLeft);
+        p.fillRect(QRect(e.left(), e.top(), 1, e.height()), topLeft);
+        p.fillRect(QRect(e.left() + 1, e.bottom(), e.width() - 1, 1), bottomRight);
+        p.fillRect(QRect(e.right(), e.top() + 1, 1, e.height() - 1), bottomRight);
+    };
     if (m_p.Appearance == 0) {
-        p.setPen(palette().color(QPalette::Shadow));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        const QColor frame = pal.color(QPalette::Shadow);
+        edge(r, frame, frame);
     } else {
         // A sunken client edge: shadow over highlight outside, dark shadow over light inside.
-        auto edge = [&p](QRect e, const QColor &topLeft, const QColor &bottomRight) {
-            p.setPen(topLeft);
-            p.drawLine(e.topLeft(), e.topRight());
-            p.drawLine(e.topLeft(), e.bottomLeft());
-            p.setPen(bottomRight);
-            p.drawLine(e.bottomLeft(), e.bottomRight());
-            p.drawLine(e.topRight(), e.bottomRight());
-        };
-        const QPalette &pal = palette();
         edge(r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
         edge(r.adjusted(1, 1, -1, -1), pal.color(QPalette::Shadow), pal.color(QPalette::Midlight));
     }
