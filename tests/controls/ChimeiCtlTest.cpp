@@ -404,11 +404,13 @@ TEST_F(ChimeiCtlTest, PaintShowsTheStripThroughTheWindow)
     for (int pass = 0; pass < 10; ++pass)
         board.scrollPass();
     const QImage shown = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), QSize(37, 196));
+    const int dpr = qRound(shown.devicePixelRatio());
+    ASSERT_EQ(shown.size(), QSize(37, 196) * dpr);
     const QRect inside = board.windowInside();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
-            ASSERT_EQ(shown.pixel(x, y), board.strip().pixel(x - inside.left(), y - inside.top() + 10))
+            ASSERT_EQ(shown.pixel(x * dpr, y * dpr),
+                      board.strip().pixel(x - inside.left(), y - inside.top() + 10))
                 << x << "," << y;
     EXPECT_NE(shown.pixel(0, 0), kBack); // the border
 }
