@@ -28,17 +28,21 @@ QSlider *slider(const QString &name, int low, int high, int value)
     return s;
 }
 
-// A slider between its two end captions.
+// A slider between its two end captions, the captions of equal width so the sliders line up.
 QWidget *withEnds(QSlider *s, const QString &low, const QString &high)
 {
     auto *box = new QWidget;
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    if (!low.isEmpty())
-        row->addWidget(new QLabel(low));
+    const int width = box->fontMetrics().horizontalAdvance(QStringLiteral("遅い100"));
+    auto *lowLabel = new QLabel(low);
+    lowLabel->setMinimumWidth(width);
+    lowLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *highLabel = new QLabel(high);
+    highLabel->setMinimumWidth(width);
+    row->addWidget(lowLabel);
     row->addWidget(s, 1);
-    if (!high.isEmpty())
-        row->addWidget(new QLabel(high));
+    row->addWidget(highLabel);
     return box;
 }
 

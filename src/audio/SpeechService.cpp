@@ -105,4 +105,9 @@ void SpeechService::showAdjustDialog(QWidget *owner, const QString &title)
     use(before);
 }
 
+std::unique_ptr<SpeechEngine> createSpeechEngine()
+{
+    return SpeechService::create(speechSettingsPath());
+}
+
 }  // namespace audio

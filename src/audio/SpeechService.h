@@ -48,4 +48,8 @@ private:
     SpeechSynth *m_current = nullptr;
 };
 
+// The engine of the program: the settings file beside the executable, Open JTalk when installed
+// with a voice, otherwise the platform's engine; null when neither can be started.
+std::unique_ptr<SpeechEngine> createSpeechEngine();
+
 }  // namespace audio

@@ -1,4 +1,4 @@
-#include "audio/MediaSoundBackend.h"
+#include "audio/MediaSoundChannels.h"
 #include "core/time/SystemClock.h"
 #include "TestSounds.h"
 
@@ -16,9 +16,9 @@ protected:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir m_dir;
-    audio::MediaSoundBackend m_backend;
+    audio::MediaSoundChannels m_channels{QStringLiteral("K27")};
+    audio::MediaSoundBackend &m_backend = m_channels.backend();
     core::SystemClock m_clock;
-    audio::SoundChannels m_channels{m_backend, QStringLiteral("K27"), m_clock};
 };
 
 // Each real file is played waited: the call lasts about the sound's length.

@@ -1,0 +1,105 @@
+#include "TestAudioServer.h"
+
+#include "core/time/SystemClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+// A process that has ended is gone or a zombie waiting for its parent.
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+void stopPid(qint64 pid)
+{
+    core::SystemClock clock;
+    ::kill(pid_t(pid), SIGTERM);
+    for (int i = 0; i < 40 && running(pid); ++i)
+        clock.wait(50);
+    if (running(pid))
+        ::kill(pid_t(pid), SIGKILL);  // speech-dispatcher may ignore SIGTERM
+}
+
+}  // namespace
+
+QString TestAudioServer::start()
+{
+    if (!m_runtime.isValid())
+        return QStringLiteral("no temporary folder");
+    const QString dir = m_runtime.path();
+    const QString socket = dir + QStringLiteral("/pulse/native");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir);
+    env.insert(QStringLiteral("HOME"), dir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/config"));
+    m_pulse.setProcessEnvironment(env);
+    m_pulse.setStandardOutputFile(dir + QStringLiteral("/pulse.log"));
+    m_pulse.setStandardErrorFile(dir + QStringLiteral("/pulse.log"), QIODevice::Append);
+    m_pulse.start(QStringLiteral("pulseaudio"),
+                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                   QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=k27test"),
+                   QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1")});
+    if (!m_pulse.waitForStarted(5000))
+        return QStringLiteral("pulseaudio did not start: ") + m_pulse.errorString();
+    m_started = true;
+    core::SystemClock clock;
+    for (int i = 0; i < 200 && !QFileInfo::exists(socket) && m_pulse.state() == QProcess::Running; ++i)
+        clock.wait(50);
+    if (!QFileInfo::exists(socket))
+        return QStringLiteral("pulseaudio opened no socket (see its log)");
+
+    m_hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    m_hadPulseServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+    m_oldPulseServer = qgetenv("PULSE_SERVER");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
+    return {};
+}
+
+void TestAudioServer::restoreEnvironment()
+{
+    if (m_hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    if (m_hadPulseServer)
+        qputenv("PULSE_SERVER", m_oldPulseServer);
+    else
+        qunsetenv("PULSE_SERVER");
+}
+
+void TestAudioServer::stop()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    // speech-dispatcher was started on demand in our runtime folder; its pid file names it.
+    QFile pidFile(m_runtime.path() + QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
+    if (pidFile.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 pid = pidFile.readAll().trimmed().toLongLong(&ok);
+        if (ok && pid > 1)
+            stopPid(pid);
+    }
+    m_pulse.terminate();
+    if (!m_pulse.waitForFinished(3000)) {
+        m_pulse.kill();
+        m_pulse.waitForFinished(3000);
+    }
+    restoreEnvironment();
+}
