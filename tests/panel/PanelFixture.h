@@ -4,6 +4,7 @@
 #include "core/options/Options.h"
 #include "panel/Form1.h"
 #include "platform/CompanionLibrary.h"
+#include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 
 #include <QApplication>
@@ -17,15 +18,9 @@
 
 namespace panel_test {
 
-// The one application object of this test program (run offscreen).
 inline void ensureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_panel";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    support::qtApplication();
 }
 
 // Answers the digit settings dialog in advance; the panel uses no other dialog.
