@@ -39,7 +39,7 @@ public:
 
     // Shows a stop name and returns at once; the empty text blanks the strip but leaves a running
     // scroll going. A name of seven or more cells scrolls after a pause of ScrollStartWait ms; any
-    // new name replaces the running scroll.
+    // new name replaces the running scroll. While the board is hidden its scroll rests.
     void SetChimei(const QString &strText);
 
     std::int16_t Mode() const { return m_p.Mode; }
