@@ -16,8 +16,6 @@ CaptionFrame::CaptionFrame(const QString &caption, const QColor &background, con
     QPalette p = palette();
     p.setColor(QPalette::Window, background);
     p.setColor(QPalette::WindowText, text);
-    // A disabled frame keeps its colours but greys its caption.
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     setPalette(p);
     setAutoFillBackground(true);
     setFlat(true);
@@ -41,9 +39,18 @@ void CaptionFrame::paintEvent(QPaintEvent *)
         return;
     const int w = fm.horizontalAdvance(caption);
     painter.fillRect(QRect(kCaptionLeft - kCaptionPad, 0, w + 2 * kCaptionPad, fm.height()), palette().window());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(QRect(kCaptionLeft, 0, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     caption);
+    const QRect textRect(kCaptionLeft, 0, w, fm.height());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (isEnabled()) {
+        painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+        painter.drawText(textRect, flags, caption);
+        return;
+    }
+    // Engraved, as a disabled caption is: it stays readable on a grey frame.
+    painter.setPen(QColor(0xFF, 0xFF, 0xFF));
+    painter.drawText(textRect.translated(1, 1), flags, caption);
+    painter.setPen(QColor(0x50, 0x50, 0x50));
+    painter.drawText(textRect, flags, caption);
 }
 
 void CaptionFrame::mouseDoubleClickEvent(QMouseEvent *event)

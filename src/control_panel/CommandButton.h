@@ -3,8 +3,9 @@
 #include <QColor>
 #include <QPushButton>
 
-// A push button as the control panel draws them: its own background and text colours and a caption
-// that wraps onto a second line when the button is too narrow for it ("データ" over "戻し").
+// A push button as the control panel draws them: a classic raised button in its own background and
+// text colours, with a caption that wraps onto a second line when the button is too narrow for it
+// ("データ" over "戻し").
 // Check boxes and option buttons drawn as push buttons are checkable CommandButtons.
 namespace control_panel {
 

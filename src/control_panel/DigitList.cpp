@@ -32,6 +32,15 @@ QString DigitList::selectedDigit() const
     return items.isEmpty() ? QString() : items.first()->text();
 }
 
+void DigitList::resizeEvent(QResizeEvent *event)
+{
+    QListWidget::resizeEvent(event);
+    // One item fills the view, so the item in view is always a whole digit.
+    const QSize cell(viewport()->width(), viewport()->height());
+    for (int row = 0; row < count(); ++row)
+        item(row)->setSizeHint(cell);
+}
+
 void DigitList::mousePressEvent(QMouseEvent *event)
 {
     QListWidget::mousePressEvent(event);

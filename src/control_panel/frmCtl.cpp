@@ -342,6 +342,7 @@ void frmCtl::buildRightSide()
     m_check2->setGeometry(tw(105, 1125, 1515, 270));
     QPalette check2 = m_check2->palette();
     check2.setColor(QPalette::Window, kDarkBlue);
+    check2.setColor(QPalette::Button, kDarkBlue);  // a check box fills its background with this role
     check2.setColor(QPalette::WindowText, kPaleYellow);
     check2.setColor(QPalette::Disabled, QPalette::WindowText, kPaleYellow.darker(150));
     m_check2->setPalette(check2);
