@@ -101,13 +101,14 @@ VersionDialog::VersionDialog(const QString &versionText, QWidget *parent) : QDia
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setTextFormat(Qt::PlainText);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 12);
     layout->setSpacing(16);
     layout->addWidget(label);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(320);
 }
 
 QString VersionDialog::shownText() const { return m_text; }
@@ -119,6 +120,7 @@ DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent), m_calenda
     m_calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     m_calendar->setFirstDayOfWeek(Qt::Sunday);
     m_calendar->setGridVisible(true);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setSelectedDate(QDate::currentDate());
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
