@@ -101,9 +101,10 @@ void AnnouncementTape::LoadTape(const QString &folder, const QString &route)
 
 void AnnouncementTape::announce(core::TapeDirection direction, int pos)
 {
-    if (const std::optional<QString> sound = core::preAnnouncementSound(m_options, direction, m_tape.soundFlag(pos)))
-        m_sound.PlaySnd(*sound, core::preAnnouncementChannel(direction), core::waitsForPreAnnouncementSound(m_options),
-                        0);
+    if (const std::optional<QString> sound =
+            core::preAnnouncementSound(m_options, direction, m_tape.soundFlag(pos)))
+        m_sound.PlaySnd(*sound, core::preAnnouncementChannel(direction),
+                        core::waitsForPreAnnouncementSound(m_options), 0);
     SpeakTape(pos);
 }
 
@@ -164,4 +165,4 @@ void AnnouncementTape::cmdTapeBack_Click()
         m_dataStep(0);
 }
 
-}  // namespace audio
+} // namespace audio

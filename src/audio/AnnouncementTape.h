@@ -30,8 +30,9 @@ public:
     using DataStep = std::function<void(int index)>;
 
     // `options` are read at the moment of each move; `createEngine` is called by InitTape.
-    AnnouncementTape(const core::Options &options, core::SoundPlayer &sound, platform::CompanionLibrary &companion,
-                     EngineFactory createEngine, QObject *parent = nullptr);
+    AnnouncementTape(const core::Options &options, core::SoundPlayer &sound,
+                     platform::CompanionLibrary &companion, EngineFactory createEngine,
+                     QObject *parent = nullptr);
     ~AnnouncementTape() override;
 
     void setDataStep(DataStep step) { m_dataStep = std::move(step); }
@@ -97,4 +98,4 @@ private:
     QString m_caption;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QEventLoop>
-#include <functional>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 // The wait that stands in for a blocking call: a local event loop in which painting and timers
 // go on while user input waits until it is over, bounded so that nothing can hang the program.
@@ -12,15 +12,13 @@ namespace audio {
 class LocalWait {
 public:
     // Wake the wait whenever `signal` of `sender` fires; `done` is checked then.
-    template <typename Sender, typename Signal>
-    void wakeOn(const Sender *sender, Signal signal)
+    template <typename Sender, typename Signal> void wakeOn(const Sender *sender, Signal signal)
     {
         QObject::connect(sender, signal, &m_loop, [this] { check(); });
     }
 
     // True when `done` held before the timeout.
-    template <typename Done>
-    bool until(Done done, int timeoutMs)
+    template <typename Done> bool until(Done done, int timeoutMs)
     {
         if (done())
             return true;
@@ -44,4 +42,4 @@ private:
     std::function<bool()> m_done;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -51,8 +51,9 @@ bool waitForPlayerToLoad(QMediaPlayer &player, int timeoutMs)
 void waitForPlayerToStop(QMediaPlayer &player)
 {
     const qint64 length = player.duration();
-    const int timeoutMs = length > 0 ? int(std::min<qint64>(length + MediaSoundBackend::kEndMarginMs, INT_MAX))
-                                     : MediaSoundBackend::kUnknownLengthMs;
+    const int timeoutMs = length > 0
+                              ? int(std::min<qint64>(length + MediaSoundBackend::kEndMarginMs, INT_MAX))
+                              : MediaSoundBackend::kUnknownLengthMs;
     LocalWait wait;
     wait.wakeOn(&player, &QMediaPlayer::playbackStateChanged);
     wait.wakeOn(&player, &QMediaPlayer::mediaStatusChanged);
@@ -60,7 +61,8 @@ void waitForPlayerToStop(QMediaPlayer &player)
     const bool stopped = wait.until(
         [&player] {
             return player.playbackState() == QMediaPlayer::StoppedState ||
-                   player.mediaStatus() == QMediaPlayer::EndOfMedia || player.mediaStatus() == QMediaPlayer::InvalidMedia ||
+                   player.mediaStatus() == QMediaPlayer::EndOfMedia ||
+                   player.mediaStatus() == QMediaPlayer::InvalidMedia ||
                    player.error() != QMediaPlayer::NoError;
         },
         timeoutMs);
@@ -147,4 +149,4 @@ void MediaSoundBackend::play(const QString &alias)
     ch->player->play();
 }
 
-}  // namespace audio
+} // namespace audio

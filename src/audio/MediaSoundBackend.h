@@ -35,8 +35,8 @@ public:
 
     // Limits of the waits, generous: loading a local file takes milliseconds.
     static constexpr int kOpenTimeoutMs = 10000;
-    static constexpr int kEndMarginMs = 15000;       // beyond the sound's length
-    static constexpr int kUnknownLengthMs = 600000;  // when the length is not known
+    static constexpr int kEndMarginMs = 15000;      // beyond the sound's length
+    static constexpr int kUnknownLengthMs = 600000; // when the length is not known
 
     // The player of an open alias, or null (for tests that look at the real player).
     QMediaPlayer *player(const QString &alias) const;
@@ -60,4 +60,4 @@ void waitForPlayerToStop(QMediaPlayer &player);
 // Waits until a player's new source is loaded; false when it cannot be played.
 bool waitForPlayerToLoad(QMediaPlayer &player, int timeoutMs);
 
-}  // namespace audio
+} // namespace audio

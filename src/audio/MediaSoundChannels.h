@@ -28,4 +28,4 @@ private:
     SoundChannels m_channels;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -42,14 +42,15 @@ OpenJTalkSynth::OpenJTalkSynth(OpenJTalkInstall install, QObject *parent)
 {
     m_voice = m_install.voices.value(0);
     m_player->setAudioOutput(m_output.get());
-    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (m_state != SpeechEngine::State::Speaking || m_player->source().isEmpty())
-            return;
-        if (status == QMediaPlayer::EndOfMedia)
-            setState(SpeechEngine::State::Ready);
-        else if (status == QMediaPlayer::InvalidMedia)
-            setState(SpeechEngine::State::Error);
-    });
+    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (m_state != SpeechEngine::State::Speaking || m_player->source().isEmpty())
+                    return;
+                if (status == QMediaPlayer::EndOfMedia)
+                    setState(SpeechEngine::State::Ready);
+                else if (status == QMediaPlayer::InvalidMedia)
+                    setState(SpeechEngine::State::Error);
+            });
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
         if (error != QMediaPlayer::NoError && m_state == SpeechEngine::State::Speaking)
             setState(SpeechEngine::State::Error);
@@ -73,16 +74,24 @@ QList<VoiceChoice> OpenJTalkSynth::voices() const
 void OpenJTalkSynth::apply(const SpeechSettings &settings)
 {
     m_voice = m_install.voices.contains(settings.voice) ? settings.voice : m_install.voices.value(0);
-    m_speed = std::pow(2.0, settings.rate / 10.0);  // half to double speed
-    m_halfTones = settings.pitch * 0.6;             // up to six half-tones either way
+    m_speed = std::pow(2.0, settings.rate / 10.0); // half to double speed
+    m_halfTones = settings.pitch * 0.6;            // up to six half-tones either way
     m_output->setVolume(float(settings.volume) / float(SpeechSettings::kMaxVolume));
 }
 
 QStringList OpenJTalkSynth::arguments(const QString &textFile, const QString &wavFile) const
 {
-    return {QStringLiteral("-x"), m_install.dictionary, QStringLiteral("-m"), m_voice,
-            QStringLiteral("-r"), QString::number(m_speed, 'f', 3), QStringLiteral("-fm"),
-            QString::number(m_halfTones, 'f', 2), QStringLiteral("-ow"), wavFile, textFile};
+    return {QStringLiteral("-x"),
+            m_install.dictionary,
+            QStringLiteral("-m"),
+            m_voice,
+            QStringLiteral("-r"),
+            QString::number(m_speed, 'f', 3),
+            QStringLiteral("-fm"),
+            QString::number(m_halfTones, 'f', 2),
+            QStringLiteral("-ow"),
+            wavFile,
+            textFile};
 }
 
 void OpenJTalkSynth::setState(SpeechEngine::State state)
@@ -172,4 +181,4 @@ void OpenJTalkSynth::synthesised(int serial, bool ok)
     m_player->play();
 }
 
-}  // namespace audio
+} // namespace audio

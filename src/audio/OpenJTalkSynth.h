@@ -16,9 +16,9 @@ class QProcess;
 namespace audio {
 
 struct OpenJTalkInstall {
-    QString program;      // open_jtalk
-    QString dictionary;   // the MeCab dictionary folder (holds sys.dic)
-    QStringList voices;   // *.htsvoice files
+    QString program;    // open_jtalk
+    QString dictionary; // the MeCab dictionary folder (holds sys.dic)
+    QStringList voices; // *.htsvoice files
     bool usable() const { return !program.isEmpty() && !dictionary.isEmpty() && !voices.isEmpty(); }
 };
 
@@ -58,4 +58,4 @@ private:
     SpeechEngine::State m_state = SpeechEngine::State::Ready;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -21,7 +21,7 @@ SpeechEngine::State fromQt(QTextToSpeech::State state)
     }
 }
 
-}  // namespace
+} // namespace
 
 QString QtSpeechSynth::platformEngine()
 {
@@ -55,7 +55,13 @@ QtSpeechSynth::~QtSpeechSynth()
 
 bool QtSpeechSynth::usable() const
 {
-    return !m_engineName.isEmpty() && m_tts->engine() == m_engineName && m_tts->state() != QTextToSpeech::Error;
+    return !m_engineName.isEmpty() && m_tts->engine() == m_engineName &&
+           m_tts->state() != QTextToSpeech::Error;
+}
+
+QString QtSpeechSynth::errorString() const
+{
+    return m_tts->errorString();
 }
 
 bool QtSpeechSynth::speak(const QString &text)
@@ -98,4 +104,4 @@ void QtSpeechSynth::apply(const SpeechSettings &settings)
     m_tts->setVolume(settings.volume / double(SpeechSettings::kMaxVolume));
 }
 
-}  // namespace audio
+} // namespace audio

@@ -21,6 +21,7 @@ public:
     ~QtSpeechSynth() override;
 
     bool usable() const;
+    QString errorString() const;
     QString engineName() const { return m_engineName; }
 
     bool speak(const QString &text) override;
@@ -34,4 +35,4 @@ private:
     QTextToSpeech *m_tts = nullptr;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -49,4 +49,4 @@ void SoundChannels::CloseAllSnd()
         m_backend.close(alias(QString::fromUtf16(channel)));
 }
 
-}  // namespace audio
+} // namespace audio

@@ -47,4 +47,4 @@ private:
     core::Clock &m_clock;
 };
 
-}  // namespace audio
+} // namespace audio

@@ -46,7 +46,7 @@ QWidget *withEnds(QSlider *s, const QString &low, const QString &high)
     return box;
 }
 
-}  // namespace
+} // namespace
 
 SpeechAdjustDialog::SpeechAdjustDialog(SpeechService &service, QWidget *parent)
     : QDialog(parent), m_service(service)
@@ -67,8 +67,10 @@ SpeechAdjustDialog::SpeechAdjustDialog(SpeechService &service, QWidget *parent)
     connect(m_engine, &QComboBox::currentIndexChanged, this,
             [this] { fillVoices(m_engine->currentData().toString(), QString()); });
 
-    m_rate = slider(QStringLiteral("sldRate"), SpeechSettings::kMinRate, SpeechSettings::kMaxRate, current.rate);
-    m_pitch = slider(QStringLiteral("sldPitch"), SpeechSettings::kMinPitch, SpeechSettings::kMaxPitch, current.pitch);
+    m_rate =
+        slider(QStringLiteral("sldRate"), SpeechSettings::kMinRate, SpeechSettings::kMaxRate, current.rate);
+    m_pitch = slider(QStringLiteral("sldPitch"), SpeechSettings::kMinPitch, SpeechSettings::kMaxPitch,
+                     current.pitch);
     m_volume = slider(QStringLiteral("sldVolume"), 0, SpeechSettings::kMaxVolume, current.volume);
 
     auto *form = new QFormLayout;
@@ -129,4 +131,4 @@ void SpeechAdjustDialog::test()
         m_service.speak(texts::kSample);
 }
 
-}  // namespace audio
+} // namespace audio

@@ -34,4 +34,4 @@ private:
     QPushButton *m_test = nullptr;
 };
 
-}  // namespace audio
+} // namespace audio

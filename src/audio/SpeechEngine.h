@@ -28,4 +28,4 @@ Q_SIGNALS:
     void stateChanged(audio::SpeechEngine::State state);
 };
 
-}  // namespace audio
+} // namespace audio

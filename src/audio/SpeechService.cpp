@@ -110,4 +110,4 @@ std::unique_ptr<SpeechEngine> createSpeechEngine()
     return SpeechService::create(speechSettingsPath());
 }
 
-}  // namespace audio
+} // namespace audio

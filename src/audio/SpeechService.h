@@ -52,4 +52,4 @@ private:
 // with a voice, otherwise the platform's engine; null when neither can be started.
 std::unique_ptr<SpeechEngine> createSpeechEngine();
 
-}  // namespace audio
+} // namespace audio

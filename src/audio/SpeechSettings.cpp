@@ -48,7 +48,8 @@ bool SpeechSettings::save(const QString &path) const
 
 QString speechSettingsPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(programBaseName() + QStringLiteral(".voice.ini"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(programBaseName() + QStringLiteral(".voice.ini"));
 }
 
-}  // namespace audio
+} // namespace audio

@@ -7,11 +7,11 @@
 namespace audio {
 
 struct SpeechSettings {
-    QString engine;  // SpeechSynth::kOpenJTalk, SpeechSynth::kSystem, or empty = the best installed
-    QString voice;   // the engine's voice id; empty = its default
-    int rate = 0;    // −10 … 10, 0 = normal
-    int pitch = 0;   // −10 … 10, 0 = normal
-    int volume = 100;  // 0 … 100
+    QString engine;   // SpeechSynth::kOpenJTalk, SpeechSynth::kSystem, or empty = the best installed
+    QString voice;    // the engine's voice id; empty = its default
+    int rate = 0;     // −10 … 10, 0 = normal
+    int pitch = 0;    // −10 … 10, 0 = normal
+    int volume = 100; // 0 … 100
 
     static constexpr int kMinRate = -10, kMaxRate = 10, kMinPitch = -10, kMaxPitch = 10, kMaxVolume = 100;
 
@@ -26,4 +26,4 @@ struct SpeechSettings {
 // Base name + ".voice.ini" beside the executable.
 QString speechSettingsPath();
 
-}  // namespace audio
+} // namespace audio

@@ -37,4 +37,4 @@ QList<VoiceChoice> installedSpeechEngines()
     return engines;
 }
 
-}  // namespace audio
+} // namespace audio

@@ -14,8 +14,8 @@
 namespace audio {
 
 struct VoiceChoice {
-    QString id;    // what the settings store
-    QString name;  // what the dialog shows
+    QString id;   // what the settings store
+    QString name; // what the dialog shows
 };
 
 class SpeechSynth : public QObject {
@@ -45,4 +45,4 @@ std::unique_ptr<SpeechSynth> createSpeechSynth(const QString &engine);
 // engine (espeak-ng through speech-dispatcher on Linux) only kana.
 QList<VoiceChoice> installedSpeechEngines();
 
-}  // namespace audio
+} // namespace audio

@@ -30,4 +30,4 @@ inline const QString kOpenJTalkName = QStringLiteral("Open JTalk");
 // %1 = the platform engine's name.
 inline const QString kSystemEngineName = QStringLiteral("システムの音声合成 (%1)");
 
-}  // namespace audio::texts
+} // namespace audio::texts

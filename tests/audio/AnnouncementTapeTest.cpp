@@ -1,8 +1,8 @@
 #include "audio/AnnouncementTape.h"
-#include "audio/SpeechTexts.h"
-#include "core/text/Cp932.h"
 #include "FakeCompanion.h"
 #include "QtPrinters.h"
+#include "audio/SpeechTexts.h"
+#include "core/text/Cp932.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,24 +93,24 @@ TEST_F(AnnouncementTapeTest, FrameFollowsInitAndLoad)
     EXPECT_TRUE(tape.TapeAvailable());
     EXPECT_TRUE(tape.frameEnabled());
     EXPECT_EQ(tape.frameCaption(), u"音合使用可");
-    EXPECT_FALSE(tape.buttonsEnabled());  // until the first tape is loaded
+    EXPECT_FALSE(tape.buttonsEnabled()); // until the first tape is loaded
     EXPECT_GE(frameSignals, 1);
 
-    write(u"12Tp.csv"_s, u"a,0,0\r\n");  // the name is matched without regard to case
+    write(u"12Tp.csv"_s, u"a,0,0\r\n"); // the name is matched without regard to case
     load(u"12"_s);
     EXPECT_EQ(tape.GetTapeCount(), 1);
     EXPECT_TRUE(tape.buttonsEnabled());
 
-    load(u"99"_s);  // no file: frame off, buttons and the previous tape stay
+    load(u"99"_s); // no file: frame off, buttons and the previous tape stay
     EXPECT_FALSE(tape.frameEnabled());
     EXPECT_TRUE(tape.buttonsEnabled());
     EXPECT_EQ(tape.GetTapeCount(), 1);
 
-    tape.setFrameEnabled(true);  // the display clear's release
+    tape.setFrameEnabled(true); // the display clear's release
     tape.cmdTapeNext_Click();
     EXPECT_EQ(take(), (QStringList{u"PlaySnd s3.wav S3 1 0"_s, u"stop"_s, u"speak a"_s}));
 
-    write(u"13tp.csv"_s, u"a,1\r\n");  // incomplete: no tape at all
+    write(u"13tp.csv"_s, u"a,1\r\n"); // incomplete: no tape at all
     load(u"13"_s);
     EXPECT_FALSE(tape.frameEnabled());
     EXPECT_EQ(tape.GetTapeCount(), 0);
@@ -123,7 +123,8 @@ TEST_F(AnnouncementTapeTest, WithoutAnEngineTheFrameStaysOff)
         bool engineCreated;
         const char *os;
     };
-    for (const Row row : {Row{"no engine", false, "Linux"}, Row{"the OS without speech", true, "Windows Vista"}}) {
+    for (const Row row :
+         {Row{"no engine", false, "Linux"}, Row{"the OS without speech", true, "Windows Vista"}}) {
         SCOPED_TRACE(row.name);
         companion.osInfo = QString::fromLatin1(row.os);
         QStringList engineLog;
@@ -145,22 +146,22 @@ TEST_F(AnnouncementTapeTest, WithoutAnEngineTheFrameStaysOff)
 
 TEST_F(AnnouncementTapeTest, ForwardSpeaksEachLineThenNothing)
 {
-    options.Option2Tape = 1;  // sounds by flag
-    options.Option7 = 1;      // play while speaking
+    options.Option2Tape = 1; // sounds by flag
+    options.Option7 = 1;     // play while speaking
     write(u"1tp.csv"_s, u"一,0,1\r\n二,0,0\r\n三,0,3\r\n");
     tape.InitTape();
     load(u"1"_s);
     for (int i = 0; i < 4; ++i)
         tape.cmdTapeNext_Click();
-    EXPECT_EQ(take(), (QStringList{u"PlaySnd s4.wav S3 0 0"_s, u"stop"_s, u"speak 一"_s, u"stop"_s, u"speak 二"_s,
-                                   u"PlaySnd s6.wav S3 0 0"_s, u"stop"_s, u"speak 三"_s}));
+    EXPECT_EQ(take(), (QStringList{u"PlaySnd s4.wav S3 0 0"_s, u"stop"_s, u"speak 一"_s, u"stop"_s,
+                                   u"speak 二"_s, u"PlaySnd s6.wav S3 0 0"_s, u"stop"_s, u"speak 三"_s}));
     EXPECT_EQ(tape.GetTapePos(), 3);
 }
 
 TEST_F(AnnouncementTapeTest, BackFirstSetsLineOneSilentlyAndGoesByFlagOnS2)
 {
-    options.Option2Tape = 0;  // "送り" always plays txtSelectSound(3); "戻し" still by flag
-    options.Option7 = 0;      // waited
+    options.Option2Tape = 0; // "送り" always plays txtSelectSound(3); "戻し" still by flag
+    options.Option7 = 0;     // waited
     write(u"1tp.csv"_s, u"一,0,2\r\n二,0,0\r\n三,0,0\r\n");
     tape.InitTape();
     load(u"1"_s);
@@ -169,8 +170,8 @@ TEST_F(AnnouncementTapeTest, BackFirstSetsLineOneSilentlyAndGoesByFlagOnS2)
     EXPECT_TRUE(take().isEmpty());
     tape.cmdTapeNext_Click();
     tape.cmdTapeBack_Click();
-    EXPECT_EQ(take(), (QStringList{u"PlaySnd s3.wav S3 1 0"_s, u"stop"_s, u"speak 二"_s, u"PlaySnd s5.wav S2 1 0"_s,
-                                   u"stop"_s, u"speak 一"_s}));
+    EXPECT_EQ(take(), (QStringList{u"PlaySnd s3.wav S3 1 0"_s, u"stop"_s, u"speak 二"_s,
+                                   u"PlaySnd s5.wav S2 1 0"_s, u"stop"_s, u"speak 一"_s}));
 }
 
 TEST_F(AnnouncementTapeTest, StepFlagStepsTheFareDataAlsoAtTheEnds)
@@ -181,9 +182,9 @@ TEST_F(AnnouncementTapeTest, StepFlagStepsTheFareDataAlsoAtTheEnds)
     load(u"1"_s);
     tape.cmdTapeNext_Click();
     tape.cmdTapeNext_Click();
-    EXPECT_EQ(take(), (QStringList{u"stop"_s, u"speak 発車"_s, u"step 1"_s, u"PlaySnd s5.wav S3 1 0"_s, u"stop"_s,
-                                   u"speak 次は、駅前"_s, u"step 1"_s}));
-    tape.cmdTapeNext_Click();  // at the end: silent, and the step still follows
+    EXPECT_EQ(take(), (QStringList{u"stop"_s, u"speak 発車"_s, u"step 1"_s, u"PlaySnd s5.wav S3 1 0"_s,
+                                   u"stop"_s, u"speak 次は、駅前"_s, u"step 1"_s}));
+    tape.cmdTapeNext_Click(); // at the end: silent, and the step still follows
     EXPECT_EQ(take(), (QStringList{u"step 1"_s}));
     tape.cmdTapeBack_Click();
     tape.cmdTapeBack_Click();
@@ -217,7 +218,7 @@ TEST_F(AnnouncementTapeTest, EngineStateAndFailures)
     EXPECT_EQ(take(), (QStringList{u"stop"_s, u"speak 一"_s, u"stop"_s}));
 
     engine->stateAfterSpeaking = audio::SpeechEngine::State::Speaking;
-    engine->stopSucceeds = false;  // the move stays, the announcement ends
+    engine->stopSucceeds = false; // the move stays, the announcement ends
     tape.cmdTapeNext_Click();
     EXPECT_EQ(take(), (QStringList{u"stop"_s, u"step 1"_s}));
     EXPECT_EQ(tape.GetTapePos(), 2);
@@ -227,7 +228,7 @@ TEST_F(AnnouncementTapeTest, EngineStateAndFailures)
     EXPECT_EQ(take(), (QStringList{u"stop"_s, u"adjust 音声の調節"_s}));
     tape.ReleaseTape();
     EXPECT_EQ(tape.engine(), nullptr);
-    tape.TapeBack();  // no engine any more: nothing spoken, nothing fails
+    tape.TapeBack(); // no engine any more: nothing spoken, nothing fails
     EXPECT_EQ(tape.GetTapePos(), 1);
 }
 
@@ -242,4 +243,4 @@ TEST_F(AnnouncementTapeTest, EmptyFolderIsTheCurrentFolder)
     EXPECT_EQ(tape.GetTapeCount(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@ public:
     }
     void Call_dlg110(QWidget *, std::int32_t, const QString &) override {}
     std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return 0; }
-    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &, const QString &) override
+    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
+                       const QString &) override
     {
         return {};
     }

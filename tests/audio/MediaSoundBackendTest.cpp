@@ -1,6 +1,6 @@
+#include "TestSounds.h"
 #include "audio/MediaSoundChannels.h"
 #include "core/time/SystemClock.h"
-#include "TestSounds.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,7 +45,7 @@ TEST_F(MediaSoundBackendTest, WaitedPlayOfEachTypeLastsTheSound)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -105,4 +105,4 @@ TEST_F(MediaSoundBackendTest, BrokenFileIsSilent)
     EXPECT_EQ(m_backend.player(QStringLiteral("K27S2")), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -2,8 +2,8 @@
 #include "QtPrinters.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -69,18 +69,34 @@ TEST_F(SoundChannelsTest, CommandsSentByEndingAndWaiting)
         QStringList commands;
     };
     const Row rows[] = {
-        {"chime.wav", "S1", false, 0,
+        {"chime.wav",
+         "S1",
+         false,
+         0,
          {u"close K27S1"_s, u"open \"chime.wav\" type waveaudio alias K27S1 wait"_s, u"stop K27S1"_s,
           u"play K27S1 from 0"_s}},
-        {"CHIME.WAV", "S2", false, 0,
+        {"CHIME.WAV",
+         "S2",
+         false,
+         0,
          {u"close K27S2"_s, u"open \"CHIME.WAV\" type waveaudio alias K27S2 wait"_s, u"stop K27S2"_s,
           u"play K27S2 from 0"_s}},
-        {"tune.mp3", "S3", true, 0,
-         {u"close K27S3"_s, u"open \"tune.mp3\" type mpegvideo alias K27S3 wait"_s, u"play K27S3 from 0 wait"_s}},
-        {"soundmp3", "S2", true, 250,
-         {u"close K27S2"_s, u"open \"soundmp3\" type mpegvideo alias K27S2 wait"_s, u"play K27S2 from 0 wait"_s,
-          u"pause 250"_s}},
-        {"tune.mid", "S4", false, 0,
+        {"tune.mp3",
+         "S3",
+         true,
+         0,
+         {u"close K27S3"_s, u"open \"tune.mp3\" type mpegvideo alias K27S3 wait"_s,
+          u"play K27S3 from 0 wait"_s}},
+        {"soundmp3",
+         "S2",
+         true,
+         250,
+         {u"close K27S2"_s, u"open \"soundmp3\" type mpegvideo alias K27S2 wait"_s,
+          u"play K27S2 from 0 wait"_s, u"pause 250"_s}},
+        {"tune.mid",
+         "S4",
+         false,
+         0,
          {u"close K27S4"_s, u"open \"tune.mid\" type sequencer alias K27S4 wait"_s, u"stop K27S4"_s,
           u"play K27S4 from 0"_s}},
         // Another ending: the channel is closed and stays silent.
@@ -102,18 +118,20 @@ TEST_F(SoundChannelsTest, EmptyPathAndFailedOpen)
 {
     m_channels.PlaySnd(QString(), u"S1"_s, false, 0);
     EXPECT_TRUE(m_backend.log.isEmpty());
-    m_channels.PlaySnd(m_dir.path(), u"S1"_s, false, 0);  // a folder is no sound file
+    m_channels.PlaySnd(m_dir.path(), u"S1"_s, false, 0); // a folder is no sound file
     EXPECT_TRUE(m_backend.log.isEmpty());
 
     m_backend.openSucceeds = false;
     m_channels.PlaySnd(path("chime.wav"), u"S2"_s, true, 100);
-    EXPECT_EQ(m_backend.log, (QStringList{u"close K27S2"_s, u"open \"chime.wav\" type waveaudio alias K27S2 wait"_s}));
+    EXPECT_EQ(m_backend.log,
+              (QStringList{u"close K27S2"_s, u"open \"chime.wav\" type waveaudio alias K27S2 wait"_s}));
 }
 
 TEST_F(SoundChannelsTest, CloseAllClosesTheFourChannelsInOrder)
 {
     m_channels.CloseAllSnd();
-    EXPECT_EQ(m_backend.log, (QStringList{u"close K27S1"_s, u"close K27S2"_s, u"close K27S3"_s, u"close K27S4"_s}));
+    EXPECT_EQ(m_backend.log,
+              (QStringList{u"close K27S1"_s, u"close K27S2"_s, u"close K27S3"_s, u"close K27S4"_s}));
 }
 
 TEST(DeviceType, LastThreeCharactersUpperCasedAndTrimmed)
@@ -123,7 +141,7 @@ TEST(DeviceType, LastThreeCharactersUpperCasedAndTrimmed)
     EXPECT_EQ(audio::deviceTypeFor(u"a. mp3"_s), DeviceType::MpegVideo);
     EXPECT_EQ(audio::deviceTypeFor(u"MID"_s), DeviceType::Sequencer);
     EXPECT_EQ(audio::deviceTypeFor(u" id"_s), std::nullopt);
-    EXPECT_EQ(audio::deviceTypeFor(u"a.wav "_s), std::nullopt);  // "av " trims to "AV"
+    EXPECT_EQ(audio::deviceTypeFor(u"a.wav "_s), std::nullopt); // "av " trims to "AV"
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
+#include "TestAudioServer.h"
 #include "audio/LocalWait.h"
 #include "audio/OpenJTalkSynth.h"
 #include "audio/QtSpeechSynth.h"
-#include "TestAudioServer.h"
 
 #include <QElapsedTimer>
 
@@ -18,7 +18,7 @@ bool waitForState(audio::SpeechSynth &synth, State state, int timeoutMs)
 {
     audio::LocalWait wait;
     wait.wakeOn(&synth, &audio::SpeechSynth::stateChanged);
-    QTimer poll;  // some engines change state without a signal
+    QTimer poll; // some engines change state without a signal
     wait.wakeOn(&poll, &QTimer::timeout);
     poll.start(10);
     return wait.until([&] { return synth.state() == state; }, timeoutMs);
@@ -57,8 +57,10 @@ TEST(OpenJTalk, SpeaksInTheBackgroundAndStops)
 
 TEST(OpenJTalk, ArgumentsCarryTheSettings)
 {
-    audio::OpenJTalkSynth synth(audio::OpenJTalkInstall{QStringLiteral("/bin/open_jtalk"), QStringLiteral("/dic"),
-                                                        {QStringLiteral("/v/a.htsvoice"), QStringLiteral("/v/b.htsvoice")}});
+    audio::OpenJTalkSynth synth(
+        audio::OpenJTalkInstall{QStringLiteral("/bin/open_jtalk"),
+                                QStringLiteral("/dic"),
+                                {QStringLiteral("/v/a.htsvoice"), QStringLiteral("/v/b.htsvoice")}});
     audio::SpeechSettings settings;
     settings.voice = QStringLiteral("/v/b.htsvoice");
     settings.rate = 10;
@@ -69,7 +71,7 @@ TEST(OpenJTalk, ArgumentsCarryTheSettings)
                            QStringLiteral("/v/b.htsvoice"), QStringLiteral("-r"), QStringLiteral("2.000"),
                            QStringLiteral("-fm"), QStringLiteral("-3.00"), QStringLiteral("-ow"),
                            QStringLiteral("out.wav"), QStringLiteral("in.txt")}));
-    settings.voice = QStringLiteral("/elsewhere/c.htsvoice");  // not installed: the first voice
+    settings.voice = QStringLiteral("/elsewhere/c.htsvoice"); // not installed: the first voice
     synth.apply(settings);
     EXPECT_EQ(synth.arguments({}, {})[3], QStringLiteral("/v/a.htsvoice"));
 }
@@ -77,28 +79,45 @@ TEST(OpenJTalk, ArgumentsCarryTheSettings)
 TEST(OpenJTalk, MissingProgramIsAnError)
 {
     audio::OpenJTalkSynth synth(audio::OpenJTalkInstall{QStringLiteral("/nonexistent/open_jtalk"),
-                                                        QStringLiteral("/dic"), {QStringLiteral("/v/a.htsvoice")}});
+                                                        QStringLiteral("/dic"),
+                                                        {QStringLiteral("/v/a.htsvoice")}});
     synth.speak(QStringLiteral("はい"));
     EXPECT_TRUE(waitForState(synth, State::Error, 5000));
     EXPECT_TRUE(synth.stop());
     EXPECT_EQ(synth.state(), State::Ready);
 }
 
-class QtSpeech : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+// One server for the whole run: the speech library keeps the runtime folder it saw first.
+class AudioServerEnvironment : public ::testing::Environment {
+public:
+    static QString start()
     {
-        if (audio::QtSpeechSynth::platformEngine().isEmpty())
-            return;
-        s_server = new TestAudioServer;
-        s_serverError = s_server->start();
+        if (!s_server) {
+            s_server = new TestAudioServer;
+            s_error = s_server->start();
+        }
+        return s_error;
     }
-    static void TearDownTestSuite()
+    void TearDown() override
     {
         delete s_server;
         s_server = nullptr;
     }
+
+private:
     static inline TestAudioServer *s_server = nullptr;
+    static inline QString s_error;
+};
+
+const auto *const kAudioServerEnvironment = ::testing::AddGlobalTestEnvironment(new AudioServerEnvironment);
+
+class QtSpeech : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!audio::QtSpeechSynth::platformEngine().isEmpty())
+            s_serverError = AudioServerEnvironment::start();
+    }
     static inline QString s_serverError;
 };
 
@@ -110,8 +129,9 @@ TEST_F(QtSpeech, SpeaksInTheBackgroundAndStops)
                         "speech-dispatcher and speech-dispatcher-espeak-ng)";
     ASSERT_TRUE(s_serverError.isEmpty()) << s_serverError.toStdString();
     audio::QtSpeechSynth synth(engine);
-    ASSERT_TRUE(synth.usable()) << "the " << engine.toStdString() << " engine did not start";
+    ASSERT_TRUE(synth.usable()) << "the " << engine.toStdString()
+                                << " engine did not start: " << synth.errorString().toStdString();
     speakAndStop(synth);
 }
 
-}  // namespace
+} // namespace

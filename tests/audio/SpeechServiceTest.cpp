@@ -1,6 +1,6 @@
+#include "audio/SpeechService.h"
 #include "audio/OpenJTalkSynth.h"
 #include "audio/SpeechAdjustDialog.h"
-#include "audio/SpeechService.h"
 #include "audio/SpeechTexts.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@ TEST(SpeechSettings, SavedAndReadBackInRange)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("K27.voice.ini"));
-    EXPECT_EQ(audio::SpeechSettings::load(path), audio::SpeechSettings{});  // no file: defaults
+    EXPECT_EQ(audio::SpeechSettings::load(path), audio::SpeechSettings{}); // no file: defaults
 
     audio::SpeechSettings s{QStringLiteral("openjtalk"), QStringLiteral("/v/音声.htsvoice"), -3, 4, 70};
     ASSERT_TRUE(s.save(path));
@@ -102,4 +102,4 @@ TEST_F(SpeechServiceTest, DialogOkSavesAndCancelKeeps)
     EXPECT_EQ(service->settings(), saved);
 }
 
-}  // namespace
+} // namespace

@@ -29,10 +29,10 @@ void stopPid(qint64 pid)
     for (int i = 0; i < 40 && running(pid); ++i)
         clock.wait(50);
     if (running(pid))
-        ::kill(pid_t(pid), SIGKILL);  // speech-dispatcher may ignore SIGTERM
+        ::kill(pid_t(pid), SIGKILL); // speech-dispatcher may ignore SIGTERM
 }
 
-}  // namespace
+} // namespace
 
 QString TestAudioServer::start()
 {
@@ -49,10 +49,11 @@ QString TestAudioServer::start()
     m_pulse.setStandardOutputFile(dir + QStringLiteral("/pulse.log"));
     m_pulse.setStandardErrorFile(dir + QStringLiteral("/pulse.log"), QIODevice::Append);
     m_pulse.start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                   QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
-                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=k27test"),
-                   QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1")});
+                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                   QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+                   QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+                   QStringLiteral("module-null-sink sink_name=k27test"), QStringLiteral("-L"),
+                   QStringLiteral("module-native-protocol-unix auth-anonymous=1")});
     if (!m_pulse.waitForStarted(5000))
         return QStringLiteral("pulseaudio did not start: ") + m_pulse.errorString();
     m_started = true;

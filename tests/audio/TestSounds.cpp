@@ -8,10 +8,10 @@ namespace testsounds {
 bool makeTone(const QString &path, double seconds)
 {
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                      QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"),
-                                      QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
-                                      QStringLiteral("vol"), QStringLiteral("0.3")});
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+               QStringLiteral("1"), path, QStringLiteral("synth"), QString::number(seconds),
+               QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.3")});
     return sox.waitForFinished(30000) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
 }
 
@@ -37,13 +37,13 @@ bool makeMidi(const QString &path, double seconds)
         track += bytes;
     };
     varLen(0);
-    track += QByteArray("\xC0\x00", 2);  // piano
+    track += QByteArray("\xC0\x00", 2); // piano
     varLen(0);
-    track += QByteArray("\x90\x45\x60", 3);  // note on A4
+    track += QByteArray("\x90\x45\x60", 3); // note on A4
     varLen(ticks);
-    track += QByteArray("\x80\x45\x40", 3);  // note off
+    track += QByteArray("\x80\x45\x40", 3); // note off
     varLen(0);
-    track += QByteArray("\xFF\x2F\x00", 3);  // end of track
+    track += QByteArray("\xFF\x2F\x00", 3); // end of track
 
     QByteArray file("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14);
     file += "MTrk";
@@ -57,4 +57,4 @@ bool makeMidi(const QString &path, double seconds)
     return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
 }
 
-}  // namespace testsounds
+} // namespace testsounds

@@ -14,4 +14,4 @@ bool makeMidi(const QString &path, double seconds);
 // Length of a sound file by sox, in seconds (−1 when unknown).
 double soundLength(const QString &path);
 
-}  // namespace testsounds
+} // namespace testsounds

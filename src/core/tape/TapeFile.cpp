@@ -90,7 +90,7 @@ private:
     qsizetype m_end;
     qsizetype m_pos = 0;
     int m_line = 1;
-    bool m_afterComma = false;  // a comma just before the end still opens an (empty) item
+    bool m_afterComma = false; // a comma just before the end still opens an (empty) item
 };
 
 bool readNumber(const QString &item, std::int16_t &value)
@@ -102,13 +102,14 @@ bool readNumber(const QString &item, std::int16_t &value)
     }
     bool ok = false;
     const qlonglong number = digits.toLongLong(&ok, 10);
-    if (!ok || number < std::numeric_limits<std::int16_t>::min() || number > std::numeric_limits<std::int16_t>::max())
+    if (!ok || number < std::numeric_limits<std::int16_t>::min() ||
+        number > std::numeric_limits<std::int16_t>::max())
         return false;
     value = std::int16_t(number);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString decodeTapeText(QByteArrayView bytes)
 {
@@ -171,4 +172,4 @@ TapeRead readTapeFile(QByteArrayView bytes)
     return result;
 }
 
-}  // namespace core
+} // namespace core

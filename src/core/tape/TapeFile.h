@@ -13,14 +13,14 @@ namespace core {
 
 struct TapeEntry {
     QString Text;
-    std::int16_t StepFlag = 0;   // 1 = the fare display steps along with the tape
-    std::int16_t SoundFlag = 0;  // 1…3 = the pre-announcement sound of that number
+    std::int16_t StepFlag = 0;  // 1 = the fare display steps along with the tape
+    std::int16_t SoundFlag = 0; // 1…3 = the pre-announcement sound of that number
 };
 
 struct TapeRead {
     // One entry per line of the file; lines the items did not reach stay empty.
     std::vector<TapeEntry> entries;
-    QString error;  // empty when the file was read
+    QString error; // empty when the file was read
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -34,4 +34,4 @@ int countTapeLines(QStringView text);
 
 TapeRead readTapeFile(QByteArrayView bytes);
 
-}  // namespace core
+} // namespace core

@@ -68,4 +68,4 @@ QString preAnnouncementChannel(TapeDirection direction)
     return direction == TapeDirection::Next ? QStringLiteral("S3") : QStringLiteral("S2");
 }
 
-}  // namespace core
+} // namespace core

@@ -54,4 +54,4 @@ inline bool waitsForPreAnnouncementSound(const Options &options)
     return options.Option7 == 0;
 }
 
-}  // namespace core
+} // namespace core

@@ -13,7 +13,7 @@ using core::TapeEntry;
 struct Case {
     const char *name;
     QByteArray bytes;
-    std::optional<std::vector<TapeEntry>> expected;  // nothing = the load fails
+    std::optional<std::vector<TapeEntry>> expected; // nothing = the load fails
 };
 
 QByteArray cp932(const char16_t *text)
@@ -32,7 +32,8 @@ std::vector<Case> cases()
     return {
         {"three lines", cp932(u"次は市役所前です,0,1\r\n\"次は駅前\",1,2\r\n終点です,0,0\r\n"),
          V{entry(u"次は市役所前です", 0, 1), entry(u"次は駅前", 1, 2), entry(u"終点です", 0, 0)}},
-        {"quoted text keeps its comma", cp932(u"\"次は, 市役所前\",1,3\r\n"), V{entry(u"次は, 市役所前", 1, 3)}},
+        {"quoted text keeps its comma", cp932(u"\"次は, 市役所前\",1,3\r\n"),
+         V{entry(u"次は, 市役所前", 1, 3)}},
         {"the Japanese comma never separates", cp932(u"次は、市役所前です,0,2\r\n"),
          V{entry(u"次は、市役所前です", 0, 2)}},
         {"empty items", cp932(u",,\r\n"), V{entry(u"", 0, 0)}},
@@ -42,7 +43,8 @@ std::vector<Case> cases()
         {"16-bit limits", cp932(u"a,-32768,32767\r\n"), V{entry(u"a", -32768, 32767)}},
         {"LF line ends", cp932(u"a,1,0\nb,0,1\n"), V{entry(u"a", 1, 0), entry(u"b", 0, 1)}},
         {"blank lines at the end are ignored", cp932(u"a,1,0\r\n\r\n  \r\n"), V{entry(u"a", 1, 0)}},
-        {"UTF-8 with a byte-order mark", QByteArray("\xEF\xBB\xBF") + QString::fromUtf16(u"発車します,0,1\r\n").toUtf8(),
+        {"UTF-8 with a byte-order mark",
+         QByteArray("\xEF\xBB\xBF") + QString::fromUtf16(u"発車します,0,1\r\n").toUtf8(),
          V{entry(u"発車します", 0, 1)}},
         {"text after the closing quote is dropped", cp932(u"\"駅前\"です,1,1\r\n"), V{entry(u"駅前", 1, 1)}},
         {"step flag above 32767", cp932(u"a,32768,0\r\n"), std::nullopt},
@@ -87,4 +89,4 @@ TEST(TapeFile, EntriesFollowTheLineCount)
     EXPECT_TRUE(read.entries[1].Text.isEmpty());
 }
 
-}  // namespace
+} // namespace

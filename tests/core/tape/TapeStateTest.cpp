@@ -25,7 +25,7 @@ TEST(TapeState, NextStopsOnTheLastLine)
     EXPECT_EQ(tape.next(), 3);
     EXPECT_EQ(tape.next(), std::nullopt);
     EXPECT_EQ(tape.TapePos(), 3);
-    EXPECT_EQ(tape.stepFlag(tape.TapePos()), 1);  // the step still follows at the end
+    EXPECT_EQ(tape.stepFlag(tape.TapePos()), 1); // the step still follows at the end
 }
 
 TEST(TapeState, BackRightAfterLoadingSetsTheFirstLineSilently)
@@ -69,9 +69,9 @@ TEST(TapeState, PreAnnouncementSoundByOptionAndFlag)
         std::optional<QString> sound;
     };
     const Row rows[] = {
-        {0, TapeDirection::Next, 0, u"s3.wav"_s},  // Option2(2): always txtSelectSound(3)
+        {0, TapeDirection::Next, 0, u"s3.wav"_s}, // Option2(2): always txtSelectSound(3)
         {0, TapeDirection::Next, 2, u"s3.wav"_s},
-        {0, TapeDirection::Back, 2, u"s5.wav"_s},  // "戻し" goes by the flag only
+        {0, TapeDirection::Back, 2, u"s5.wav"_s}, // "戻し" goes by the flag only
         {0, TapeDirection::Back, 0, std::nullopt},
         {1, TapeDirection::Next, 1, u"s4.wav"_s},
         {1, TapeDirection::Next, 3, u"s6.wav"_s},
@@ -87,4 +87,4 @@ TEST(TapeState, PreAnnouncementSoundByOptionAndFlag)
     EXPECT_EQ(core::preAnnouncementChannel(TapeDirection::Back), u"S2");
 }
 
-}  // namespace
+} // namespace
