@@ -18,12 +18,18 @@ using namespace settings_errors;
 SettingsError error(int code)
 {
     switch (code) {
-    case kBadArgument: return {code, QStringLiteral("プロシージャの呼び出し、または引数が不正です。")};
-    case kDiskIo: return {code, QStringLiteral("デバイス I/O エラーです。")};
-    case kInputPastEnd: return {code, QStringLiteral("ファイルの終わり以降に入力しようとしました。")};
-    case kPermissionDenied: return {code, QStringLiteral("書き込みできません。")};
-    case kFileAccess: return {code, QStringLiteral("パス/ファイル アクセス エラーです。")};
-    default: return {kInvalidProperty, QStringLiteral("プロパティの値が不正です。")};
+    case kBadArgument:
+        return {code, QStringLiteral("プロシージャの呼び出し、または引数が不正です。")};
+    case kDiskIo:
+        return {code, QStringLiteral("デバイス I/O エラーです。")};
+    case kInputPastEnd:
+        return {code, QStringLiteral("ファイルの終わり以降に入力しようとしました。")};
+    case kPermissionDenied:
+        return {code, QStringLiteral("書き込みできません。")};
+    case kFileAccess:
+        return {code, QStringLiteral("パス/ファイル アクセス エラーです。")};
+    default:
+        return {kInvalidProperty, QStringLiteral("プロパティの値が不正です。")};
     }
 }
 
@@ -56,8 +62,7 @@ private:
     bool has(qsizetype count) const { return m_bytes.size() - m_pos >= count; }
     void fail() { m_failed = true; }
 
-    template <typename T>
-    T read()
+    template <typename T> T read()
     {
         if (m_failed || !has(sizeof(T)))
             return fail(), T{};
@@ -92,8 +97,7 @@ public:
     QByteArray bytes() const { return m_bytes; }
 
 private:
-    template <typename T>
-    void put(T value)
+    template <typename T> void put(T value)
     {
         char raw[sizeof(T)];
         qToLittleEndian(value, raw);
@@ -104,8 +108,14 @@ private:
     bool m_failed = false;
 };
 
-std::int16_t checkValue(bool ticked) { return ticked ? 1 : 0; }
-std::int16_t optionValue(bool selected) { return selected ? -1 : 0; }
+std::int16_t checkValue(bool ticked)
+{
+    return ticked ? 1 : 0;
+}
+std::int16_t optionValue(bool selected)
+{
+    return selected ? -1 : 0;
+}
 
 // An option group after its buttons are assigned in this order: the last non-zero one wins.
 template <std::size_t N>
@@ -154,8 +164,7 @@ public:
         return true;
     }
 
-    template <typename T>
-    void set(const T &value, T &target)
+    template <typename T> void set(const T &value, T &target)
     {
         if (!m_error)
             target = value;
@@ -250,7 +259,7 @@ void readRecords(Reader &in, SettingsFile &file)
     for (Colour &colour : file.custColors)
         colour = in.colour();
 
-    in.integer();  // the slot count: always forty formats follow
+    in.integer(); // the slot count: always forty formats follow
     for (DegitFormat &f : file.degitFormats) {
         f.Shift = in.integer();
         f.ZeroMode = in.integer();
@@ -343,7 +352,7 @@ void writeRecords(Writer &out, const SettingsFile &file)
     }
 }
 
-}  // namespace
+} // namespace
 
 QString loadErrorText(const SettingsError &e)
 {
@@ -394,7 +403,8 @@ OptionInfo optionInfoOf(const Options &o)
     p.Option3[1] = optionValue(o.Option3Panel == 1);
     for (std::size_t mode = 0; mode < kPictureButtons.size(); ++mode)
         for (std::size_t choice = 0; choice < 2; ++choice)
-            p.Option3[std::size_t(kPictureButtons[mode][choice])] = optionValue(o.userPanel[mode] == (choice == 1));
+            p.Option3[std::size_t(kPictureButtons[mode][choice])] =
+                optionValue(o.userPanel[mode] == (choice == 1));
     p.txtSelectPanel = o.txtSelectPanel;
 
     DegitInfo &d = r.degit;
@@ -445,7 +455,8 @@ std::optional<SettingsError> applyPanelInfo(const PanelInfo &r, Options &o)
     a.check(r.Check2, o.Check2);
     a.set(groupAfter(r.Option3, {0, 1}), o.Option3Panel);
     for (std::size_t mode = 0; mode < 3; ++mode)
-        a.set(groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]}) == 1, o.userPanel[mode]);
+        a.set(groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]}) == 1,
+              o.userPanel[mode]);
     a.set(r.txtSelectPanel, o.txtSelectPanel);
     return a.result();
 }
@@ -551,7 +562,7 @@ std::optional<SettingsError> saveAtomically(QSaveFile &file, QByteArrayView byte
                          : kFileAccess);
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         file.cancelWriting();
-        file.commit();  // discards the temporary file
+        file.commit(); // discards the temporary file
         return error(kDiskIo);
     }
     if (!file.commit())
@@ -568,4 +579,4 @@ std::optional<SettingsError> saveSettingsFile(const QString &path, const Setting
     return saveAtomically(out, written.bytes);
 }
 
-}  // namespace core
+} // namespace core

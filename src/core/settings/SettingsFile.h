@@ -30,7 +30,7 @@ inline constexpr int kInputPastEnd = 62;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kFileAccess = 75;
 inline constexpr int kInvalidProperty = 380;
-}  // namespace settings_errors
+} // namespace settings_errors
 
 // "エラー Code:" n CR LF "内容:" text CR LF "モジュール:mdlIniIo.LoadIni()".
 QString loadErrorText(const SettingsError &error);
@@ -45,8 +45,8 @@ inline constexpr int kSlotCountWord = 40;
 inline constexpr int kEmptySettingsFileSize = 478;
 
 struct SettingsReadResult {
-    SettingsFile file;                    // complete only when there is no error
-    std::optional<SettingsError> error;  // the first item that is missing or cut short
+    SettingsFile file;                  // complete only when there is no error
+    std::optional<SettingsError> error; // the first item that is missing or cut short
     bool ok() const { return !error; }
 };
 
@@ -56,7 +56,7 @@ SettingsReadResult readSettingsFile(QByteArrayView bytes);
 
 struct SettingsWriteResult {
     QByteArray bytes;
-    std::optional<SettingsError> error;  // a text longer than 65535 bytes cannot be stored
+    std::optional<SettingsError> error; // a text longer than 65535 bytes cannot be stored
     bool ok() const { return !error; }
 };
 
@@ -96,4 +96,4 @@ SettingsLoad loadSettingsFile(const QString &path);
 std::optional<SettingsError> saveAtomically(QSaveFile &file, QByteArrayView bytes);
 std::optional<SettingsError> saveSettingsFile(const QString &path, const SettingsFile &file);
 
-}  // namespace core
+} // namespace core

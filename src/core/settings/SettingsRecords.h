@@ -23,7 +23,7 @@ struct PanelInfo {
     std::array<Colour, 3> Command5{};
     std::int16_t Combo2 = -1;
     std::int16_t Check2 = 0;
-    std::array<std::int16_t, 8> Option3{};  // stored in the order 0, 1, 7, 6, 3, 2, 4, 5
+    std::array<std::int16_t, 8> Option3{}; // stored in the order 0, 1, 7, 6, 3, 2, 4, 5
     std::array<QString, 3> txtSelectPanel{};
     friend bool operator==(const PanelInfo &, const PanelInfo &) = default;
 };
@@ -45,7 +45,7 @@ struct ChimeiInfo {
 };
 
 struct SoundInfo {
-    std::array<QString, 11> txtSelectSound{};  // index 2 is not stored
+    std::array<QString, 11> txtSelectSound{}; // index 2 is not stored
     std::array<std::int16_t, 4> Option2{};
     std::array<std::int16_t, 2> Option6{};
     std::int16_t Combo1 = -1;
@@ -74,9 +74,9 @@ struct OptionInfo {
 // Record 7: the control panel's state. Positions are twips.
 struct CtrlDataInfo {
     std::int16_t BackFrameIndex = 0;
-    std::array<std::int32_t, 2> HScroll1{1, 0};  // scroll speed 1…2000, start pause 0…3000
-    std::int16_t Check2 = 0;                      // "深夜料金"
-    std::int16_t Check4 = 0;                      // ticket preview shown
+    std::array<std::int32_t, 2> HScroll1{1, 0}; // scroll speed 1…2000, start pause 0…3000
+    std::int16_t Check2 = 0;                    // "深夜料金"
+    std::int16_t Check4 = 0;                    // ticket preview shown
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     friend bool operator==(const CtrlDataInfo &, const CtrlDataInfo &) = default;
@@ -105,8 +105,8 @@ struct SettingsFile {
     CtrlDataInfo ctrl;
     FormInfo form;
     CustColors custColors{};
-    std::array<DegitFormat, kDegitFormatCount> degitFormats{};  // Degit(1) at index 0
+    std::array<DegitFormat, kDegitFormatCount> degitFormats{}; // Degit(1) at index 0
     friend bool operator==(const SettingsFile &, const SettingsFile &) = default;
 };
 
-}  // namespace core
+} // namespace core

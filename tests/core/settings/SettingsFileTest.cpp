@@ -15,7 +15,10 @@ using namespace core;
 
 namespace {
 
-QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
 
 // The file a first run writes when it is closed at once, with the date left empty so that every
 // text is empty.
@@ -93,7 +96,7 @@ std::optional<SettingsError> applyAll(const OptionInfo &r, Options &o)
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SettingsFile, FirstRunFileHasTheDocumentedLayout)
 {
@@ -107,24 +110,21 @@ TEST(SettingsFile, FirstRunFileHasTheDocumentedLayout)
     const QByteArray bytes = bytesOf(file);
 
     ASSERT_EQ(bytes.size(), kEmptySettingsFileSize);
-    EXPECT_EQ(bytes.mid(0, 4), hex("00000000"));  // FolderInfo: two empty texts
-    EXPECT_EQ(bytes.mid(4, 40), hex("0100"
-                                    "00800000" "00C00000" "00C00000"
-                                    "0000" "0000"
-                                    "FFFF" "0000" "FFFF" "0000" "FFFF" "0000" "FFFF" "0000"
-                                    "0000" "0000" "0000"));
-    EXPECT_EQ(bytes.mid(6, 4), hex("00800000"));    // first colour right after Check1
-    EXPECT_EQ(bytes.mid(18, 2), hex("0000"));       // Combo2's index
-    EXPECT_EQ(bytes.mid(44, 4), hex("80808000"));   // DegitInfo: Command8(0)
-    EXPECT_EQ(bytes.mid(76, 12), hex("80808000" "FFFF0000" "FFFF" "0000"));  // ChimeiInfo
-    EXPECT_EQ(bytes.mid(88, 4), hex("00000000"));   // SoundInfo: two empty texts
-    EXPECT_EQ(bytes.mid(126, 2), hex("0100"));      // PreviewInfo: chkUseSeiriPrev
-    EXPECT_EQ(bytes.mid(130, 8), hex("FFFF" "0000" "0000" "0000"));  // Option4(0) selected, Label10 empty
-    EXPECT_EQ(bytes.mid(138, 22), hex("0100" "01000000" "00000000" "0000" "0000" "00000000" "00000000"));
-    EXPECT_EQ(bytes.mid(160, 4), hex("44332211"));  // FormInfo
-    EXPECT_EQ(bytes.mid(168, 4), hex("EFCDAB00"));  // CustColors
-    EXPECT_EQ(bytes.mid(236, 2), hex("2800"));      // slot count 40
-    EXPECT_EQ(bytes.mid(238, 6), hex("0300" "0000" "0000"));  // Degit(1): Shift, ZeroMode, FillZero
+    EXPECT_EQ(bytes.mid(0, 4), hex("00000000")); // FolderInfo: two empty texts
+    EXPECT_EQ(bytes.mid(4, 40), hex("0100 00800000 00C00000 00C00000 0000 0000 FFFF 0000 FFFF 0000 FFFF 0000 "
+                                    "FFFF 0000 0000 0000 0000"));
+    EXPECT_EQ(bytes.mid(6, 4), hex("00800000"));                      // first colour right after Check1
+    EXPECT_EQ(bytes.mid(18, 2), hex("0000"));                         // Combo2's index
+    EXPECT_EQ(bytes.mid(44, 4), hex("80808000"));                     // DegitInfo: Command8(0)
+    EXPECT_EQ(bytes.mid(76, 12), hex("80808000 FFFF0000 FFFF 0000")); // ChimeiInfo
+    EXPECT_EQ(bytes.mid(88, 4), hex("00000000"));                     // SoundInfo: two empty texts
+    EXPECT_EQ(bytes.mid(126, 2), hex("0100"));                        // PreviewInfo: chkUseSeiriPrev
+    EXPECT_EQ(bytes.mid(130, 8), hex("FFFF 0000 0000 0000"));         // Option4(0) selected, Label10 empty
+    EXPECT_EQ(bytes.mid(138, 22), hex("0100 01000000 00000000 0000 0000 00000000 00000000"));
+    EXPECT_EQ(bytes.mid(160, 4), hex("44332211"));       // FormInfo
+    EXPECT_EQ(bytes.mid(168, 4), hex("EFCDAB00"));       // CustColors
+    EXPECT_EQ(bytes.mid(236, 2), hex("2800"));           // slot count 40
+    EXPECT_EQ(bytes.mid(238, 6), hex("0300 0000 0000")); // Degit(1): Shift, ZeroMode, FillZero
 }
 
 TEST(SettingsFile, FirstRunDateAddsItsTenBytes)
@@ -135,7 +135,9 @@ TEST(SettingsFile, FirstRunDateAddsItsTenBytes)
     file.options = optionInfoOf(options);
     const QByteArray bytes = bytesOf(file);
     ASSERT_EQ(bytes.size(), kEmptySettingsFileSize + 10);
-    EXPECT_EQ(bytes.mid(136, 12), QByteArray("\x0a\x00" "2026/01/05", 12));
+    EXPECT_EQ(bytes.mid(136, 12), QByteArray("\x0a\x00"
+                                             "2026/01/05",
+                                             12));
 }
 
 TEST(SettingsFile, DoubleByteTextIsStoredWithItsByteLength)
@@ -183,8 +185,9 @@ TEST(SettingsFile, EveryTruncationIsAnErrorNeverGarbage)
         const SettingsReadResult read = readSettingsFile(QByteArrayView(bytes).first(size));
         ASSERT_FALSE(read.ok()) << "size " << size;
         EXPECT_EQ(read.error->code, settings_errors::kInputPastEnd);
-        EXPECT_EQ(loadErrorText(*read.error), u"エラー Code:62\r\n内容:ファイルの終わり以降に入力しようとしました。"
-                                              u"\r\nモジュール:mdlIniIo.LoadIni()"_qs);
+        EXPECT_EQ(loadErrorText(*read.error),
+                  u"エラー Code:62\r\n内容:ファイルの終わり以降に入力しようとしました。"
+                  u"\r\nモジュール:mdlIniIo.LoadIni()"_qs);
     }
     EXPECT_TRUE(readSettingsFile(QByteArray(bytes + "trailing")).ok());
 }
@@ -192,7 +195,7 @@ TEST(SettingsFile, EveryTruncationIsAnErrorNeverGarbage)
 TEST(SettingsFile, TextLengthRunningPastTheEndIsAnError)
 {
     QByteArray bytes = bytesOf(firstRunFile());
-    bytes[0] = char(0xFF);  // Text2(0) claims 65535 bytes
+    bytes[0] = char(0xFF); // Text2(0) claims 65535 bytes
     bytes[1] = char(0xFF);
     EXPECT_EQ(readSettingsFile(bytes).error->code, settings_errors::kInputPastEnd);
 }
@@ -233,7 +236,9 @@ TEST(SettingsFile, RefusedValuesStopTheApplyAtThatField)
     const std::vector<Case> cases{
         {"Combo2 beyond its twelve items", [](OptionInfo &r) { r.panel.Combo2 = 12; },
          [](const Options &o) { return o.Command5[2] == 0x00070809 && !o.Check1; },
-         [&](const Options &o) { return o.Combo2 == 0 && !o.Check2 && o.txtSelectPanel == defaults.txtSelectPanel; }},
+         [&](const Options &o) {
+             return o.Combo2 == 0 && !o.Check2 && o.txtSelectPanel == defaults.txtSelectPanel;
+         }},
         {"Combo2 below -1", [](OptionInfo &r) { r.panel.Combo2 = -2; },
          [](const Options &o) { return o.Command5[0] == 0x00010203; },
          [](const Options &o) { return o.Combo2 == 0; }},
@@ -278,8 +283,9 @@ TEST(SettingsFile, OptionGroupsEndAsTheirButtonsAreAssigned)
         int selected;
     };
     // The last non-zero button wins; every button 0 leaves none selected.
-    for (const Case &c : {Case{{-1, 0, 0}, 0}, Case{{0, -1, 0}, 1}, Case{{0, 0, -1}, 2}, Case{{-1, -1, 0}, 1},
-                          Case{{-1, 0, -1}, 2}, Case{{0, 0, 0}, -1}, Case{{1, 0, 0}, 0}, Case{{0, 7, 0}, 1}}) {
+    for (const Case &c :
+         {Case{{-1, 0, 0}, 0}, Case{{0, -1, 0}, 1}, Case{{0, 0, -1}, 2}, Case{{-1, -1, 0}, 1},
+          Case{{-1, 0, -1}, 2}, Case{{0, 0, 0}, -1}, Case{{1, 0, 0}, 0}, Case{{0, 7, 0}, 1}}) {
         PreviewInfo r;
         r.Option4 = c.values;
         Options o;
@@ -304,10 +310,17 @@ TEST(SettingsFile, ControlPanelRecordIsCheckedAgainstItsControls)
         bool accepted;
     };
     const CtrlDataInfo ok{1, {2000, 0}, 1, 0, -99999, 99999};
-    auto with = [&](auto change) { CtrlDataInfo r = ok; change(r); return r; };
+    auto with = [&](auto change) {
+        CtrlDataInfo r = ok;
+        change(r);
+        return r;
+    };
     const std::vector<Case> cases{
         {ok, true},
-        {with([](CtrlDataInfo &r) { r.HScroll1 = {1, 3000}; }), true},
+        {with([](CtrlDataInfo &r) {
+             r.HScroll1 = {1, 3000};
+         }),
+         true},
         {with([](CtrlDataInfo &r) { r.BackFrameIndex = 2; }), false},
         {with([](CtrlDataInfo &r) { r.HScroll1[0] = 0; }), false},
         {with([](CtrlDataInfo &r) { r.HScroll1[0] = 2001; }), false},
@@ -362,7 +375,7 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 TEST(SettingsFile, FailedSaveLeavesTheOldFileUntouched)
 {

@@ -1,0 +1,81 @@
+#include "settings/IniIo.h"
+
+#include "core/messages/Messenger.h"
+#include "core/settings/SettingsFile.h"
+#include "settings/frmOption.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace settings {
+
+IniIo::IniIo(core::Options &options, frmOption &dialog, core::PanelSettingsTarget &panel,
+             core::ControlPanelSettingsTarget &controlPanel, core::Messenger &messenger, QString path)
+    : m_options(options), m_dialog(dialog), m_panel(panel), m_controlPanel(controlPanel),
+      m_messenger(messenger), m_path(std::move(path))
+{
+    m_dialog.setTargets(&m_panel, &m_controlPanel);
+}
+
+QString IniIo::defaultPath()
+{
+    return core::settingsFilePath(QCoreApplication::applicationDirPath(),
+                                  QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+void IniIo::report(const QString &text)
+{
+    core::Message message;
+    message.text = text;
+    m_messenger.show(message);
+}
+
+void IniIo::LoadIni()
+{
+    const core::SettingsLoad load = core::loadSettingsFile(m_path);
+    if (load.status == core::SettingsLoad::Status::Missing)
+        return;
+    if (load.error) {
+        report(core::loadErrorText(*load.error));
+        return;
+    }
+    const core::SettingsFile &file = load.file;
+    // The colour picker's table is live state: it is the record itself.
+    m_options.custColors = file.custColors;
+
+    const auto &digit = file.options.degit.Command8;
+    for (int slot = 1; slot <= core::kDegitFormatCount; ++slot)
+        m_panel.restoreDegit(slot, file.degitFormats[std::size_t(slot - 1)], digit[0], digit[1], digit[2]);
+    m_panel.setTimeDegitColors(digit[0], digit[1], digit[2]);
+    m_panel.setChimeiColors(file.options.chimei.Command9[0], file.options.chimei.Command9[1]);
+
+    if (const auto error = m_dialog.SetOptionInfo(file.options)) {
+        report(core::loadErrorText(*error));
+        return;
+    }
+    if (const auto error = core::checkCtrlDataInfo(file.ctrl)) {
+        report(core::loadErrorText(*error));
+        return;
+    }
+    m_controlPanel.SetCtrlDataInfo(file.ctrl);
+    m_panel.SetFormInfo(file.form);
+    m_dialog.SetProp();
+}
+
+bool IniIo::SaveIni()
+{
+    core::SettingsFile file;
+    for (int slot = 1; slot <= core::kDegitFormatCount; ++slot)
+        file.degitFormats[std::size_t(slot - 1)] = m_panel.degitFormat(slot);
+    file.options = m_dialog.GetOptionInfo();
+    file.ctrl = m_controlPanel.GetCtrlDataInfo();
+    file.form = m_panel.GetFormInfo();
+    file.custColors = m_options.custColors;
+    if (const auto error = core::saveSettingsFile(m_path, file)) {
+        report(core::saveErrorText(*error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace settings

@@ -1,0 +1,246 @@
+#include "SettingsFakes.h"
+
+#include "settings/IniIo.h"
+#include "support/QtApplication.h"
+#include "support/RecordingMessenger.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace settings_test;
+
+namespace {
+
+core::Options changedOptions()
+{
+    core::Options o;
+    o.Text2 = {QStringLiteral("/data/運賃"), QStringLiteral("/data/放送")};
+    o.Check1 = false;
+    o.Command5 = {0x00010203, 0x00040506, 0x00070809};
+    o.Combo2 = 5;
+    o.Check2 = true;
+    o.Option3Panel = 1;
+    o.userPanel = {false, true, true};
+    o.txtSelectPanel = {QStringLiteral("a.bmp"), QStringLiteral("ｂ.gif"), QStringLiteral("c.jpg")};
+    o.Command8 = {0x00111111, 0x00222222, 0x00333333};
+    o.Check3 = {true, false, true, false, true};
+    o.Combo4 = {1, 2, 3, 4, 5};
+    o.Command9 = {0x00444444, 0x00555555};
+    o.Combo3 = 2;
+    o.Check4 = true;
+    o.txtSelectSound[0] = QStringLiteral("系統.wav");
+    o.txtSelectSound[9] = QStringLiteral("two.mid");
+    o.Option6 = 0;
+    o.Option2Step = 1;
+    o.Combo1 = 40;
+    o.Option7 = 1;
+    o.Option2Tape = 1;
+    o.chkUseSeiriPrev = true;
+    o.txtSeiriPlgDir = QStringLiteral("/p/券.4SP");
+    o.Option4 = 1;
+    o.Label10 = QStringLiteral("2026/01/05");
+    o.custColors[3] = 0x00FEDCBA;
+    return o;
+}
+
+core::SettingsFile changedFile()
+{
+    core::SettingsFile file;
+    file.options = core::optionInfoOf(changedOptions());
+    file.ctrl = {1, {500, 1200}, 1, 1, -30000, 20000};
+    file.form = {-1500, 99990};
+    file.custColors = changedOptions().custColors;
+    for (int i = 0; i < core::kDegitFormatCount; ++i)
+        file.degitFormats[std::size_t(i)] = {std::int16_t(i % 4), std::int16_t(i % 3), std::int16_t(1)};
+    return file;
+}
+
+class SettingsModule : public ::testing::Test {
+protected:
+    SettingsModule()
+        : app(support::qtApplication()), path(dir.filePath(QStringLiteral("K27.in4"))),
+          dialog(options, library, messenger), ini(options, dialog, targets, targets, messenger, path)
+    {
+        dialog.setPlginPage(&plugins);
+    }
+
+    void write(const core::SettingsFile &file) { write(core::writeSettingsFile(file).bytes); }
+    void write(const QByteArray &bytes)
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QByteArray onDisk()
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QApplication &app;
+    QTemporaryDir dir;
+    QString path;
+    core::Options options;
+    FakeLibrary library;
+    support::RecordingMessenger messenger;
+    RecordingTargets targets;
+    FakePlginPage plugins;
+    settings::frmOption dialog;
+    settings::IniIo ini;
+};
+
+} // namespace
+
+TEST_F(SettingsModule, MissingFileChangesNothingAndSaysNothing)
+{
+    const core::Options before = options;
+    ini.LoadIni();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_TRUE(targets.log.isEmpty());
+    EXPECT_EQ(options, before);
+}
+
+TEST_F(SettingsModule, LoadAppliesEverythingInItsOrder)
+{
+    write(changedFile());
+    targets.backlight = 2;
+    plugins.accepted = {QStringLiteral("/p/券.4SP")};
+    ini.LoadIni();
+
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(options, changedOptions());
+    EXPECT_EQ(targets.formats, changedFile().degitFormats);
+    EXPECT_EQ(targets.ctrl, changedFile().ctrl);
+    EXPECT_EQ(plugins.log, QStringList{u"SetPlgin /p/券.4SP"_qs});
+    const QStringList &log = targets.log;
+    ASSERT_EQ(log.size(), 40 + 2 + 1 + 2 + 9);
+    EXPECT_EQ(log[0], u"restoreDegit 1 0 0 1 00111111 00222222 00333333"_qs);
+    EXPECT_EQ(log[39], u"restoreDegit 40 0 3 1 00111111 00222222 00333333"_qs);
+    EXPECT_EQ(log.mid(40), (QStringList{
+                               u"setTimeDegitColors 00111111 00222222 00333333"_qs,
+                               u"setChimeiColors 00444444 00555555"_qs,
+                               u"Option4_Click 2"_qs, // SetOptionInfo, after the panel record
+                               u"SetCtrlDataInfo"_qs,
+                               u"SetFormInfo -1500 99990"_qs,
+                               u"setSeiriNumVisible 0"_qs,
+                               u"SeirikenNumSet 5 1"_qs,
+                               u"setSeiriNumColor 00070809"_qs,
+                               u"setDegitColors 00111111 00222222 00333333"_qs,
+                               u"setTimeDegitColors 00111111 00222222 00333333"_qs,
+                               u"setChimeiColors 00444444 00555555"_qs,
+                               u"setChimeiFontMode 2"_qs,
+                               u"setChimeiFontBold 1"_qs,
+                               u"Option4_Click 2"_qs,
+                           }));
+}
+
+TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
+{
+    struct Case {
+        const char *name;
+        std::function<QByteArray()> bytes;
+        int code;
+        std::function<void(const core::Options &, const RecordingTargets &)> check;
+    };
+    const QByteArray good = core::writeSettingsFile(changedFile()).bytes;
+    const std::vector<Case> cases{
+        {"cut short", [&] { return good.left(300); }, 62,
+         [](const core::Options &o, const RecordingTargets &t) {
+             EXPECT_TRUE(t.log.isEmpty());
+             EXPECT_TRUE(o.Text2[0].isEmpty());
+         }},
+        {"empty file", [] { return QByteArray(); }, 62,
+         [](const core::Options &, const RecordingTargets &t) { EXPECT_TRUE(t.log.isEmpty()); }},
+        {"Combo2 beyond its list",
+         [] {
+             core::SettingsFile f = changedFile();
+             f.options.panel.Combo2 = 12;
+             return core::writeSettingsFile(f).bytes;
+         },
+         380,
+         [](const core::Options &o, const RecordingTargets &t) {
+             EXPECT_EQ(t.calls(u"restoreDegit"_qs).size(), 40);
+             EXPECT_EQ(o.Text2[0], u"/data/運賃"_qs); // before the refusal
+             EXPECT_EQ(o.Command5[2], 0x00070809u);
+             EXPECT_EQ(o.Combo2, 0); // refused and after
+             EXPECT_FALSE(o.Check2);
+             EXPECT_EQ(o.Command8[0], 0x00808080u);
+             EXPECT_TRUE(t.calls(u"Option4_Click"_qs).isEmpty());
+             EXPECT_TRUE(t.calls(u"SetCtrlDataInfo"_qs).isEmpty());
+             EXPECT_TRUE(t.calls(u"SetFormInfo"_qs).isEmpty());
+             EXPECT_TRUE(t.calls(u"setSeiriNumVisible"_qs).isEmpty());
+         }},
+        {"scroll speed out of range",
+         [] {
+             core::SettingsFile f = changedFile();
+             f.ctrl.HScroll1[0] = 2001;
+             return core::writeSettingsFile(f).bytes;
+         },
+         380,
+         [](const core::Options &o, const RecordingTargets &t) {
+             EXPECT_EQ(o, changedOptions());
+             EXPECT_TRUE(t.calls(u"SetCtrlDataInfo"_qs).isEmpty());
+             EXPECT_TRUE(t.calls(u"SetFormInfo"_qs).isEmpty());
+         }},
+    };
+    for (const Case &c : cases) {
+        options = core::Options{};
+        targets.log.clear();
+        messenger.shown.clear();
+        write(c.bytes());
+        ini.LoadIni();
+        ASSERT_EQ(messenger.shown.size(), 1u) << c.name;
+        const core::Message &m = messenger.shown[0];
+        EXPECT_TRUE(m.text.startsWith(u"エラー Code:"_qs + QString::number(c.code) + u"\r\n内容:"_qs))
+            << c.name;
+        EXPECT_TRUE(m.text.endsWith(u"\r\nモジュール:mdlIniIo.LoadIni()"_qs)) << c.name;
+        EXPECT_EQ(m.title, u"ミトラVer4"_qs);
+        EXPECT_EQ(m.icon, core::Message::Icon::None);
+        EXPECT_EQ(m.buttons, core::Message::Buttons::Ok);
+        c.check(options, targets);
+    }
+}
+
+TEST_F(SettingsModule, SaveWritesEveryRecordAndLoadGivesItBack)
+{
+    options = changedOptions();
+    targets.formats = changedFile().degitFormats;
+    targets.ctrl = changedFile().ctrl;
+    targets.form = changedFile().form;
+    ASSERT_TRUE(ini.SaveIni());
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(onDisk(), core::writeSettingsFile(changedFile()).bytes);
+
+    // A second run reads it back.
+    core::Options next;
+    RecordingTargets nextTargets;
+    settings::frmOption nextDialog(next, library, messenger);
+    settings::IniIo(next, nextDialog, nextTargets, nextTargets, messenger, path).LoadIni();
+    EXPECT_EQ(next, changedOptions());
+    EXPECT_EQ(nextTargets.form, changedFile().form);
+}
+
+TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
+{
+    write(changedFile());
+    const QByteArray before = onDisk();
+    options.txtSelectSound[3] = QString(70000, u'x'); // cannot be stored
+    EXPECT_FALSE(ini.SaveIni());
+    EXPECT_EQ(onDisk(), before);
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_TRUE(messenger.shown[0].text.startsWith(u"エラー Code:"_qs));
+    EXPECT_TRUE(messenger.shown[0].text.contains(u"\r\n内容:"_qs));
+    EXPECT_FALSE(messenger.shown[0].text.contains(u"モジュール"_qs));
+
+    messenger.shown.clear();
+    options = core::Options{};
+    settings::IniIo elsewhere(options, dialog, targets, targets, messenger,
+                              dir.filePath(QStringLiteral("no/K27.in4")));
+    EXPECT_FALSE(elsewhere.SaveIni());
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_FALSE(messenger.shown[0].text.contains(u"モジュール"_qs));
+}

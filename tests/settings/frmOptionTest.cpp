@@ -1,0 +1,486 @@
+#include "SettingsFakes.h"
+
+#include "controls/M_Degit.h"
+#include "settings/OptionTexts.h"
+#include "settings/OptionWidgets.h"
+#include "support/QtApplication.h"
+#include "support/RecordingMessenger.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace settings_test;
+
+namespace {
+
+class OptionDialog : public ::testing::Test {
+protected:
+    OptionDialog() : app(support::qtApplication()), dialog(options, library, messenger)
+    {
+        dialog.setTargets(&targets, &targets);
+        dialog.setPlginPage(&plugins);
+        dialog.setUrlOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+    }
+
+    template <typename W = QWidget> W *child(const QString &name)
+    {
+        W *widget = dialog.findChild<W *>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    void click(const QString &name) { child<QAbstractButton>(name)->click(); }
+    QString text(const QString &name) { return child<QLineEdit>(name)->text(); }
+    // Enabled and not hidden on its page, whichever page is in front.
+    bool usable(const QString &name)
+    {
+        QWidget *widget = child(name);
+        QWidget *page = widget;
+        while (page && !page->objectName().startsWith(u"Frame1("_qs))
+            page = page->parentWidget();
+        return widget->isEnabled() && widget->isVisibleTo(page ? page : &dialog);
+    }
+    core::Colour colourOf(const QString &name) { return child<settings::ColourButton>(name)->colour(); }
+
+    QApplication &app;
+    core::Options options;
+    FakeLibrary library;
+    support::RecordingMessenger messenger;
+    RecordingTargets targets;
+    FakePlginPage plugins;
+    QList<QUrl> opened;
+    settings::frmOption dialog;
+};
+
+} // namespace
+
+TEST_F(OptionDialog, WindowPagesAndListsAsDesigned)
+{
+    EXPECT_EQ(dialog.windowTitle(), u"オプション"_qs);
+    EXPECT_EQ(dialog.size(), QSize(638, 374)); // 9570 × 5610 twips
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+
+    constexpr int kTops[] = {3, 60, 116, 172, 228, 284};
+    for (int i = 0; i < 6; ++i) {
+        auto *button = child<QAbstractButton>(QStringLiteral("Option1(%1)").arg(i));
+        EXPECT_EQ(button->text(), settings::texts::kPageButtons[std::size_t(i)]);
+        EXPECT_EQ(button->geometry(), QRect(6, kTops[i], 83, 56));
+        EXPECT_EQ(child<QGroupBox>(QStringLiteral("Frame1(%1)").arg(i))->title(),
+                  settings::texts::kPages[std::size_t(i)]);
+    }
+    EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("Option1(0)"))->isChecked());
+    EXPECT_FALSE(child(QStringLiteral("Option1(3)"))->isEnabled());
+    EXPECT_EQ(child<QAbstractButton>(QStringLiteral("Command4"))->geometry(), QRect(533, 343, 92, 25));
+
+    auto *combo2 = child<QComboBox>(QStringLiteral("Combo2"));
+    ASSERT_EQ(combo2->count(), 12);
+    EXPECT_EQ(combo2->itemText(0), u"1,2,3... 40 （既定の表示）"_qs);
+    EXPECT_EQ(combo2->itemText(1), u"0,1,2... 39"_qs);
+    EXPECT_EQ(combo2->itemText(11), u"(無地)、2,3... 40"_qs);
+    EXPECT_EQ(combo2->currentIndex(), 0);
+    for (int i = 0; i < 4; ++i) {
+        auto *slots = child<QComboBox>(QStringLiteral("Combo4(%1)").arg(i));
+        EXPECT_EQ(slots->count(), 40);
+        EXPECT_EQ(slots->itemText(39), u"40"_qs);
+        EXPECT_EQ(slots->currentIndex(), 0);
+    }
+    for (const char16_t *name : {u"Combo4(4)", u"Combo1"}) {
+        auto *columns = child<QComboBox>(QString::fromUtf16(name));
+        EXPECT_EQ(columns->count(), 150);
+        EXPECT_EQ(columns->itemText(149), u"150"_qs);
+        EXPECT_EQ(columns->currentIndex(), 0);
+    }
+    auto *combo3 = child<QComboBox>(QStringLiteral("Combo3"));
+    EXPECT_EQ(combo3->count(), 5);
+    EXPECT_EQ(combo3->currentIndex(), -1);
+    EXPECT_EQ(child<QCheckBox>(QStringLiteral("Check3(0)"))->text(),
+              u"停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。"_qs);
+    EXPECT_EQ(child<QCheckBox>(QStringLiteral("Check3(3)"))->text(),
+              u"データの　　　  　　　　　列目の値を、  　　　　　　コマ目に表示する。"_qs);
+    EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("txtSelectSound(2)")), nullptr);
+    EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("cmdSelectSound(2)")), nullptr);
+
+    auto *preview = dialog.M_Degit1();
+    EXPECT_FALSE(preview->UserSet());
+    EXPECT_EQ(preview->DegitSize(), 0);
+    EXPECT_EQ(preview->litText(), u"123"_qs);
+}
+
+TEST_F(OptionDialog, InitialValuesShowTheDefaults)
+{
+    dialog.show();
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("Check1"))->isChecked());
+    EXPECT_EQ(colourOf(QStringLiteral("Command5(0)")), 0x00008000u);
+    EXPECT_EQ(colourOf(QStringLiteral("Command5(2)")), 0x0000C000u);
+    EXPECT_EQ(colourOf(QStringLiteral("Command8(2)")), 0x0072D2F8u);
+    EXPECT_EQ(colourOf(QStringLiteral("Command9(1)")), 0x0000FFFFu);
+    for (const char16_t *selected :
+         {u"Option3(0)", u"Option3(7)", u"Option3(3)", u"Option3(4)", u"Option6(1)", u"Option2(0)",
+          u"Option7(0)", u"Option2(2)", u"Option4(0)", u"Option5(1)"})
+        EXPECT_TRUE(child<QAbstractButton>(QString::fromUtf16(selected))->isChecked())
+            << QString::fromUtf16(selected).toStdString();
+    EXPECT_EQ(child<QLabel>(QStringLiteral("Label10"))->text(), core::ticketDateText(QDate::currentDate()));
+    EXPECT_EQ(child<QStackedWidget>(QStringLiteral("Frame2"))->currentWidget()->objectName(),
+              u"Frame2(1)"_qs);
+    for (const char16_t *hidden : {u"Frame6(0)", u"Frame6(1)", u"Frame6(2)", u"Frame10", u"Frame7"})
+        EXPECT_FALSE(usable(QString::fromUtf16(hidden)));
+    EXPECT_FALSE(usable(QStringLiteral("Combo4(0)")));
+    EXPECT_FALSE(usable(QStringLiteral("Check3(4)")));
+}
+
+TEST_F(OptionDialog, PageButtonsBringTheirPageToTheFront)
+{
+    auto *pages = child<QStackedWidget>(QStringLiteral("Pages"));
+    click(QStringLiteral("Option1(4)"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
+    click(QStringLiteral("Option1(3)")); // disabled: the stop-name page cannot be opened
+    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
+    click(QStringLiteral("Option5(0)"));
+    EXPECT_EQ(child<QStackedWidget>(QStringLiteral("Frame2"))->currentWidget()->objectName(),
+              u"Frame2(0)"_qs);
+    EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("Option5(0)"))->isChecked());
+    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("Option5(1)"))->isChecked());
+    click(QStringLiteral("Option1(0)"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(0)"_qs);
+}
+
+TEST_F(OptionDialog, EnablingRulesFollowTheDecidingControls)
+{
+    struct Step {
+        const char16_t *click;
+        std::vector<std::pair<const char16_t *, bool>> usable;
+    };
+    const std::vector<Step> steps{
+        {u"Check1",
+         {{u"Frame3", false},
+          {u"Command5(1)", false},
+          {u"Combo2", false},
+          {u"Check2", false},
+          {u"Check1", true}}},
+        {u"Check1", {{u"Frame3", true}, {u"Command5(1)", true}, {u"Check2", true}}},
+        {u"Check3(0)", {{u"Combo4(0)", true}, {u"Check3(4)", true}, {u"Combo4(1)", false}}},
+        {u"Check3(1)", {{u"Combo4(1)", true}, {u"Combo4(2)", false}}},
+        {u"Check3(2)", {{u"Combo4(2)", true}, {u"Combo4(3)", false}}},
+        {u"Check3(3)", {{u"Combo4(4)", true}, {u"Combo4(3)", true}}},
+        {u"Check3(4)", {{u"Combo4(0)", true}, {u"Check3(4)", true}}},
+        {u"Check3(0)", {{u"Combo4(0)", false}, {u"Check3(4)", false}, {u"Combo4(1)", true}}},
+        {u"Check3(3)", {{u"Combo4(4)", false}, {u"Combo4(3)", false}}},
+        {u"Option3(1)", {{u"Frame6(0)", true}, {u"Frame6(1)", true}, {u"Frame6(2)", true}}},
+        {u"Option3(2)", {{u"Frame6(0)", true}, {u"Frame6(1)", true}, {u"Frame6(2)", true}}},
+        {u"Option3(7)", {{u"Frame6(0)", true}, {u"Frame6(2)", true}}},
+        {u"Option3(0)", {{u"Frame6(0)", false}, {u"Frame6(1)", false}, {u"Frame6(2)", false}}},
+        {u"chkUseSeiriPrev", {{u"Frame10", true}, {u"Frame7", true}, {u"txtSeiriPlgDir", true}}},
+        {u"chkUseSeiriPrev", {{u"Frame10", false}, {u"Frame7", false}}},
+    };
+    dialog.show();
+    child<QComboBox>(QStringLiteral("Combo4(0)"))->setCurrentIndex(5);
+    for (const Step &step : steps) {
+        click(QString::fromUtf16(step.click));
+        for (const auto &[name, expected] : step.usable)
+            EXPECT_EQ(usable(QString::fromUtf16(name)), expected)
+                << QString::fromUtf16(step.click).toStdString() << " → "
+                << QString::fromUtf16(name).toStdString();
+    }
+    // Disabled controls keep their values.
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("Combo4(0)"))->currentIndex(), 5);
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("Check3(4)"))->isChecked());
+    EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("Option3(2)"))->isChecked());
+}
+
+TEST_F(OptionDialog, OkWritesTheWidgetsBackAndAppliesThemInOrder)
+{
+    dialog.show();
+    child<QLineEdit>(QStringLiteral("Text2(1)"))->setText(QStringLiteral("/data/放送"));
+    click(QStringLiteral("Check2"));
+    child<QComboBox>(QStringLiteral("Combo2"))->setCurrentIndex(3);
+    click(QStringLiteral("Option3(1)"));
+    click(QStringLiteral("Option3(5)"));
+    click(QStringLiteral("Check3(3)"));
+    child<QComboBox>(QStringLiteral("Combo4(4)"))->setCurrentIndex(149);
+    click(QStringLiteral("Option6(0)"));
+    click(QStringLiteral("Option2(3)"));
+    child<QLineEdit>(QStringLiteral("txtSelectSound(10)"))->setText(QStringLiteral("three.wav"));
+    click(QStringLiteral("Option4(2)")); // its frame is disabled: no effect
+    click(QStringLiteral("chkUseSeiriPrev"));
+    click(QStringLiteral("Option4(2)"));
+    targets.backlight = 1;
+    // Nothing reaches the options before "OK".
+    EXPECT_TRUE(options.Text2[1].isEmpty());
+
+    click(QStringLiteral("Command4"));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(options.Text2[1], u"/data/放送"_qs);
+    EXPECT_TRUE(options.Check2);
+    EXPECT_EQ(options.Combo2, 3);
+    EXPECT_EQ(options.Option3Panel, 1);
+    EXPECT_EQ(options.userPanel, (std::array<bool, 3>{false, false, true}));
+    EXPECT_TRUE(options.Check3[3]);
+    EXPECT_EQ(options.Combo4[4], 149);
+    EXPECT_EQ(options.Option6, 0);
+    EXPECT_EQ(options.Option2Tape, 1);
+    EXPECT_EQ(options.txtSelectSound[10], u"three.wav"_qs);
+    EXPECT_EQ(options.Option4, 2);
+    EXPECT_TRUE(options.chkUseSeiriPrev);
+    EXPECT_EQ(targets.log, (QStringList{
+                               u"setSeiriNumVisible 1"_qs,
+                               u"SeirikenNumSet 3 1"_qs,
+                               u"setSeiriNumColor 0000C000"_qs,
+                               u"setDegitColors 00808080 00969696 0072D2F8"_qs,
+                               u"setTimeDegitColors 00808080 00969696 0072D2F8"_qs,
+                               u"setChimeiColors 00808080 0000FFFF"_qs,
+                               u"setChimeiFontMode -1"_qs,
+                               u"setChimeiFontBold 0"_qs,
+                               u"Option4_Click 1"_qs,
+                           }));
+}
+
+TEST_F(OptionDialog, SetPropFollowsTheBacklightButtons)
+{
+    options.Command5 = {0x00000001, 0x00000002, 0x00000003};
+    options.Check1 = false;
+    struct Case {
+        int backlight;
+        const char16_t *colour;
+        const char16_t *applied;
+    };
+    for (const Case &c : {Case{0, u"00000001", u"0"}, Case{1, u"00000002", u"1"}, Case{2, u"00000003", u"2"},
+                          Case{-1, u"00000000", u"2"}}) {
+        targets.log.clear();
+        targets.backlight = c.backlight;
+        dialog.SetProp();
+        EXPECT_EQ(targets.calls(u"setSeiriNumVisible"_qs), QStringList{u"setSeiriNumVisible 0"_qs});
+        EXPECT_EQ(targets.calls(u"setSeiriNumColor"_qs),
+                  QStringList{u"setSeiriNumColor "_qs + QString::fromUtf16(c.colour)});
+        EXPECT_EQ(targets.log.last(), u"Option4_Click "_qs + QString::fromUtf16(c.applied));
+    }
+}
+
+TEST_F(OptionDialog, ShowingReloadsTheOptionsAndOkIsTheOnlyWayOut)
+{
+    dialog.show();
+    child<QLineEdit>(QStringLiteral("Text2(0)"))->setText(QStringLiteral("typed"));
+    dialog.reject(); // Escape
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.hide();
+    options.Text2[0] = QStringLiteral("stored");
+    dialog.show();
+    EXPECT_EQ(text(QStringLiteral("Text2(0)")), u"stored"_qs);
+}
+
+TEST_F(OptionDialog, FolderPickersStoreTheAnswerExactly)
+{
+    dialog.show();
+    child<QLineEdit>(QStringLiteral("Text2(0)"))->setText(QStringLiteral("old"));
+    library.folders = {QString(), QStringLiteral("C:\\運賃"), QStringLiteral("/srv/放送/")};
+    click(QStringLiteral("Command3(0)"));
+    EXPECT_EQ(text(QStringLiteral("Text2(0)")), u"old"_qs); // cancelled
+    click(QStringLiteral("Command3(0)"));
+    EXPECT_EQ(text(QStringLiteral("Text2(0)")), u"C:\\運賃"_qs);
+    click(QStringLiteral("Command3(1)"));
+    EXPECT_EQ(text(QStringLiteral("Text2(1)")), u"/srv/放送/"_qs);
+    EXPECT_EQ(library.log, QStringList(3, u"Zt3FolderDlg フォルダーを選択してください"_qs));
+    EXPECT_EQ(library.lastOwner, &dialog);
+}
+
+TEST_F(OptionDialog, FilePickersPassTheirFiltersAndTitles)
+{
+    dialog.show();
+    const QStringList soundFilter{u"Waveサウンド(*.wav)"_qs,   u"*.wav"_qs,
+                                  u"MP3サウンド(*.mp3)"_qs,    u"*.mp3"_qs,
+                                  u"MIDIシーケンス(*.mid)"_qs, u"*.mid"_qs};
+    for (const int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10}) {
+        const QString box = QStringLiteral("txtSelectSound(%1)").arg(i);
+        child<QLineEdit>(box)->setText(QStringLiteral("keep.wav"));
+        library.files = {QString(), QStringLiteral("/snd/音%1.mp3").arg(i)};
+        click(QStringLiteral("cmdSelectSound(%1)").arg(i));
+        EXPECT_EQ(text(box), u"keep.wav"_qs) << i;
+        click(QStringLiteral("cmdSelectSound(%1)").arg(i));
+        EXPECT_EQ(text(box), QStringLiteral("/snd/音%1.mp3").arg(i));
+        EXPECT_EQ(library.filters.back(), soundFilter);
+        EXPECT_EQ(library.log.back(), u"Zt3FileDlg 0 [] サウンドの選択"_qs);
+    }
+    click(QStringLiteral("Option3(1)"));
+    for (int i = 0; i < 3; ++i) {
+        library.files = {QStringLiteral("/pic/%1.bmp").arg(i)};
+        click(QStringLiteral("Command6(%1)").arg(i));
+        EXPECT_EQ(text(QStringLiteral("txtSelectPanel(%1)").arg(i)), QStringLiteral("/pic/%1.bmp").arg(i));
+        EXPECT_EQ(library.filters.back(),
+                  (QStringList{u"ビットマップ(*.bmp)"_qs, u"*.bmp"_qs, u"GIF画像(*.gif)"_qs, u"*.gif"_qs,
+                               u"JPEG画像(*.jpg)"_qs, u"*.jpg"_qs}));
+        EXPECT_EQ(library.log.back(), u"Zt3FileDlg 0 [] パネル画像の選択"_qs);
+    }
+}
+
+TEST_F(OptionDialog, ColourPickerStartsAtTheButtonAndSharesTheCustomColours)
+{
+    dialog.show();
+    platform::CustomColours custom{};
+    custom[16] = 0x00ABCDEF;
+    options.custColors[0] = 0x00010203;
+    library.customAnswer = custom;
+    library.colours = {std::nullopt, 0x00123456};
+    click(QStringLiteral("Command5(1)"));
+    EXPECT_EQ(library.colourOnEntry.back(), 0x0000C000u);
+    EXPECT_EQ(library.customOnEntry.back()[0], 0x00010203u);
+    EXPECT_EQ(colourOf(QStringLiteral("Command5(1)")), 0x0000C000u); // cancelled
+    EXPECT_EQ(options.custColors, custom);                           // the table is live even before "OK"
+    library.customAnswer.reset();
+    click(QStringLiteral("Command9(0)"));
+    EXPECT_EQ(library.customOnEntry.back(), custom);
+    EXPECT_EQ(colourOf(QStringLiteral("Command9(0)")), 0x00123456u);
+}
+
+TEST_F(OptionDialog, DigitColourButtonsRedrawThePreviewEvenWhenCancelled)
+{
+    dialog.show();
+    auto *preview = dialog.M_Degit1();
+    library.colours = {0x00112233, std::nullopt};
+    click(QStringLiteral("Command8(0)"));
+    EXPECT_EQ(preview->BackColor(), 0x00112233u);
+    preview->setDegitForeColor(0);
+    preview->setBaseForeColor(0);
+    click(QStringLiteral("Command8(2)"));
+    EXPECT_EQ(preview->DegitForeColor(), 0x0072D2F8u);
+    EXPECT_EQ(preview->BaseForeColor(), 0x00969696u);
+    EXPECT_EQ(preview->BackColor(), 0x00112233u);
+}
+
+TEST_F(OptionDialog, DatePickerWritesYearMonthDay)
+{
+    click(QStringLiteral("chkUseSeiriPrev"));
+    auto *label = child<QLabel>(QStringLiteral("Label10"));
+    label->setText(QStringLiteral("2025/03/04"));
+    platform::DateRecord first, second;
+    first.year = 2026, first.month = 1, first.day = 5, first.dayOfWeek = 1;
+    second.year = 2026, second.month = 12, second.day = 9;
+    library.dates = {std::nullopt, first, second};
+    click(QStringLiteral("Command7"));
+    EXPECT_EQ(label->text(), u"2025/03/04"_qs);
+    click(QStringLiteral("Command7"));
+    EXPECT_EQ(label->text(), u"2026/01/05"_qs);
+    click(QStringLiteral("Command7"));
+    EXPECT_EQ(label->text(), u"2026/12/09"_qs);
+    for (const platform::DateRecord &entry : library.dateOnEntry)
+        EXPECT_EQ(entry.year + entry.month + entry.day + entry.dayOfWeek + entry.hour + entry.minute +
+                      entry.second + entry.milliseconds,
+                  0);
+}
+
+TEST_F(OptionDialog, OpenFolderHandsOnOnlyAnExistingFolder)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("run.sh"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\ntouch hacked\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    struct Case {
+        QString path;
+        bool opens;
+    };
+    for (const Case &c : {Case{dir.path(), true}, Case{program, false}, Case{QString(), false},
+                          Case{dir.filePath(QStringLiteral("missing")), false},
+                          Case{dir.path() + QStringLiteral("; touch hacked"), false}}) {
+        opened.clear();
+        dialog.show();
+        child<QLineEdit>(QStringLiteral("Text2(1)"))->setText(c.path);
+        click(QStringLiteral("Command10(1)"));
+        if (c.opens)
+            EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(c.path)});
+        else
+            EXPECT_TRUE(opened.isEmpty()) << c.path.toStdString();
+    }
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+TEST_F(OptionDialog, PlginChoiceKeepsThePreviousOneWhenRefused)
+{
+    click(QStringLiteral("chkUseSeiriPrev"));
+    plugins.accepted = {u"/p/good.4SP"_qs};
+    library.files = {QString(), u"/p/good.4SP"_qs, u"/p/bad.4SP"_qs};
+    click(QStringLiteral("Command1")); // cancelled: nothing at all
+    EXPECT_TRUE(plugins.log.isEmpty());
+    EXPECT_EQ(library.filters.back(), (QStringList{u"整理券プラグイン(*.4SP)"_qs, u"*.4SP"_qs}));
+    EXPECT_EQ(library.log.back(), u"Zt3FileDlg 0 [] プラグインの選択"_qs);
+    click(QStringLiteral("Command1"));
+    EXPECT_EQ(text(QStringLiteral("txtSeiriPlgDir")), u"/p/good.4SP"_qs);
+    click(QStringLiteral("Command1"));
+    EXPECT_EQ(plugins.log, (QStringList{u"clearCompanyList"_qs, u"SetPlgin /p/good.4SP"_qs,
+                                        u"clearCompanyList"_qs, u"SetPlgin /p/bad.4SP"_qs}));
+    EXPECT_EQ(text(QStringLiteral("txtSeiriPlgDir")), u"/p/good.4SP"_qs);
+    EXPECT_EQ(dialog.List1()->count(), 1);
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].text, u"指定したファイルはプラグインでないか、内容が不正です"_qs);
+    EXPECT_EQ(messenger.shown[0].title, u"プラグインロードエラー"_qs);
+    EXPECT_EQ(messenger.shown[0].icon, core::Message::Icon::Critical);
+
+    dialog.txtPlginComment()->setPlainText(QStringLiteral("notes"));
+    click(QStringLiteral("Command11"));
+    EXPECT_TRUE(text(QStringLiteral("txtSeiriPlgDir")).isEmpty());
+    EXPECT_EQ(dialog.List1()->count(), 0);
+    EXPECT_TRUE(dialog.txtPlginComment()->toPlainText().isEmpty());
+    EXPECT_EQ(dialog.SetPlgin(QString()), 0);
+}
+
+TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
+{
+    core::Options saved;
+    saved.chkUseSeiriPrev = true;
+    saved.txtSeiriPlgDir = QStringLiteral("/p/good.4SP");
+    saved.Command8 = {0x00010101, 0x00020202, 0x00030303};
+    saved.Option3Panel = 1;
+    saved.Check3[0] = true;
+    plugins.accepted = {saved.txtSeiriPlgDir};
+    targets.backlight = 1;
+
+    EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
+    EXPECT_EQ(options.Option3Panel, 1);
+    for (const char16_t *shown : {u"Frame10", u"Frame7", u"Frame6(1)", u"Combo4(0)"})
+        EXPECT_TRUE(usable(QString::fromUtf16(shown))) << QString::fromUtf16(shown).toStdString();
+    EXPECT_EQ(dialog.M_Degit1()->BackColor(), 0x00010101u);
+    EXPECT_EQ(dialog.M_Degit1()->DegitForeColor(), 0x00030303u);
+    EXPECT_EQ(targets.log, QStringList{u"Option4_Click 1"_qs});
+    EXPECT_EQ(plugins.log, QStringList{u"SetPlgin /p/good.4SP"_qs});
+    EXPECT_EQ(dialog.List1()->count(), 1);
+
+    // A refused digit record: the panel record and the backlight stay applied, nothing after it.
+    targets.log.clear();
+    plugins.log.clear();
+    core::OptionInfo damaged = core::optionInfoOf(core::Options{});
+    damaged.panel.Check1 = 0;
+    damaged.degit.Combo4[1] = 40;
+    const auto error = dialog.SetOptionInfo(damaged);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 380);
+    EXPECT_FALSE(options.Check1);
+    EXPECT_FALSE(child<QCheckBox>(QStringLiteral("Check1"))->isChecked());
+    EXPECT_EQ(targets.log, QStringList{u"Option4_Click 1"_qs});
+    EXPECT_TRUE(options.chkUseSeiriPrev);
+    EXPECT_TRUE(plugins.log.isEmpty());
+
+    // A refused panel record: no backlight.
+    targets.log.clear();
+    damaged = core::optionInfoOf(core::Options{});
+    damaged.panel.Combo2 = 12;
+    EXPECT_TRUE(dialog.SetOptionInfo(damaged));
+    EXPECT_TRUE(targets.log.isEmpty());
+}
