@@ -6,11 +6,12 @@
 namespace control_panel {
 
 namespace {
-constexpr int kCaptionLeft = 6;  // px from the left edge to the caption
-constexpr int kCaptionPad = 2;   // background kept clear on each side of the caption
-}  // namespace
+constexpr int kCaptionLeft = 6; // px from the left edge to the caption
+constexpr int kCaptionPad = 2;  // background kept clear on each side of the caption
+} // namespace
 
-CaptionFrame::CaptionFrame(const QString &caption, const QColor &background, const QColor &text, QWidget *parent)
+CaptionFrame::CaptionFrame(const QString &caption, const QColor &background, const QColor &text,
+                           QWidget *parent)
     : QGroupBox(caption, parent)
 {
     QPalette p = palette();
@@ -38,7 +39,8 @@ void CaptionFrame::paintEvent(QPaintEvent *)
     if (caption.isEmpty())
         return;
     const int w = fm.horizontalAdvance(caption);
-    painter.fillRect(QRect(kCaptionLeft - kCaptionPad, 0, w + 2 * kCaptionPad, fm.height()), palette().window());
+    painter.fillRect(QRect(kCaptionLeft - kCaptionPad, 0, w + 2 * kCaptionPad, fm.height()),
+                     palette().window());
     const QRect textRect(kCaptionLeft, 0, w, fm.height());
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     if (isEnabled()) {
@@ -64,4 +66,4 @@ void CaptionFrame::mouseDoubleClickEvent(QMouseEvent *event)
     QGroupBox::mouseDoubleClickEvent(event);
 }
 
-}  // namespace control_panel
+} // namespace control_panel

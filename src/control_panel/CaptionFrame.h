@@ -12,7 +12,8 @@ class CaptionFrame : public QGroupBox {
     Q_OBJECT
 
 public:
-    CaptionFrame(const QString &caption, const QColor &background, const QColor &text, QWidget *parent = nullptr);
+    CaptionFrame(const QString &caption, const QColor &background, const QColor &text,
+                 QWidget *parent = nullptr);
 
 Q_SIGNALS:
     void doubleClicked();
@@ -22,4 +23,4 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
-}  // namespace control_panel
+} // namespace control_panel

@@ -21,7 +21,7 @@ void frame(QPainter &p, const QRect &r, const QColor &topLeft, const QColor &bot
     p.drawLine(r.topRight(), r.bottomRight());
 }
 
-}  // namespace
+} // namespace
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
@@ -89,4 +89,4 @@ void CommandButton::paintEvent(QPaintEvent *)
     }
 }
 
-}  // namespace control_panel
+} // namespace control_panel

@@ -21,4 +21,4 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-}  // namespace control_panel
+} // namespace control_panel

@@ -25,7 +25,8 @@ inline const QString kTapeSet = QStringLiteral("調整");
 
 // Backlight.
 inline const QString kFrame2 = QStringLiteral("バックライト");
-inline const std::array<QString, 3> kOption4{QStringLiteral("OFF"), QStringLiteral("ON1"), QStringLiteral("ON2")};
+inline const std::array<QString, 3> kOption4{QStringLiteral("OFF"), QStringLiteral("ON1"),
+                                             QStringLiteral("ON2")};
 
 // Scroll settings and the late-night switch.
 inline const std::array<QString, 2> kLabel3{QStringLiteral("ｽｸﾛｰﾙ速度"), QStringLiteral("ｽｸﾛｰﾙ間隔")};
@@ -72,7 +73,4 @@ inline const std::array<QString, 3> kTipOption4{QStringLiteral("バックライ�
 inline const QString kShortcutLead = QStringLiteral("（ショートカット: ");
 inline const QString kShortcutTail = QStringLiteral("）");
 
-// Refusals of SetCtrlDataInfo (a damaged settings file).
-inline const QString kInvalidProperty = QStringLiteral("プロパティの値が不正です。");
-
-}  // namespace control_panel::texts
+} // namespace control_panel::texts

@@ -22,7 +22,8 @@ DigitList::DigitList(QWidget *parent) : QListWidget(parent)
     // The selection stays visible when another list has the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
 }
 
@@ -68,4 +69,4 @@ void DigitList::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-}  // namespace control_panel
+} // namespace control_panel

@@ -1,9 +1,6 @@
 #include "control_panel/MessageBoxMessenger.h"
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 
 namespace control_panel {
 
@@ -26,7 +23,7 @@ QMessageBox::Icon iconOf(core::Message::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-}  // namespace
+} // namespace
 
 core::Answer MessageBoxMessenger::show(const core::Message &message)
 {
@@ -44,14 +41,4 @@ core::Answer MessageBoxMessenger::show(const core::Message &message)
     return answer == QMessageBox::Yes ? core::Answer::Yes : core::Answer::No;
 }
 
-bool installJapaneseQtTranslation()
-{
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
-}
-
-}  // namespace control_panel
+} // namespace control_panel

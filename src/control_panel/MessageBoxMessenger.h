@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // The real message boxes: a modal QMessageBox with the message's title, text, icon and buttons.
-// The Yes and No buttons are labelled by Qt's translation of the running locale (はい / いいえ).
+// The Yes and No buttons take Qt's Japanese texts (はい / いいえ) once
+// platform::installJapaneseTranslations has run.
 namespace control_panel {
 
 class MessageBoxMessenger : public core::Messenger {
@@ -21,8 +22,4 @@ private:
     QPointer<QWidget> m_owner;
 };
 
-// Loads Qt's own Japanese texts (the message box buttons はい / いいえ, the standard menus) whatever
-// the locale, since every other text of the program is Japanese. False when they are not installed.
-bool installJapaneseQtTranslation();
-
-}  // namespace control_panel
+} // namespace control_panel

@@ -63,4 +63,4 @@ void PreviewPicture::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-}  // namespace control_panel
+} // namespace control_panel

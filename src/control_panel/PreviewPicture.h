@@ -40,4 +40,4 @@ private:
     QImage m_picture;
 };
 
-}  // namespace control_panel
+} // namespace control_panel

@@ -7,6 +7,7 @@
 #include "control_panel/PreviewPicture.h"
 #include "core/text/Cp932.h"
 #include "platform/CompanionLibrary.h"
+#include "platform/TicketPluginLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVersionNumber>
 
@@ -77,8 +79,7 @@ QString indexed(const char16_t *name, int index)
 }
 
 // Designed name as object name and accessible description; the caption is the accessible name.
-template <typename W>
-W *named(W *widget, const QString &name)
+template <typename W> W *named(W *widget, const QString &name)
 {
     widget->setObjectName(name);
     widget->setAccessibleDescription(name);
@@ -123,18 +124,17 @@ QString defaultBaseName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-}  // namespace
+} // namespace
 
 frmCtl::frmCtl(ControlPanelServices services, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_s(std::move(services)),
-      m_route(m_s.options, core::RoutePorts{.display = m_s.panel,
-                                            .sound = m_s.sound,
-                                            .tape = m_s.tape,
-                                            .controlPanel = *this,
-                                            .messenger = m_s.messenger,
-                                            .clock = m_s.clock})
+      m_s(std::move(services)), m_route(m_s.options, core::RoutePorts{.display = m_s.panel,
+                                                                      .sound = m_s.sound,
+                                                                      .tape = m_s.tape,
+                                                                      .controlPanel = *this,
+                                                                      .messenger = m_s.messenger,
+                                                                      .clock = m_s.clock})
 {
     if (m_s.baseName.isEmpty())
         m_s.baseName = defaultBaseName();
@@ -173,7 +173,8 @@ void frmCtl::buildEntryFrames()
 
     // The list frame.
     QWidget *lists = m_frame1[0];
-    auto *label5 = makeLabel(lists, QStringLiteral("Label5"), texts::kLabel5, tw(225, 255, 1530, 375), kWhite);
+    auto *label5 =
+        makeLabel(lists, QStringLiteral("Label5"), texts::kLabel5, tw(225, 255, 1530, 375), kWhite);
     label5->setFont(vbFont(kPGothic, 14.25));
     label5->setAlignment(Qt::AlignCenter);
     makeLabel(lists, QStringLiteral("Label6"), texts::kLabel6, tw(240, 705, 705, 240), kWhite, kBlack)
@@ -209,8 +210,8 @@ void frmCtl::buildEntryFrames()
     singleBorder(label9);
     const QFont readOut = vbFont(kGothic, 14.25);
     m_label2[0] = makeLabel(keypad, QStringLiteral("Label2(0)"), QString(), tw(225, 180, 810, 315), kOrange);
-    m_label2[1] = makeLabel(keypad, QStringLiteral("Label2(1)"), texts::kSeparator, tw(1125, 180, 150, 150), kOrange,
-                            kBlack);
+    m_label2[1] = makeLabel(keypad, QStringLiteral("Label2(1)"), texts::kSeparator, tw(1125, 180, 150, 150),
+                            kOrange, kBlack);
     m_label2[2] = makeLabel(keypad, QStringLiteral("Label2(2)"), QString(), tw(1290, 180, 465, 270), kOrange);
     for (QLabel *label : m_label2)
         label->setFont(readOut);
@@ -235,7 +236,8 @@ void frmCtl::buildEntryFrames()
                                          {810, 1815, 390},
                                          {1290, 1815, 390}}};
     for (int k = 0; k < 12; ++k) {
-        const QString caption = k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
+        const QString caption =
+            k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
         auto *key = named(new CommandButton(caption, keypad), indexed(u"CommandButton1", k));
         key->setGeometry(tw(kKeys[k].x, kKeys[k].y, 450, kKeys[k].h));
         if (k < 10) {
@@ -276,7 +278,8 @@ void frmCtl::buildRightSide()
     }
 
     // The tape frame: disabled until the tape enables it.
-    m_grpM_Tape = named(new CaptionFrame(texts::kTapeUnavailable, kTapeGrey, kYellow, this), QStringLiteral("grpM_Tape"));
+    m_grpM_Tape = named(new CaptionFrame(texts::kTapeUnavailable, kTapeGrey, kYellow, this),
+                        QStringLiteral("grpM_Tape"));
     m_grpM_Tape->setGeometry(tw(2085, 1260, 1290, 1275));
     m_grpM_Tape->setEnabled(false);
     auto tapeButton = [this](const QString &caption, const QString &name, const QRect &place) {
@@ -305,7 +308,7 @@ void frmCtl::buildRightSide()
         m_option4[i]->setAutoExclusive(true);
         m_option4[i]->setGeometry(5 + 35 * i, 17, 33, 26);
         m_option4[i]->setColours(QColor(), kOption4Text[i]);
-        connect(m_option4[i], &QPushButton::clicked, this, [this, i] { Option4_Click(i); });
+        connect(m_option4[i], &QPushButton::clicked, this, [this, i] { Option4_Click(std::int16_t(i)); });
     }
     m_option4[0]->setChecked(true);
 
@@ -329,7 +332,8 @@ void frmCtl::buildRightSide()
 
         // The left end is the larger value: moving the thumb to the right lowers it.
         m_hScroll1[i] = named(new QScrollBar(Qt::Horizontal, m_frame6), indexed(u"HScroll1", i));
-        m_hScroll1[i]->setGeometry(tw(kScroll[i].x(), kScroll[i].y(), kScroll[i].width(), kScroll[i].height()));
+        m_hScroll1[i]->setGeometry(
+            tw(kScroll[i].x(), kScroll[i].y(), kScroll[i].width(), kScroll[i].height()));
         m_hScroll1[i]->setRange(kRange[i].first, kRange[i].second);
         m_hScroll1[i]->setInvertedAppearance(true);
         m_hScroll1[i]->setSingleStep(1);
@@ -342,7 +346,7 @@ void frmCtl::buildRightSide()
     m_check2->setGeometry(tw(105, 1125, 1515, 270));
     QPalette check2 = m_check2->palette();
     check2.setColor(QPalette::Window, kDarkBlue);
-    check2.setColor(QPalette::Button, kDarkBlue);  // a check box fills its background with this role
+    check2.setColor(QPalette::Button, kDarkBlue); // a check box fills its background with this role
     check2.setColor(QPalette::WindowText, kPaleYellow);
     check2.setColor(QPalette::Disabled, QPalette::WindowText, kPaleYellow.darker(150));
     m_check2->setPalette(check2);
@@ -364,7 +368,8 @@ void frmCtl::buildPreview()
     m_check4->setToolTip(texts::kPreviewOpenTip);
     connect(m_check4, &QPushButton::toggled, this, &frmCtl::Check4_Click);
 
-    auto *label4 = makeLabel(this, QStringLiteral("Label4"), texts::kLabel4, tw(5370, 135, 1350, 225), kWhite);
+    auto *label4 =
+        makeLabel(this, QStringLiteral("Label4"), texts::kLabel4, tw(5370, 135, 1350, 225), kWhite);
     label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_picSeirikenPrev = named(new PreviewPicture(this), QStringLiteral("picSeirikenPrev"));
@@ -442,7 +447,8 @@ void frmCtl::closeEvent(QCloseEvent *event)
     m_s.panel.SetChimei(QString());
     m_s.sound.CloseAllSnd();
     m_s.tape.ReleaseTape();
-    m_s.settings.SaveIni();
+    if (m_s.SaveIni)
+        m_s.SaveIni();
     event->accept();
     m_s.endProgram();
 }
@@ -540,9 +546,10 @@ void frmCtl::Check1_Click(bool ticked)
         m_s.panel.SetChimei(QString());
         m_s.panel.clearDisplay();
         m_s.panel.stopClock();
-        for (QWidget *w : std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0], m_command2[1],
-                                                           m_grpM_Tape, m_frame6})
+        for (QWidget *w : std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0],
+                                                           m_command2[1], m_grpM_Tape, m_frame6})
             w->setEnabled(false);
+        m_s.tape.setFrameEnabled(false);
         return;
     }
     for (QWidget *w :
@@ -551,6 +558,7 @@ void frmCtl::Check1_Click(bool ticked)
     if (m_s.panel.clockVisible())
         m_s.panel.startClock();
     m_grpM_Tape->setEnabled(m_s.tape.TapeAvailable());
+    m_s.tape.setFrameEnabled(m_s.tape.TapeAvailable());
     DispData(m_route.state().StopIndex + 1);
 }
 
@@ -562,12 +570,12 @@ void frmCtl::HScroll1_Change(int index)
 
 // --- Backlight, tape frame ---
 
-void frmCtl::Option4_Click(int index)
+void frmCtl::Option4_Click(std::int16_t Index)
 {
-    m_s.panel.Option4_Click(index);
+    m_s.panel.Option4_Click(Index);
 }
 
-int frmCtl::backlightMode() const
+int frmCtl::backlightIndex() const
 {
     for (int i = 0; i < 3; ++i)
         if (m_option4[i]->isChecked())
@@ -597,7 +605,8 @@ void frmCtl::Command4_Click()
 {
     m_s.panel.setWindowEnabled(false);
     setEnabled(false);
-    m_s.optionsWindow.showModal();
+    if (m_s.showOptionsDialog)
+        m_s.showOptionsDialog();
     m_s.panel.setWindowEnabled(true);
     setEnabled(true);
     m_s.panel.SetChimei(QString());
@@ -608,12 +617,13 @@ QString frmCtl::versionText(const QString &baseName, const QString &version, int
 {
     const QVersionNumber number = QVersionNumber::fromString(version);
     const QString crlf = QStringLiteral("\r\n");
-    return texts::kVersionModel % baseName % crlf                                           //
-           % texts::kVersionNumber % QString::number(number.majorVersion()) % u'.'          //
-           % QString::number(number.minorVersion()) % u'.' % QString::number(number.microVersion()) % crlf  //
-           % crlf                                                                             //
-           % texts::kVersionDistributor % crlf                                                //
-           % texts::kVersionDeveloper % QString::number(texts::kFirstYear) % u'-' % QString::number(year) % crlf;
+    return texts::kVersionModel % baseName % crlf                                                          //
+           % texts::kVersionNumber % QString::number(number.majorVersion()) % u'.'                         //
+           % QString::number(number.minorVersion()) % u'.' % QString::number(number.microVersion()) % crlf //
+           % crlf                                                                                          //
+           % texts::kVersionDistributor % crlf                                                             //
+           % texts::kVersionDeveloper % QString::number(texts::kFirstYear) % u'-' % QString::number(year) %
+           crlf;
 }
 
 void frmCtl::Command8_Click()
@@ -638,27 +648,25 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
     return info;
 }
 
-std::optional<core::SettingsError> frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
+void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
 {
-    const core::SettingsError refused{core::settings_errors::kInvalidProperty, texts::kInvalidProperty};
     // Positions restore as saved, even off the screen; twips round to the nearest pixel.
     move(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
     for (int i = 0; i < 2; ++i) {
         if (info.HScroll1[i] < m_hScroll1[i]->minimum() || info.HScroll1[i] > m_hScroll1[i]->maximum())
-            return refused;
+            return;
         m_hScroll1[i]->setValue(info.HScroll1[i]);
     }
     if (info.BackFrameIndex != 0 && info.BackFrameIndex != 1)
-        return refused;
+        return;
     m_backFrameIndex = info.BackFrameIndex;
     for (auto [value, box] : {std::pair{info.Check4, static_cast<QAbstractButton *>(m_check4)},
                               std::pair{info.Check2, static_cast<QAbstractButton *>(m_check2)}}) {
         if (value != 0 && value != 1)
-            return refused;
+            return;
         box->setChecked(value == 1);
     }
     Frame1_DblClick(m_backFrameIndex);
-    return std::nullopt;
 }
 
 // --- Ticket preview ---
@@ -697,9 +705,12 @@ void frmCtl::drawTicketPreview(int row)
     const auto route = std::int32_t(std::clamp<qint64>(core::text::leadingNumber(m_route.state().RouteText),
                                                        std::numeric_limits<std::int32_t>::min(),
                                                        std::numeric_limits<std::int32_t>::max()));
-    m_s.ticket.ZT4_DrawSeiriken(o.txtSeiriPlgDir, m_picSeirikenPrev->picture(), name, date,
-                                now.time().toString(QStringLiteral("HH:mm:ss")), route, stop.Column[0],
-                                std::int16_t(row), std::int16_t(m_combo1->currentIndex()));
+    {
+        QPainter dc(&m_picSeirikenPrev->picture());
+        m_s.tickets.ZT4_DrawSeiriken(o.txtSeiriPlgDir, dc, name, date,
+                                     now.time().toString(QStringLiteral("HH:mm:ss")), route, stop.Column[0],
+                                     std::int16_t(row), std::int16_t(m_combo1->currentIndex()));
+    }
     // The plug-in may rewrite the name; it stays so for the rest of the route.
     stop.Name = name;
     m_picSeirikenPrev->Refresh();
@@ -730,4 +741,4 @@ QWidget *frmCtl::showControlPanel()
     return this;
 }
 
-}  // namespace control_panel
+} // namespace control_panel

@@ -4,7 +4,7 @@
 #include "core/messages/Messenger.h"
 #include "core/options/Options.h"
 #include "core/route/RouteOperation.h"
-#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsPorts.h"
 #include "core/settings/SettingsRecords.h"
 #include "panel/PanelHost.h"
 
@@ -25,7 +25,8 @@ class QScrollBar;
 
 namespace platform {
 class CompanionLibrary;
-}
+class TicketPluginLibrary;
+} // namespace platform
 
 namespace control_panel {
 
@@ -40,22 +41,25 @@ struct ControlPanelServices {
     PanelWindow &panel;
     SoundChannels &sound;
     AnnouncementTape &tape;
-    OptionsWindow &optionsWindow;
-    SettingsStore &settings;
-    platform::CompanionLibrary &library;  // Call_dlg110
-    TicketDrawer &ticket;
+    platform::CompanionLibrary &library;    // Call_dlg110
+    platform::TicketPluginLibrary &tickets; // ZT4_DrawSeiriken
     core::Messenger &messenger;
     core::Clock &clock;
-    QString baseName;                  // the model number; empty: the executable's name
-    QString version;                   // "major.minor.revision"; empty: the build's version
-    std::function<void()> endProgram;  // empty: QCoreApplication::exit(0)
+    std::function<void()> showOptionsDialog; // frmOption, modal: returns when it has been closed
+    std::function<void()> SaveIni;           // the settings file, written before the program ends
+    QString baseName;                        // the model number; empty: the executable's name
+    QString version;                         // "major.minor.revision"; empty: the build's version
+    std::function<void()> endProgram;        // empty: QCoreApplication::exit(0)
 };
 
 // frmCtl "集中操作盤": the operator's window. Route entry by keypad or digit lists, the route
 // setting, stepping, display clear, backlight, tape buttons, stop-name scroll settings, the late-night
 // switch, the options and version buttons and the ticket preview. It owns the route operation and is
 // the one place where the route operation meets the windows.
-class frmCtl : public QWidget, public core::ControlPanelSide, public panel::ControlPanelHost {
+class frmCtl : public QWidget,
+               public core::ControlPanelSide,
+               public core::ControlPanelSettingsTarget,
+               public panel::ControlPanelHost {
     Q_OBJECT
 
 public:
@@ -81,16 +85,16 @@ public:
     const core::RouteState &routeState() const { return m_route.state(); }
     const core::StopTable &stopTable() const { return m_route.table(); }
 
-    // Backlight: applies the mode to the panel. The mode selected on the buttons, 0 … 2.
-    void Option4_Click(int index);
-    int backlightMode() const;
-
-    // The settings file's record of this window. Setting applies the fields in the order left, top,
-    // scroll speed, scroll interval, BackFrameIndex, preview, late-night, each reacting as the
-    // operator's change would, then sends the frame BackFrameIndex names behind. A value the window
-    // refuses stops there with the error; what was applied before it stays.
-    core::CtrlDataInfo GetCtrlDataInfo() const;
-    std::optional<core::SettingsError> SetCtrlDataInfo(const core::CtrlDataInfo &info);
+    // core::ControlPanelSettingsTarget. Backlight: the button selected (0 … 2, −1 for none) and the
+    // mode applied to the panel. The settings file's record of this window: setting applies the
+    // fields in the order left, top, scroll speed, scroll interval, BackFrameIndex, preview,
+    // late-night, each reacting as the operator's change would, then sends the frame BackFrameIndex
+    // names behind. The caller checks the record first (core::checkCtrlDataInfo); a value out of
+    // range all the same stops the setting there.
+    int backlightIndex() const override;
+    void Option4_Click(std::int16_t Index) override;
+    core::CtrlDataInfo GetCtrlDataInfo() const override;
+    void SetCtrlDataInfo(const core::CtrlDataInfo &info) override;
     int BackFrameIndex() const { return m_backFrameIndex; }
 
     // The tape frame grpM_Tape, as the announcement tape sets it.
@@ -147,7 +151,7 @@ private:
     ControlPanelServices m_s;
     core::RouteOperation m_route;
     bool m_loaded = false;
-    bool m_keyToRoute = false;  // KeyToRoute: digit keys go to the route read-out
+    bool m_keyToRoute = false; // KeyToRoute: digit keys go to the route read-out
     int m_backFrameIndex = 0;
 
     std::array<CaptionFrame *, 2> m_frame1{};
@@ -174,4 +178,4 @@ private:
     QMenu *m_mnuHide = nullptr;
 };
 
-}  // namespace control_panel
+} // namespace control_panel

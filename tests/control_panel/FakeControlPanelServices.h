@@ -3,10 +3,11 @@
 #include "control_panel/ControlPanelPorts.h"
 #include "control_panel/frmCtl.h"
 #include "platform/CompanionLibrary.h"
+#include "platform/TicketPluginLibrary.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRoutePorts.h"
 
-#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include <functional>
@@ -16,9 +17,7 @@
 class FakeControlPanelServices : public control_panel::PanelWindow,
                                  public control_panel::SoundChannels,
                                  public control_panel::AnnouncementTape,
-                                 public control_panel::OptionsWindow,
-                                 public control_panel::SettingsStore,
-                                 public control_panel::TicketDrawer,
+                                 public platform::TicketPluginLibrary,
                                  public platform::CompanionLibrary {
 public:
     // PanelWindow
@@ -31,7 +30,7 @@ public:
     void stopClock() override { log(QStringLiteral("stopClock")); }
     bool clockVisible() const override { return clockShown; }
     void startClock() override { log(QStringLiteral("startClock")); }
-    void Option4_Click(int index) override { log(QStringLiteral("Option4_Click %1").arg(index)); }
+    void Option4_Click(std::int16_t index) override { log(QStringLiteral("Option4_Click %1").arg(index)); }
     void setScroll(std::int16_t speed, std::int32_t startWait) override
     {
         log(QStringLiteral("scroll %1 %2").arg(speed).arg(startWait));
@@ -58,18 +57,13 @@ public:
     void StopTape() override { log(QStringLiteral("StopTape")); }
     void ShowTapeAdjust(QWidget *) override { log(QStringLiteral("ShowTapeAdjust")); }
     void ReleaseTape() override { log(QStringLiteral("ReleaseTape")); }
+    void setFrameEnabled(bool enabled) override { log(QStringLiteral("tapeFrame %1").arg(int(enabled))); }
 
-    // OptionsWindow, SettingsStore
-    void showModal() override
-    {
-        log(QStringLiteral("options"));
-        if (onOptions)
-            onOptions();
-    }
-    void SaveIni() override { log(QStringLiteral("SaveIni")); }
-
-    // TicketDrawer
-    void ZT4_DrawSeiriken(const QString &plugin, QImage &picture, QString &stopName, QString &date,
+    // TicketPluginLibrary
+    std::int32_t ZT4_GetPlgInfo(const QString &, core::plugin::PlgInfo &) override { return 0; }
+    void ZT4_SetPlgComment(const QString &, QWidget *) override {}
+    void ZT4_SetCorpAddList(const QString &, QComboBox *) override {}
+    void ZT4_DrawSeiriken(const QString &plugin, QPainter &dc, QString &stopName, QString &date,
                           const QString &time, std::int32_t route, std::int16_t ticket, std::int16_t stop,
                           std::int16_t company) override
     {
@@ -80,7 +74,7 @@ public:
                 .arg(stop)
                 .arg(company));
         if (onDraw)
-            onDraw(picture, stopName, date);
+            onDraw(dc, stopName, date);
     }
 
     // CompanionLibrary
@@ -94,7 +88,8 @@ public:
         versionTexts << text;
     }
     std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return 0; }
-    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &, const QString &) override
+    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
+                       const QString &) override
     {
         return {};
     }
@@ -110,21 +105,26 @@ public:
                 .panel = *this,
                 .sound = *this,
                 .tape = *this,
-                .optionsWindow = *this,
-                .settings = *this,
                 .library = *this,
-                .ticket = *this,
+                .tickets = *this,
                 .messenger = messenger,
                 .clock = ports,
+                .showOptionsDialog =
+                    [this] {
+                        log(QStringLiteral("options"));
+                        if (onOptions)
+                            onOptions();
+                    },
+                .SaveIni = [this] { log(QStringLiteral("SaveIni")); },
                 .baseName = QStringLiteral("K27"),
                 .version = QStringLiteral("4.0.0"),
                 .endProgram = [this] { log(QStringLiteral("end")); }};
     }
 
-    support::RecordingRoutePorts ports;  // the log and the clock
+    support::RecordingRoutePorts ports; // the log and the clock
     bool clockShown = false;
     bool tapeAvailable = true;
     QStringList versionTexts;
     std::function<void()> onLoadTape, onOptions;
-    std::function<void(QImage &, QString &, QString &)> onDraw;
+    std::function<void(QPainter &, QString &, QString &)> onDraw;
 };

@@ -83,7 +83,7 @@ TEST_F(FrmCtlRenderTest, ListFrameShowsOneDigitPerList)
 {
     core::CtrlDataInfo info = ctl->GetCtrlDataInfo();
     info.BackFrameIndex = 1;
-    ASSERT_EQ(ctl->SetCtrlDataInfo(info), std::nullopt);
+    ctl->SetCtrlDataInfo(info);
     const std::array<int, 8> digits{0, 0, 0, 1, 2, 0, 0, 5};
     for (int i = 0; i < 8; ++i) {
         auto *list = ctl->findChild<QListWidget *>(i < 5 ? QStringLiteral("List2(%1)").arg(i)
@@ -99,4 +99,4 @@ TEST_F(FrmCtlRenderTest, ListFrameShowsOneDigitPerList)
     EXPECT_TRUE(white);
 }
 
-}  // namespace
+} // namespace

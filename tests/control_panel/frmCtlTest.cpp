@@ -7,6 +7,7 @@
 #include "control_panel/PreviewPicture.h"
 #include "control_panel/frmCtl.h"
 #include "core/route/FareFile.h"
+#include "core/settings/SettingsFile.h"
 #include "core/text/Cp932.h"
 #include "support/QtApplication.h"
 
@@ -60,8 +61,7 @@ protected:
         ctl = std::make_unique<frmCtl>(fake.services(options, messenger));
     }
 
-    template <typename W = QWidget>
-    W *child(const QString &name) const
+    template <typename W = QWidget> W *child(const QString &name) const
     {
         W *w = ctl->findChild<W *>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();
@@ -114,7 +114,7 @@ TEST_F(FrmCtlTest, ControlsStandAtTheirDesignedPlacesWithTheirCaptionsAndStates)
 {
     struct Row {
         const char16_t *name;
-        QRect place;  // pixels, in the parent
+        QRect place; // pixels, in the parent
         const char16_t *caption;
         bool enabled;
     };
@@ -181,7 +181,7 @@ TEST_F(FrmCtlTest, ControlsStandAtTheirDesignedPlacesWithTheirCaptionsAndStates)
     EXPECT_EQ(ctl->windowTitle(), texts::kCaption);
     EXPECT_EQ(ctl->size(), QSize(353, 173));
     EXPECT_TRUE(button(QStringLiteral("Option4(0)"))->isChecked());
-    EXPECT_EQ(ctl->backlightMode(), 0);
+    EXPECT_EQ(ctl->backlightIndex(), 0);
     EXPECT_FALSE(child<QCheckBox>(QStringLiteral("Check2"))->isChecked());
     EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(0)"))->value(), 1);
     EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(1)"))->value(), 0);
@@ -196,14 +196,15 @@ TEST_F(FrmCtlTest, ControlsStandAtTheirDesignedPlacesWithTheirCaptionsAndStates)
         EXPECT_FALSE(button(QString::fromUtf16(name))->isEnabled());
     // The keypad frame is in front: it comes after the list frame among the window's children.
     const QObjectList order = ctl->children();
-    EXPECT_GT(order.indexOf(child(QStringLiteral("Frame1(1)"))), order.indexOf(child(QStringLiteral("Frame1(0)"))));
+    EXPECT_GT(order.indexOf(child(QStringLiteral("Frame1(1)"))),
+              order.indexOf(child(QStringLiteral("Frame1(0)"))));
 }
 
 TEST_F(FrmCtlTest, ShortcutsSitOnTheStopByStopControlsAndShowInTheirToolTips)
 {
     const std::pair<const char16_t *, Qt::Key> keys[] = {
-        {u"Command2(0)", Qt::Key_F2}, {u"Command2(1)", Qt::Key_F3},  {u"Check1", Qt::Key_F4},
-        {u"cmdTapeBack", Qt::Key_F5}, {u"cmdTapeNext", Qt::Key_F6},  {u"cmdTapeStop", Qt::Key_F7},
+        {u"Command2(0)", Qt::Key_F2}, {u"Command2(1)", Qt::Key_F3}, {u"Check1", Qt::Key_F4},
+        {u"cmdTapeBack", Qt::Key_F5}, {u"cmdTapeNext", Qt::Key_F6}, {u"cmdTapeStop", Qt::Key_F7},
         {u"Option4(0)", Qt::Key_F9},  {u"Option4(1)", Qt::Key_F10}, {u"Option4(2)", Qt::Key_F11},
     };
     for (const auto &[name, key] : keys) {
@@ -219,7 +220,7 @@ TEST_F(FrmCtlTest, ShortcutsSitOnTheStopByStopControlsAndShowInTheirToolTips)
     fake.ports.log.clear();
     QTest::keyClick(ctl.get(), Qt::Key_F10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(QStringLiteral("Option4_Click 1")); }));
-    EXPECT_EQ(ctl->backlightMode(), 1);
+    EXPECT_EQ(ctl->backlightIndex(), 1);
     // A disabled button's key does nothing.
     QTest::keyClick(ctl.get(), Qt::Key_F3);
     QTest::qWait(150);
@@ -244,8 +245,9 @@ TEST_F(FrmCtlTest, CloseAnsweredNoChangesNothingAndYesEndsInOrder)
 
     messenger.answers = {core::Answer::Yes};
     EXPECT_TRUE(ctl->close());
-    EXPECT_EQ(log(), QStringList({QStringLiteral("SetChimei "), QStringLiteral("CloseAllSnd"),
-                                  QStringLiteral("ReleaseTape"), QStringLiteral("SaveIni"), QStringLiteral("end")}));
+    EXPECT_EQ(log(),
+              QStringList({QStringLiteral("SetChimei "), QStringLiteral("CloseAllSnd"),
+                           QStringLiteral("ReleaseTape"), QStringLiteral("SaveIni"), QStringLiteral("end")}));
 }
 
 TEST_F(FrmCtlTest, KeypadFillsTheReadOutsWithinTheirLimitsAndSoundsOnEveryKey)
@@ -270,7 +272,8 @@ TEST_F(FrmCtlTest, KeypadFillsTheReadOutsWithinTheirLimitsAndSoundsOnEveryKey)
             press(k);
         EXPECT_EQ(label(QStringLiteral("Label2(0)"))->text(), QString::fromUtf16(c.route));
         EXPECT_EQ(label(QStringLiteral("Label2(2)"))->text(), QString::fromUtf16(c.section));
-        EXPECT_EQ(fake.ports.calls(QStringLiteral("PlaySnd key.wav S1 0 0")).size(), qsizetype(c.keys.size()));
+        EXPECT_EQ(fake.ports.calls(QStringLiteral("PlaySnd key.wav S1 0 0")).size(),
+                  qsizetype(c.keys.size()));
     }
 }
 
@@ -282,11 +285,14 @@ TEST_F(FrmCtlTest, ListsSoundOnEveryPickAndJoinTheirSelections)
     fake.ports.log.clear();
     QTest::mouseClick(route->viewport(), Qt::LeftButton, {}, route->visualItemRect(route->item(0)).center());
     QTest::mouseClick(route->viewport(), Qt::LeftButton, {}, route->visualItemRect(route->item(0)).center());
-    QTest::mouseClick(section->viewport(), Qt::LeftButton, {}, section->visualItemRect(section->item(0)).center());
+    QTest::mouseClick(section->viewport(), Qt::LeftButton, {},
+                      section->visualItemRect(section->item(0)).center());
     section->setFocus();
     QTest::keyClick(section, Qt::Key_Down);
-    EXPECT_EQ(log(), QStringList({QStringLiteral("PlaySnd key.wav S1 0 0"), QStringLiteral("PlaySnd key.wav S1 0 0"),
-                                  QStringLiteral("PlaySnd route.wav S1 0 0"), QStringLiteral("PlaySnd route.wav S1 0 0")}));
+    EXPECT_EQ(log(),
+              QStringList({QStringLiteral("PlaySnd key.wav S1 0 0"), QStringLiteral("PlaySnd key.wav S1 0 0"),
+                           QStringLiteral("PlaySnd route.wav S1 0 0"),
+                           QStringLiteral("PlaySnd route.wav S1 0 0")}));
     EXPECT_EQ(ctl->routeEntry(0), QStringLiteral("0"));
     EXPECT_EQ(ctl->sectionEntry(0), QStringLiteral("1"));
 }
@@ -305,7 +311,8 @@ TEST_F(FrmCtlTest, BothResetButtonsSetTheRouteFromTheirOwnEntry)
     // Lists: 0, 0, 0, 1, 2 and section 0, 0, 3; unselected lists add nothing.
     const std::array<int, 5> routeDigits{0, 0, 0, 1, 2};
     for (int i = 0; i < 5; ++i)
-        child<control_panel::DigitList>(QStringLiteral("List2(%1)").arg(i))->setCurrentRow(routeDigits[size_t(i)]);
+        child<control_panel::DigitList>(QStringLiteral("List2(%1)").arg(i))
+            ->setCurrentRow(routeDigits[size_t(i)]);
     child<control_panel::DigitList>(QStringLiteral("List3(2)"))->setCurrentRow(3);
     button(QStringLiteral("Command1(0)"))->click();
     EXPECT_EQ(ctl->routeState().RouteText, QStringLiteral("00012"));
@@ -324,17 +331,21 @@ TEST_F(FrmCtlTest, DisplayClearAndReleaseRedisplayTheSameStop)
 
     fake.ports.log.clear();
     button(QStringLiteral("Check1"))->click();
-    EXPECT_EQ(log(), QStringList({QStringLiteral("SetChimei "), QStringLiteral("clearDisplay"), QStringLiteral("stopClock")}));
-    for (const char16_t *name : {u"Frame1(0)", u"Frame1(1)", u"Command2(0)", u"Command2(1)", u"grpM_Tape", u"Frame6"})
+    EXPECT_EQ(log(), QStringList({QStringLiteral("SetChimei "), QStringLiteral("clearDisplay"),
+                                  QStringLiteral("stopClock"), QStringLiteral("tapeFrame 0")}));
+    for (const char16_t *name :
+         {u"Frame1(0)", u"Frame1(1)", u"Command2(0)", u"Command2(1)", u"grpM_Tape", u"Frame6"})
         EXPECT_FALSE(child(QString::fromUtf16(name))->isEnabled()) << QString::fromUtf16(name).toStdString();
     for (const char16_t *name : {u"Frame2", u"Command4", u"Command8", u"Check4", u"Check1"})
         EXPECT_TRUE(child(QString::fromUtf16(name))->isEnabled()) << QString::fromUtf16(name).toStdString();
 
     fake.ports.log.clear();
     button(QStringLiteral("Check1"))->click();
-    for (const char16_t *name : {u"Frame1(0)", u"Frame1(1)", u"Command2(0)", u"Command2(1)", u"grpM_Tape", u"Frame6"})
+    for (const char16_t *name :
+         {u"Frame1(0)", u"Frame1(1)", u"Command2(0)", u"Command2(1)", u"grpM_Tape", u"Frame6"})
         EXPECT_TRUE(child(QString::fromUtf16(name))->isEnabled()) << QString::fromUtf16(name).toStdString();
     EXPECT_FALSE(log().contains(QStringLiteral("startClock"))) << "the clock of this panel is hidden";
+    EXPECT_TRUE(log().contains(QStringLiteral("tapeFrame 1")));
     EXPECT_EQ(log().last(), QStringLiteral("SetChimei 停留所2"));
     EXPECT_TRUE(log().contains(QStringLiteral("slot 40 %1").arg(100 + 400 + 1)));
     EXPECT_EQ(ctl->routeState().StopIndex, 1);
@@ -372,8 +383,8 @@ TEST_F(FrmCtlTest, TapeButtonsDriveTheTape)
     fake.ports.log.clear();
     for (const char16_t *name : {u"cmdTapeNext", u"cmdTapeBack", u"cmdTapeStop", u"cmdTapeSet"})
         button(QString::fromUtf16(name))->click();
-    EXPECT_EQ(log(), QStringList({QStringLiteral("TapeNext"), QStringLiteral("TapeBack"), QStringLiteral("StopTape"),
-                                  QStringLiteral("ShowTapeAdjust")}));
+    EXPECT_EQ(log(), QStringList({QStringLiteral("TapeNext"), QStringLiteral("TapeBack"),
+                                  QStringLiteral("StopTape"), QStringLiteral("ShowTapeAdjust")}));
 }
 
 TEST_F(FrmCtlTest, DoubleClickOnTheVisibleFrameSwitchesAndTwiceReturns)
@@ -381,7 +392,7 @@ TEST_F(FrmCtlTest, DoubleClickOnTheVisibleFrameSwitchesAndTwiceReturns)
     ctl->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ctl.get()));
     const auto visibleFrame = [this] {
-        QWidget *w = ctl->childAt(QPoint(5, 165));  // the frames' own surface, below the reset buttons
+        QWidget *w = ctl->childAt(QPoint(5, 165)); // the frames' own surface, below the reset buttons
         return w ? w->objectName() : QString();
     };
     ASSERT_EQ(visibleFrame(), QStringLiteral("Frame1(1)"));
@@ -431,9 +442,9 @@ TEST_F(FrmCtlTest, OptionsDialogRunsWithBothWindowsDisabledThenRedrawsTheStopNam
     fake.onOptions = [this] { fake.log(QStringLiteral("enabled %1").arg(int(ctl->isEnabled()))); };
     button(QStringLiteral("Command4"))->click();
     // Before any route the stop name is empty.
-    EXPECT_EQ(log(), QStringList({QStringLiteral("panelEnabled 0"), QStringLiteral("options"), QStringLiteral("enabled 0"),
-                                  QStringLiteral("panelEnabled 1"), QStringLiteral("SetChimei "),
-                                  QStringLiteral("SetChimei ")}));
+    EXPECT_EQ(log(), QStringList({QStringLiteral("panelEnabled 0"), QStringLiteral("options"),
+                                  QStringLiteral("enabled 0"), QStringLiteral("panelEnabled 1"),
+                                  QStringLiteral("SetChimei "), QStringLiteral("SetChimei ")}));
     EXPECT_TRUE(ctl->isEnabled());
 
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("3"));
@@ -455,14 +466,16 @@ TEST_F(FrmCtlTest, VersionTextHasFiveCrLfLinesWithTheYearFromTheClock)
     EXPECT_TRUE(lines[5].isEmpty());
     EXPECT_EQ(core::text::encodeCp932(lines[0]), QByteArray("\x8C\x5E\x94\xD4\x81\x46K27"));
     EXPECT_FALSE(text.contains(u'?'));
-    EXPECT_EQ(core::text::decodeCp932(core::text::encodeCp932(text)), text) << "every character has a CP932 form";
+    EXPECT_EQ(core::text::decodeCp932(core::text::encodeCp932(text)), text)
+        << "every character has a CP932 form";
 
     fake.ports.clockNow = QDateTime(QDate(2029, 12, 31), QTime(23, 59));
     button(QStringLiteral("Command8"))->click();
     EXPECT_EQ(log(), QStringList({QStringLiteral("panelEnabled 0"), QStringLiteral("Call_dlg110 1"),
                                   QStringLiteral("panelEnabled 1")}));
     ASSERT_EQ(fake.versionTexts.size(), 1);
-    EXPECT_EQ(fake.versionTexts[0], frmCtl::versionText(QStringLiteral("K27"), QStringLiteral("4.0.0"), 2029));
+    EXPECT_EQ(fake.versionTexts[0],
+              frmCtl::versionText(QStringLiteral("K27"), QStringLiteral("4.0.0"), 2029));
 }
 
 TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
@@ -474,7 +487,7 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     info.BackFrameIndex = 1;
     info.Check4 = 1;
     info.Check2 = 1;
-    EXPECT_EQ(ctl->SetCtrlDataInfo(info), std::nullopt);
+    ctl->SetCtrlDataInfo(info);
     EXPECT_EQ(ctl->pos(), QPoint(100, 201));
     EXPECT_EQ(label(QStringLiteral("Label1(0)"))->text(), QStringLiteral("300"));
     EXPECT_EQ(log(), QStringList({QStringLiteral("scroll 300 0"), QStringLiteral("scroll 300 2500")}));
@@ -482,7 +495,8 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     EXPECT_TRUE(ctl->lateNight());
     EXPECT_EQ(ctl->BackFrameIndex(), 1);
     const QObjectList order = ctl->children();
-    EXPECT_LT(order.indexOf(child(QStringLiteral("Frame1(1)"))), order.indexOf(child(QStringLiteral("Frame1(0)"))));
+    EXPECT_LT(order.indexOf(child(QStringLiteral("Frame1(1)"))),
+              order.indexOf(child(QStringLiteral("Frame1(0)"))));
 
     const core::CtrlDataInfo back = ctl->GetCtrlDataInfo();
     EXPECT_EQ(back.Left, 1500);
@@ -494,22 +508,21 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
 
     // Off the screen is restored as it stands.
     info.Left = -30000;
-    EXPECT_EQ(ctl->SetCtrlDataInfo(info), std::nullopt);
+    ctl->SetCtrlDataInfo(info);
     EXPECT_EQ(ctl->pos().x(), -2000);
 
-    // A refused value stops there: what came before stays, the rest keeps its value.
+    // A value out of range all the same stops there: what came before stays, the rest keeps its value.
     core::CtrlDataInfo damaged = info;
     damaged.HScroll1 = {500, 3001};
     damaged.Check2 = 0;
-    const auto error = ctl->SetCtrlDataInfo(damaged);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, 380);
+    ASSERT_TRUE(core::checkCtrlDataInfo(damaged).has_value());
+    ctl->SetCtrlDataInfo(damaged);
     EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(0)"))->value(), 500);
     EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(1)"))->value(), 2500);
     EXPECT_TRUE(ctl->lateNight());
     damaged.HScroll1 = {500, 0};
     damaged.BackFrameIndex = 2;
-    EXPECT_TRUE(ctl->SetCtrlDataInfo(damaged).has_value());
+    ctl->SetCtrlDataInfo(damaged);
     EXPECT_EQ(ctl->BackFrameIndex(), 1);
 }
 
@@ -534,7 +547,7 @@ TEST_F(FrmCtlTest, PreviewToggleChangesOnlyWidthCaptionAndToolTip)
 
 TEST_F(FrmCtlTest, PreviewIsClearedAlwaysAndDrawnOnlyWhenTheFunctionIsOn)
 {
-    fake.onDraw = [](QImage &picture, QString &, QString &) { picture.fill(Qt::blue); };
+    fake.onDraw = [](QPainter &dc, QString &, QString &) { dc.fillRect(QRect(0, 0, 220, 93), Qt::blue); };
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
     EXPECT_TRUE(fake.ports.calls(QStringLiteral("draw")).isEmpty());
     const QImage &picture = ctl->picSeirikenPrev()->picture();
@@ -574,7 +587,8 @@ TEST_F(FrmCtlTest, PreviewDrawGetsTheStopsDataAndKeepsARewrittenName)
     fake.ports.clockNow = QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1));
     fake.ports.log.clear();
     button(QStringLiteral("Command2(1)"))->click();
-    EXPECT_TRUE(fake.ports.calls(QStringLiteral("draw"))[0].contains(QStringLiteral("|03-04-2026|00:00:01|")));
+    EXPECT_TRUE(
+        fake.ports.calls(QStringLiteral("draw"))[0].contains(QStringLiteral("|03-04-2026|00:00:01|")));
     options.Option4 = 0;
     fake.ports.log.clear();
     button(QStringLiteral("Command2(0)"))->click();
@@ -583,7 +597,7 @@ TEST_F(FrmCtlTest, PreviewDrawGetsTheStopsDataAndKeepsARewrittenName)
     // The company chosen in Combo1; a plug-in that renames the stop renames it for the route.
     ctl->Combo1()->addItems({QStringLiteral("市営バス"), QStringLiteral("県交通")});
     ctl->Combo1()->setCurrentIndex(1);
-    fake.onDraw = [](QImage &, QString &name, QString &date) {
+    fake.onDraw = [](QPainter &, QString &name, QString &date) {
         name += QStringLiteral("（北口）");
         date = QStringLiteral("ignored");
     };
@@ -617,4 +631,4 @@ TEST_F(FrmCtlTest, CopyPutsThePictureOnTheClipboardAndRightClickOffersIt)
     ctl->MnuHide()->close();
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,158 @@
+#include "FakeControlPanelServices.h"
+
+#include "audio/AnnouncementTape.h"
+#include "audio/SpeechEngine.h"
+#include "control_panel/AudioTape.h"
+#include "control_panel/Form1Panel.h"
+#include "control_panel/frmCtl.h"
+#include "controls/ChimeiCtl_A.h"
+#include "controls/M_Degit.h"
+#include "core/route/FareFile.h"
+#include "core/text/Cp932.h"
+#include "panel/Form1.h"
+#include "support/QtApplication.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using control_panel::frmCtl;
+
+namespace {
+
+class SilentEngine : public audio::SpeechEngine {
+public:
+    explicit SilentEngine(QStringList &spoken) : m_spoken(spoken) {}
+    bool speak(const QString &text) override
+    {
+        m_spoken << text;
+        return true;
+    }
+    bool stop() override { return true; }
+    State state() const override { return State::Ready; }
+    void showAdjustDialog(QWidget *, const QString &) override {}
+
+private:
+    QStringList &m_spoken;
+};
+
+// The control panel on the real panel window and the real announcement tape, through the adapters
+// main.cpp uses: what the control panel does arrives on the real widgets.
+class RealPortsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        support::qtApplication();
+        ASSERT_TRUE(dir.isValid());
+        std::vector<core::StopRecord> route(3);
+        for (int s = 0; s < 3; ++s) {
+            route[size_t(s)].Name = QStringLiteral("停留所%1").arg(s + 1);
+            for (int i = 1; i <= 40; ++i)
+                route[size_t(s)].Column[size_t(i)] = std::int16_t(100 * (s + 1) + i);
+        }
+        write(QStringLiteral("12.hy3"), core::writeFareFile(route));
+        // The first line steps the fare data along.
+        write(QStringLiteral("12tp.csv"),
+              core::text::encodeCp932(u"次は停留所2です,1,0\r\n終点です,0,0\r\n"));
+        options.Text2[0] = dir.path();
+        options.Text2[1] = dir.path();
+
+        form = std::make_unique<panel::Form1>(options, fake, messenger);
+        panelPort = std::make_unique<control_panel::Form1Panel>(*form);
+        tape = std::make_unique<audio::AnnouncementTape>(
+            options, fake, fake, [this] { return std::make_unique<SilentEngine>(spoken); });
+        tapePort = std::make_unique<control_panel::AudioTape>(*tape);
+        ctl = std::make_unique<frmCtl>(control_panel::ControlPanelServices{.options = options,
+                                                                           .panel = *panelPort,
+                                                                           .sound = fake,
+                                                                           .tape = *tapePort,
+                                                                           .library = fake,
+                                                                           .tickets = fake,
+                                                                           .messenger = messenger,
+                                                                           .clock = fake.ports,
+                                                                           .showOptionsDialog = {},
+                                                                           .SaveIni = {},
+                                                                           .baseName = QStringLiteral("K27"),
+                                                                           .version = QStringLiteral("4.0.0"),
+                                                                           .endProgram = [] {}});
+        tapePort->attach(*ctl);
+    }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QAbstractButton *button(const QString &name) { return ctl->findChild<QAbstractButton *>(name); }
+    void setRoute12()
+    {
+        for (int k : {10, 1, 2, 11, 1})
+            button(QStringLiteral("CommandButton1(%1)").arg(k))->click();
+        button(QStringLiteral("Command1(1)"))->click();
+    }
+
+    QTemporaryDir dir;
+    core::Options options;
+    FakeControlPanelServices fake;
+    support::RecordingMessenger messenger;
+    QStringList spoken;
+    std::unique_ptr<panel::Form1> form;
+    std::unique_ptr<control_panel::Form1Panel> panelPort;
+    std::unique_ptr<audio::AnnouncementTape> tape;
+    std::unique_ptr<control_panel::AudioTape> tapePort;
+    std::unique_ptr<frmCtl> ctl;
+};
+
+TEST_F(RealPortsTest, LoadCaptionsThePanelAndTheTapeFrameFollowsTheTape)
+{
+    ctl->Form_Load();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ミトラ - 型番:K27"));
+    auto *frame = ctl->findChild<QGroupBox *>(QStringLiteral("grpM_Tape"));
+    EXPECT_EQ(frame->title(), QStringLiteral("音合使用可"));
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("cmdTapeNext"))->isEnabled()) << "until a tape is loaded";
+
+    setRoute12();
+    EXPECT_TRUE(button(QStringLiteral("cmdTapeNext"))->isEnabled());
+    EXPECT_EQ(form->Degit(1)->Value(), core::DigitValue{std::int32_t(101)});
+
+    // "送り" speaks line 1, whose step flag moves the fare display one stop on.
+    button(QStringLiteral("cmdTapeNext"))->click();
+    EXPECT_EQ(spoken, QStringList(QStringLiteral("次は停留所2です")));
+    EXPECT_EQ(ctl->routeState().StopIndex, 1);
+    EXPECT_EQ(form->Degit(1)->Value(), core::DigitValue{std::int32_t(201)});
+    EXPECT_EQ(form->ChimeiCtl()->chimei(), QStringLiteral("停留所2"));
+
+    // Display clear blanks the real slots and the tape's frame; its release brings both back.
+    button(QStringLiteral("Check1"))->click();
+    EXPECT_EQ(form->Degit(7)->litText(), QString());
+    EXPECT_FALSE(tape->frameEnabled());
+    EXPECT_FALSE(frame->isEnabled());
+    EXPECT_FALSE(form->Timer1()->isActive());
+    button(QStringLiteral("Check1"))->click();
+    EXPECT_TRUE(tape->frameEnabled());
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_FALSE(form->Timer1()->isActive()) << "this panel's clock stays hidden";
+    EXPECT_EQ(form->Degit(7)->Value(), core::DigitValue{std::int32_t(207)});
+}
+
+TEST_F(RealPortsTest, ScrollSettingsReachTheBoardAndTheBacklightThePanel)
+{
+    ctl->findChild<QScrollBar *>(QStringLiteral("HScroll1(0)"))->setValue(250);
+    ctl->findChild<QScrollBar *>(QStringLiteral("HScroll1(1)"))->setValue(1200);
+    EXPECT_EQ(form->ChimeiCtl()->Speed(), 250);
+    EXPECT_EQ(form->ChimeiCtl()->ScrollStartWait(), 1200);
+
+    options.Command5 = {0x00000001, 0x00000002, 0x00FF0000};
+    button(QStringLiteral("Option4(2)"))->click();
+    EXPECT_EQ(form->lblSeiriNum(5)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+} // namespace
