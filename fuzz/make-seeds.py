@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the small seed corpora of the fuzz targets (fuzz/seeds/<target>/)."""
 import os
+import shutil
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
 
 
 def record(name: bytes, ticket: int, first: int) -> bytes:
@@ -19,12 +21,103 @@ def fare_files():
     yield 'negative-count.hy3', struct.pack('<h', -1) + one
 
 
-def main():
-    out = os.path.join(HERE, 'seeds', 'fare_file')
-    os.makedirs(out, exist_ok=True)
-    for name, data in fare_files():
+def tape_files():
+    def lines(*rows):
+        return ''.join(r + '\r\n' for r in rows).encode('cp932')
+    yield 'three-lines.csv', lines('次は、本町一丁目です。,1,1', '"市役所前, 東口",0,2', '終点です。,1,3')
+    yield 'blanks-and-empty-flags.csv', lines('  前方,,', 'あと,  1 , 2 ') + b'\r\n\r\n'
+    yield 'no-last-line-end.csv', lines('一,0,0') + '二,1,0'.encode('cp932')
+    yield 'lone-lf.csv', b'a,1,1\nb,0,0\n'
+    yield 'incomplete-last-line.csv', lines('一,0,0') + b'two,1'
+    yield 'flag-out-of-range.csv', lines('一,40000,0')
+    yield 'utf8-bom.csv', b'\xef\xbb\xbf' + 'このバスは、東山団地行きです。,0,1\r\n'.encode('utf-8')
+    demo = os.path.join(ROOT, 'data', 'demo', '12tp-utf8.csv')
+    if os.path.exists(demo):
+        with open(demo, encoding='utf-8') as f:
+            text = f.read().replace('\r\n', '\n')
+        yield 'demo-12tp.csv', text.replace('\n', '\r\n').encode('cp932')
+
+
+class Settings:
+    """The eleven items of K27.in4 in file order, little-endian, no gaps."""
+
+    def __init__(self):
+        self.out = b''
+
+    def i(self, *values):
+        for v in values:
+            self.out += struct.pack('<h', v)
+
+    def l(self, *values):
+        for v in values:
+            self.out += struct.pack('<i', v)
+
+    def t(self, *texts):
+        for s in texts:
+            b = s.encode('cp932')
+            self.out += struct.pack('<H', len(b)) + b
+
+
+def settings_file(texts=('',) * 17, date='', combo=-1, option=-1):
+    s = Settings()
+    s.t(*texts[0:2])                                           # FolderInfo
+    s.i(1); s.l(0x8000, 0xC000, 0xC000); s.i(combo, 0)         # PanelInfo
+    s.i(option, 0, option, 0, option, 0, option, 0)
+    s.t(*texts[2:5])
+    s.l(0x404040, 0x202020, 0x00FFFF); s.i(0, 0, 0, 0, 0, 0, 0, 0, 0, 0)  # DegitInfo
+    s.l(0x808080, 0xFFFF); s.i(combo, 0)                       # ChimeiInfo
+    s.t(*texts[5:7]); s.i(option, 0, 0, option)                # SoundInfo
+    s.t(texts[7]); s.i(0); s.t(*texts[8:11]); s.i(option, 0, 0, option); s.t(*texts[11:15])
+    s.i(0); s.t(texts[15]); s.i(option, 0, 0); s.t(date)      # PreviewInfo
+    s.i(0); s.l(20, 1000); s.i(0, 0); s.l(9000, 6000)          # CtrlDataInfo
+    s.l(0, 0)                                                  # FormInfo
+    s.l(*([0] * 17))                                           # CustColors
+    s.i(40)                                                    # slot count
+    for _ in range(40):
+        s.i(0, 0, 0)                                           # DegitFormat
+    return s.out
+
+
+def settings_files():
+    first = settings_file()
+    assert len(first) == 478
+    yield 'first-run.in4', first
+    texts = ('C:\\運賃', 'C:\\放送', 'off.bmp', 'on1.bmp', '', 'chime.wav', 'reset.wav', 'step.mp3',
+             'one.wav', 'two.wav', 'three.wav', '', 'p1.wav', 'p2.wav', 'p3.wav', 'plain-ticket.4SP')
+    yield 'changed.in4', settings_file(texts + ('',), '2026/01/05', combo=3)
+    yield 'cut-short.in4', first[:300]
+    yield 'list-index-refused.in4', settings_file(combo=200)
+    yield 'trailing-bytes.in4', first + b'\x01\x02\x03'
+
+
+def plugin_files():
+    folder = os.path.join(ROOT, 'data', 'plugins')
+    if os.path.isdir(folder):
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), 'rb') as f:
+                yield name, f.read()
+    yield 'smallest.4SP', (
+        b'{"format":"K27-ticket-plugin","version":1,"info":{"PrevWidth":16,"PrevHeight":16,"CanDate":0,'
+        b'"CanTime":0,"CanRouteNo":0,"CanStopName":0,"CanBarcode":0,"BarcodeCount":0,"MaxRouteNo":1,'
+        b'"BarcodeRouteMode":0,"StopRangeFrom":1,"StopRangeTo":1,"CorpSwitch":0},"comment":"","companies":[],'
+        b'"ticket":{"items":[{"type":"text","x":0,"y":0,"width":16,"height":16,"text":"{ticket:2}","size":8}]}}')
+
+
+def write(target, files):
+    out = os.path.join(HERE, 'seeds', target)
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    os.makedirs(out)
+    for name, data in files:
         with open(os.path.join(out, name), 'wb') as f:
             f.write(data)
+
+
+def main():
+    write('fare_file', fare_files())
+    write('tape_file', tape_files())
+    write('settings_file', settings_files())
+    write('plugin', plugin_files())
 
 
 if __name__ == '__main__':
