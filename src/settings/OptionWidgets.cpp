@@ -18,9 +18,8 @@ ColourButton::ColourButton(QWidget *parent) : QPushButton(parent)
 void ColourButton::setColour(core::Colour colour)
 {
     m_colour = colour;
-    // Accessibility tools read the value as the button's description.
-    setAccessibleDescription(QStringLiteral("0x") +
-                             QString::number(colour, 16).rightJustified(8, u'0').toUpper());
+    // Accessibility tools read the colour as the button's name: it has no caption.
+    setAccessibleName(QStringLiteral("0x") + QString::number(colour, 16).rightJustified(8, u'0').toUpper());
     update();
 }
 

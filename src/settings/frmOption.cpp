@@ -34,12 +34,19 @@ QString designed(const char16_t *name, int index)
     return QString::fromUtf16(name) % u'(' % QString::number(index) % u')';
 }
 
+// The designed name as object name and accessible description; the caption stays the accessible name.
+template <typename W> W *named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    widget->setAccessibleDescription(name);
+    return widget;
+}
+
 // Creates a control with its designed name at a place given in pixels of its container.
 template <typename W, typename... Args>
 W *place(QWidget *parent, const QString &name, const QRect &geometry, Args &&...args)
 {
-    auto *widget = new W(std::forward<Args>(args)..., parent);
-    widget->setObjectName(name);
+    auto *widget = named(new W(std::forward<Args>(args)..., parent), name);
     widget->setGeometry(geometry);
     return widget;
 }
@@ -132,8 +139,7 @@ void frmOption::buildWindow()
             this, designed(u"Option1", i), QRect(px(90), px(kButtonTops[std::size_t(i)]), px(1250), px(833)),
             texts::kPageButtons[std::size_t(i)]);
         m_pageGroup->addButton(m_option1[std::size_t(i)], i);
-        auto *page = new QGroupBox(texts::kPages[std::size_t(i)]);
-        page->setObjectName(designed(u"Frame1", i));
+        auto *page = named(new QGroupBox(texts::kPages[std::size_t(i)]), designed(u"Frame1", i));
         m_pages->addWidget(page);
     }
     m_option1[0]->setChecked(true);
@@ -249,8 +255,7 @@ void frmOption::buildDigitPage(QGroupBox *page)
         m_command8[std::size_t(i)] = button;
         connect(button, &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
     }
-    m_degit1 = new controls::M_Degit(m_library, frame0);
-    m_degit1->setObjectName(QStringLiteral("M_Degit1"));
+    m_degit1 = named(new controls::M_Degit(m_library, frame0), QStringLiteral("M_Degit1"));
     m_degit1->move(kLefts[3], 44);
 
     auto *frame1 =
@@ -320,10 +325,8 @@ void frmOption::buildSoundPage(QGroupBox *page)
     frames->addButton(m_option5[0], 0);
     frames->addButton(m_option5[1], 1);
     m_frame2 = place<QStackedWidget>(page, QStringLiteral("Frame2"), QRect(8, 98, 517, 232));
-    auto *steps = new QGroupBox(texts::kFrame2_1);
-    steps->setObjectName(QStringLiteral("Frame2(1)"));
-    auto *tape = new QGroupBox(texts::kFrame2_0);
-    tape->setObjectName(QStringLiteral("Frame2(0)"));
+    auto *steps = named(new QGroupBox(texts::kFrame2_1), QStringLiteral("Frame2(1)"));
+    auto *tape = named(new QGroupBox(texts::kFrame2_0), QStringLiteral("Frame2(0)"));
     m_frame2->addWidget(tape);  // index 0: Frame2(0)
     m_frame2->addWidget(steps); // index 1: Frame2(1)
     m_option5[1]->setChecked(true);
@@ -393,8 +396,8 @@ void frmOption::buildSoundPage(QGroupBox *page)
         }
         if (f.box == steps) {
             // "列目" follows the list on the second line, level with the second sound.
-            auto *label = new PitchLabel(texts::kLabel1_2, kRowPitch, f.box);
-            label->setObjectName(QStringLiteral("Label1(2)"));
+            auto *label =
+                named(new PitchLabel(texts::kLabel1_2, kRowPitch, f.box), QStringLiteral("Label1(2)"));
             label->setGeometry(8, rows, 118, 3 * kRowPitch);
             m_combo1 = place<QComboBox>(
                 f.box, QStringLiteral("Combo1"),

@@ -115,6 +115,16 @@ TEST_F(OptionDialog, WindowPagesAndListsAsDesigned)
     EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("txtSelectSound(2)")), nullptr);
     EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("cmdSelectSound(2)")), nullptr);
 
+    // Tools find every control by its designed name.
+    int named = 0;
+    for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"_qs))
+            continue;
+        EXPECT_EQ(w->accessibleDescription(), w->objectName());
+        ++named;
+    }
+    EXPECT_GT(named, 140);
+
     auto *preview = dialog.M_Degit1();
     EXPECT_FALSE(preview->UserSet());
     EXPECT_EQ(preview->DegitSize(), 0);
