@@ -69,6 +69,9 @@ public:
     // name and a further window height have passed, puts it back at the top and pauses. A pending
     // pause is cut short. Returns false when no scroll is running.
     bool scrollPass();
+    // Milliseconds between passes (1 unless changed); benchmarks pace it to a display frame.
+    void setPassInterval(int ms) { m_passTimer.setInterval(ms); }
+    int passInterval() const { return m_passTimer.interval(); }
 
     QSize sizeHint() const override { return size(); }
 
