@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QWidget;
+class QWindow;
 
 // What the control panel needs of the other windows and services. main.cpp passes the real ones
 // (Form1Panel, AudioSoundChannels, AudioTape); tests pass recording fakes.
@@ -17,6 +18,8 @@ class PanelWindow : public core::FareDisplay {
 public:
     virtual void setCaption(const QString &caption) = 0;
     virtual void setWindowEnabled(bool enabled) = 0;
+    // The panel's window, which owns the control panel's (so it stays off the task bar); may be null.
+    virtual QWindow *ownerWindow() = 0;
     virtual void clearDisplay() = 0;       // ResetDegit(False) on Degit(1) … Degit(40)
     virtual void stopClock() = 0;          // Timer1 stopped, TimeDegit(0) and TimeDegit(1) empty
     virtual bool clockVisible() const = 0; // TimeDegit(0) visible

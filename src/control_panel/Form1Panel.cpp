@@ -34,6 +34,13 @@ void Form1Panel::setWindowEnabled(bool enabled)
     m_form.setEnabled(enabled);
 }
 
+QWindow *Form1Panel::ownerWindow()
+{
+    // The panel is shown after the control panel: its native window is made now if need be.
+    m_form.winId();
+    return m_form.windowHandle();
+}
+
 void Form1Panel::clearDisplay()
 {
     for (int slot = 1; slot <= 40; ++slot)

@@ -18,6 +18,7 @@ public:
     void SetChimei(const QString &name) override;
     void setCaption(const QString &caption) override;
     void setWindowEnabled(bool enabled) override;
+    QWindow *ownerWindow() override;
     void clearDisplay() override;
     void stopClock() override;
     bool clockVisible() const override;

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVersionNumber>
+#include <QWindow>
 
 namespace control_panel {
 
@@ -408,8 +409,12 @@ void frmCtl::installShortcuts()
 
 void frmCtl::showEvent(QShowEvent *event)
 {
-    if (!m_loaded)
+    if (!m_loaded) {
+        // An owned window: off the task bar, where only the panel's caption stands.
+        if (QWindow *owner = m_s.panel.ownerWindow(); owner && windowHandle())
+            windowHandle()->setTransientParent(owner);
         Form_Load();
+    }
     QWidget::showEvent(event);
 }
 

@@ -26,6 +26,7 @@ public:
     void SetChimei(const QString &name) override { ports.SetChimei(name); }
     void setCaption(const QString &caption) override { log(QStringLiteral("caption ") + caption); }
     void setWindowEnabled(bool enabled) override { log(QStringLiteral("panelEnabled %1").arg(int(enabled))); }
+    QWindow *ownerWindow() override { return owner; }
     void clearDisplay() override { log(QStringLiteral("clearDisplay")); }
     void stopClock() override { log(QStringLiteral("stopClock")); }
     bool clockVisible() const override { return clockShown; }
@@ -122,6 +123,7 @@ public:
     }
 
     support::RecordingRoutePorts ports; // the log and the clock
+    QWindow *owner = nullptr;
     bool clockShown = false;
     bool tapeAvailable = true;
     QStringList versionTexts;

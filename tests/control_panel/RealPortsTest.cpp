@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,14 @@ TEST_F(RealPortsTest, LoadCaptionsThePanelAndTheTapeFrameFollowsTheTape)
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_FALSE(form->Timer1()->isActive()) << "this panel's clock stays hidden";
     EXPECT_EQ(form->Degit(7)->Value(), core::DigitValue{std::int32_t(207)});
+}
+
+TEST_F(RealPortsTest, ThePanelOwnsTheControlPanelsWindow)
+{
+    ctl->show();
+    ASSERT_NE(ctl->windowHandle(), nullptr);
+    EXPECT_EQ(ctl->windowHandle()->transientParent(), form->windowHandle());
+    EXPECT_NE(form->windowHandle(), nullptr);
 }
 
 TEST_F(RealPortsTest, ScrollSettingsReachTheBoardAndTheBacklightThePanel)
