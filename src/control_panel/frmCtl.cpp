@@ -64,10 +64,10 @@ const QColor kDarkBlue = vb(0x00800000);
 const QColor kPaleYellow = vb(0x00C0FFFF);
 
 // Keyboard operation for what is used at every stop. Function keys only: digits, letters, arrows,
-// Page Up/Down, Home/End and Space belong to the keypad and the digit lists.
+// Page Up/Down, Home/End and Space belong to the keypad and the digit lists (F4 opens a drop-down list).
 const QKeySequence kKeyDataBack(Qt::Key_F2);
 const QKeySequence kKeyDataNext(Qt::Key_F3);
-const QKeySequence kKeyClear(Qt::Key_F4);
+const QKeySequence kKeyClear(Qt::Key_F8);
 const QKeySequence kKeyTapeBack(Qt::Key_F5);
 const QKeySequence kKeyTapeNext(Qt::Key_F6);
 const QKeySequence kKeyTapeStop(Qt::Key_F7);

@@ -203,7 +203,7 @@ TEST_F(FrmCtlTest, ControlsStandAtTheirDesignedPlacesWithTheirCaptionsAndStates)
 TEST_F(FrmCtlTest, ShortcutsSitOnTheStopByStopControlsAndShowInTheirToolTips)
 {
     const std::pair<const char16_t *, Qt::Key> keys[] = {
-        {u"Command2(0)", Qt::Key_F2}, {u"Command2(1)", Qt::Key_F3}, {u"Check1", Qt::Key_F4},
+        {u"Command2(0)", Qt::Key_F2}, {u"Command2(1)", Qt::Key_F3}, {u"Check1", Qt::Key_F8},
         {u"cmdTapeBack", Qt::Key_F5}, {u"cmdTapeNext", Qt::Key_F6}, {u"cmdTapeStop", Qt::Key_F7},
         {u"Option4(0)", Qt::Key_F9},  {u"Option4(1)", Qt::Key_F10}, {u"Option4(2)", Qt::Key_F11},
     };
