@@ -1,6 +1,10 @@
 #include "controls/M_Degit.h"
 #include "platform/CompanionLibrary.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,6 +46,28 @@ void BM_DegitRedraw4(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DegitRedraw4)->Arg(0)->Arg(1)->Arg(2)->ArgName("style");
+
+// Floor: the toolkit's plain way to show a fare in a field of the same size: the number as text,
+// drawn right-aligned over a filled image.
+void BM_DegitRedraw4_Floor(benchmark::State &state)
+{
+    QImage face(controls::M_Degit::sizeFor(4, 0), QImage::Format_RGB32);
+    QFont font;
+    font.setPixelSize(face.height());
+    std::int32_t fare = 0;
+    for (auto _ : state) {
+        face.fill(Qt::gray);
+        QPainter painter(&face);
+        painter.setFont(font);
+        painter.setPen(Qt::yellow);
+        painter.drawText(face.rect(), Qt::AlignRight | Qt::AlignVCenter, QString::number(fare));
+        painter.end();
+        fare = (fare + 10) % 10000;
+        benchmark::DoNotOptimize(face.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DegitRedraw4_Floor);
 
 // A displayed stop puts a value into each of the forty fare fields.
 void BM_DegitStopOf40(benchmark::State &state)

@@ -1,6 +1,12 @@
 #include "controls/ChimeiCtl_A.h"
 #include "controls/DotMatrixRasterizer.h"
+#include "controls/DotMatrixFonts.h"
 #include "core/dotmatrix/FontRule.h"
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +33,29 @@ void BM_DotMatrixRasterise16Cold(benchmark::State &state)
 }
 BENCHMARK(BM_DotMatrixRasterise16Cold)->Unit(benchmark::kMicrosecond);
 
+// Floor: the toolkit drawing the same sixteen characters, one per 16 × 16 image, unsampled.
+void BM_DotMatrixRasterise16Cold_Floor(benchmark::State &state)
+{
+    controls::installFontSubstitutions();
+    QFont font(controls::kDotMatrixGothic);
+    font.setPixelSize(16);
+    font.setStyleStrategy(QFont::NoAntialias);
+    for (auto _ : state) {
+        for (QChar c : kName16) {
+            QImage scratch(16, 16, QImage::Format_RGB32);
+            scratch.fill(Qt::white);
+            QPainter p(&scratch);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(0, 14), QString(c));
+            p.end();
+            benchmark::DoNotOptimize(scratch.constBits());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kName16.size());
+}
+BENCHMARK(BM_DotMatrixRasterise16Cold_Floor)->Unit(benchmark::kMicrosecond);
+
 // The same sixteen cells served from the cache.
 void BM_DotMatrixRasterise16Cached(benchmark::State &state)
 {
@@ -45,6 +74,22 @@ void BM_DotMatrixRasterise16Cached(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * cells.size());
 }
 BENCHMARK(BM_DotMatrixRasterise16Cached)->Unit(benchmark::kMicrosecond);
+
+// Floor: sixteen look-ups of a one-character key in a hash of patterns, the least a cache does.
+void BM_DotMatrixRasterise16Cached_Floor(benchmark::State &state)
+{
+    QHash<QString, controls::DotPattern> cache;
+    QList<QString> cells;
+    for (QChar c : kName16) {
+        cells << QString(c);
+        cache.insert(cells.back(), controls::DotPattern{});
+    }
+    for (auto _ : state)
+        for (const QString &c : cells)
+            benchmark::DoNotOptimize(cache.value(c));
+    state.SetItemsProcessed(state.iterations() * cells.size());
+}
+BENCHMARK(BM_DotMatrixRasterise16Cached_Floor)->Unit(benchmark::kMicrosecond);
 
 // A whole SetChimei of a sixteen-cell name once its glyphs are cached: layout, byte slices, dots.
 void BM_DotMatrixSetChimei16Cached(benchmark::State &state)
