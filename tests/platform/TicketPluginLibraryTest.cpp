@@ -201,6 +201,15 @@ TEST_F(TicketPluginLibraryTest, ThePlainSampleDrawsAlsoWithoutCompanyOrRoute)
     EXPECT_GT(darkPixels(ticket, QRect(12, 28, 64, 54)), 250);
 }
 
+TEST_F(TicketPluginLibraryTest, ALongStopNameIsSqueezedIntoItsBox)
+{
+    const QImage ticket = draw(kPlain, u"東山ニュータウン中央バスターミナル"_s, 12, 5, 7, -1);
+    const QRect rightOfIt(215, 50, 3, 19);
+    EXPECT_EQ(darkPixels(ticket, rightOfIt), 0);
+    // Squeezed, not cut: ink reaches the box's right end.
+    EXPECT_GT(darkPixels(ticket, QRect(200, 50, 14, 19)), 10);
+}
+
 TEST_F(TicketPluginLibraryTest, TheStopNameAndDateComeBackUnchanged)
 {
     QImage picture(240, 160, QImage::Format_RGB32);
