@@ -1,0 +1,68 @@
+// Builds the three windows, wires them and runs the event loop.
+#include "audio/AnnouncementTape.h"
+#include "audio/MediaSoundBackend.h"
+#include "audio/MediaSoundChannels.h"
+#include "audio/SpeechService.h"
+#include "control_panel/AudioSoundChannels.h"
+#include "control_panel/AudioTape.h"
+#include "control_panel/Form1Panel.h"
+#include "control_panel/MessageBoxMessenger.h"
+#include "control_panel/frmCtl.h"
+#include "controls/DotMatrixFonts.h"
+#include "core/options/Options.h"
+#include "core/time/SystemClock.h"
+#include "panel/Form1.h"
+#include "platform/JapaneseTranslations.h"
+#include "platform/QtCompanionLibrary.h"
+#include "settings/Form1SettingsTarget.h"
+#include "settings/IniIo.h"
+#include "settings/frmOption.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    audio::selectMediaBackend();
+    QApplication app(argc, argv);
+    platform::installJapaneseTranslations(app);
+    controls::installFontSubstitutions();
+
+    core::Options options;
+    core::SystemClock clock;
+    platform::QtCompanionLibrary companion;
+    control_panel::MessageBoxMessenger messenger;
+
+    panel::Form1 form1(options, companion, messenger);
+    settings::frmOption optionsDialog(options, companion, messenger, &form1);
+
+    audio::MediaSoundChannels sound;
+    audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
+
+    control_panel::Form1Panel panelPort(form1);
+    control_panel::AudioSoundChannels soundPort(sound);
+    control_panel::AudioTape tapePort(tape);
+    settings::Form1SettingsTarget panelSettings(form1);
+    std::unique_ptr<settings::IniIo> ini;
+
+    control_panel::frmCtl controlPanel({.options = options,
+                                        .panel = panelPort,
+                                        .sound = soundPort,
+                                        .tape = tapePort,
+                                        .library = companion,
+                                        .tickets = companion,
+                                        .messenger = messenger,
+                                        .clock = clock,
+                                        .showOptionsDialog = [&] { optionsDialog.exec(); },
+                                        .SaveIni = [&] { ini->SaveIni(); },
+                                        .baseName = {},
+                                        .version = {},
+                                        .endProgram = {}});
+    tapePort.attach(controlPanel);
+    messenger.setOwner(&controlPanel);
+    ini = std::make_unique<settings::IniIo>(options, optionsDialog, panelSettings, controlPanel, messenger);
+
+    form1.setControlPanelHost(&controlPanel);
+    form1.setOptionsDialogHost(&optionsDialog);
+    form1.startUp([&] { ini->LoadIni(); });
+    return app.exec();
+}
