@@ -9,8 +9,11 @@
 #include <QOperatingSystemVersion>
 #include <QPainter>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace controls {
 
@@ -267,6 +270,33 @@ const SevenSegmentPainter &M_Degit::painterFor(int degitStyle, int degitSize, qr
     return *m_glyphs;
 }
 
+namespace {
+
+// A rendered cell: the background, the unlit glyph when the position has one, the lit segments over
+// it. Shared by every field; a field's face is its cells side by side.
+struct CellKey {
+    int style, width, height, dpr, charExtra;
+    bool bold, unlit;
+    std::uint8_t lit;
+    core::Colour base, litColour, back;
+    friend bool operator==(const CellKey &, const CellKey &) = default;
+    friend size_t qHash(const CellKey &k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.style, k.width, k.height, k.dpr, k.charExtra, k.bold, k.unlit, k.lit, k.base,
+                          k.litColour, k.back);
+    }
+};
+
+QHash<CellKey, QImage> &cellCache()
+{
+    static QHash<CellKey, QImage> cache;
+    return cache;
+}
+
+constexpr qsizetype kCellCacheLimit = 2048; // a few colour schemes of every glyph of every style
+
+} // namespace
+
 void M_Degit::renderFace()
 {
     const qreal dpr = devicePixelRatioF();
@@ -279,28 +309,80 @@ void M_Degit::renderFace()
     }
     m_face.fill(toQColor(m_drawing.backColour));
     if (m_drawing.hasDigits && m_drawing.keta > 0) {
-        QPainter painter(&m_face);
-        painter.setRenderHint(QPainter::Antialiasing);
         const SevenSegmentPainter &glyphs = painterFor(m_drawing.degitStyle, m_drawing.degitSize, dpr);
-        const int cellWidth = glyphs.cell().width;
-        const int faceWidth = m_drawing.size.width();
-        painter.setClipRect(QRect(QPoint(0, 0), m_drawing.size));
-
-        // The unlit row from the left edge, then the lit text from the right edge over it.
-        const int unlit = std::min<int>(m_drawing.keta, faceWidth / cellWidth + 1);
-        const QColor base = toQColor(m_drawing.baseColour);
-        for (int i = 0; i < unlit; ++i)
-            glyphs.drawGlyph(painter, QPointF(i * cellWidth, 0), core::kAllSegments, base);
-
-        const QColor lit = toQColor(m_drawing.litColour);
-        const int x0 = faceWidth - int(m_drawing.text.size()) * cellWidth;
-        for (qsizetype j = 0; j < m_drawing.text.size(); ++j) {
-            const int x = x0 + int(j) * cellWidth;
-            if (x + cellWidth > 0 && x < faceWidth)
-                glyphs.drawGlyph(painter, QPointF(x, 0), core::segmentsOf(m_drawing.text[j]), lit);
-        }
+        if (!drawCachedCells(glyphs))
+            drawGlyphs(glyphs);
     }
     update();
+}
+
+void M_Degit::drawGlyphs(const SevenSegmentPainter &glyphs)
+{
+    QPainter painter(&m_face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int cellWidth = glyphs.cell().width;
+    const int faceWidth = m_drawing.size.width();
+    painter.setClipRect(QRect(QPoint(0, 0), m_drawing.size));
+
+    // The unlit row from the left edge, then the lit text from the right edge over it.
+    const int unlit = std::min<int>(m_drawing.keta, faceWidth / cellWidth + 1);
+    const QColor base = toQColor(m_drawing.baseColour);
+    for (int i = 0; i < unlit; ++i)
+        glyphs.drawGlyph(painter, QPointF(i * cellWidth, 0), core::kAllSegments, base);
+
+    const QColor lit = toQColor(m_drawing.litColour);
+    const int x0 = faceWidth - int(m_drawing.text.size()) * cellWidth;
+    for (qsizetype j = 0; j < m_drawing.text.size(); ++j) {
+        const int x = x0 + int(j) * cellWidth;
+        if (x + cellWidth > 0 && x < faceWidth)
+            glyphs.drawGlyph(painter, QPointF(x, 0), core::segmentsOf(m_drawing.text[j]), lit);
+    }
+}
+
+bool M_Degit::drawCachedCells(const SevenSegmentPainter &glyphs)
+{
+    // Glyphs stay inside their cells, so when the cells fall on whole device pixels and the lit text
+    // lines up with the unlit row, copying rendered cells gives the same pixels as drawing them in place.
+    const qreal dprF = m_face.devicePixelRatio();
+    const int dpr = int(dprF);
+    const int cellWidth = glyphs.cell().width, cellHeight = glyphs.cell().height;
+    const int faceWidth = m_drawing.size.width();
+    if (dpr < 1 || dpr != dprF || faceWidth % cellWidth != 0)
+        return false;
+
+    const int positions = faceWidth / cellWidth;
+    const int unlit = std::min<int>(m_drawing.keta, positions);
+    const int first = positions - int(m_drawing.text.size()); // the position of the text's first character
+    const QColor base = toQColor(m_drawing.baseColour), lit = toQColor(m_drawing.litColour);
+    const QRect clip = QRect(0, 0, faceWidth * dpr, m_drawing.size.height() * dpr).intersected(m_face.rect());
+    QHash<CellKey, QImage> &cache = cellCache();
+    for (int p = 0; p < positions; ++p) {
+        const std::uint8_t segments = p >= first ? core::segmentsOf(m_drawing.text[p - first]) : std::uint8_t(0);
+        if (p >= unlit && segments == 0)
+            continue;
+        const CellKey key{int(glyphs.style()), cellWidth, cellHeight, dpr, m_charExtra, m_degitBold, p < unlit,
+                          segments, m_drawing.baseColour, m_drawing.litColour, m_drawing.backColour};
+        auto it = cache.constFind(key);
+        if (it == cache.cend()) {
+            if (cache.size() >= kCellCacheLimit)
+                cache.clear();
+            QImage cell(cellWidth * dpr, cellHeight * dpr, QImage::Format_RGB32);
+            cell.setDevicePixelRatio(dpr);
+            cell.fill(toQColor(m_drawing.backColour));
+            QPainter painter(&cell);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (key.unlit)
+                glyphs.drawGlyph(painter, QPointF(0, 0), core::kAllSegments, base);
+            glyphs.drawGlyph(painter, QPointF(0, 0), segments, lit);
+            painter.end();
+            it = cache.insert(key, cell);
+        }
+        const QRect target = QRect(p * cellWidth * dpr, 0, cellWidth * dpr, cellHeight * dpr).intersected(clip);
+        const size_t bytes = size_t(target.width()) * sizeof(QRgb);
+        for (int y = target.top(); y <= target.bottom(); ++y)
+            std::memcpy(reinterpret_cast<QRgb *>(m_face.scanLine(y)) + target.left(), it->constScanLine(y), bytes);
+    }
+    return true;
 }
 
 void M_Degit::paintEvent(QPaintEvent *)

@@ -106,6 +106,8 @@ private:
     void DrawDegit();
     void clearFace();
     void renderFace();
+    void drawGlyphs(const SevenSegmentPainter &glyphs);
+    bool drawCachedCells(const SevenSegmentPainter &glyphs); // false when cells cannot be copied
     void resizeToClass();
     const SevenSegmentPainter &painterFor(int degitStyle, int degitSize, qreal dpr);
     void notify(const char16_t *key);
