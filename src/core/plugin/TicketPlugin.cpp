@@ -399,6 +399,7 @@ std::optional<TicketTemplate> parseTemplate(QStringView text, QString *error)
         if (close < 0)
             return bad(u"a \"{\" without its \"}\""_s);
         const QStringView inside = text.sliced(i + 1, close - i - 1);
+        const QString placeholder = u'{' + inside.toString() + u'}';
         const qsizetype colon = inside.indexOf(u':');
         const QStringView name = colon < 0 ? inside : inside.first(colon);
         const PlaceholderName *found = nullptr;
@@ -406,7 +407,7 @@ std::optional<TicketTemplate> parseTemplate(QStringView text, QString *error)
             if (p.name == name)
                 found = &p;
         if (!found)
-            return bad(u"unknown placeholder {"_s + inside + u'}');
+            return bad(u"unknown placeholder "_s + placeholder);
         // The route code always has four digits: a serial route number, or three digits and the flag.
         TemplatePart part{{}, found->field, found->field == Field::RouteCode ? 4 : 0};
         if (colon >= 0 && found->field == Field::RouteCode)
@@ -417,7 +418,7 @@ std::optional<TicketTemplate> parseTemplate(QStringView text, QString *error)
             part.width = ok ? digits.toInt() : 0;
             if (!found->numeric || !ok || part.width > limits::kMaxFieldWidth)
                 return bad(u"a width (1 to "_s + QString::number(limits::kMaxFieldWidth) +
-                           u") only follows a number placeholder: {"_s + inside + u'}');
+                           u") only follows a number placeholder: "_s + placeholder);
         }
         if (!literal.isEmpty())
             parts.push_back(TemplatePart{std::exchange(literal, {}), std::nullopt, 0});
