@@ -1,0 +1,47 @@
+# Install layout. K27 keeps its settings file (K27.in4) and its speech choice (K27.voice.ini) beside
+# its executable, so the executable lives in a folder of its own, <prefix>/lib/k27, reached through
+# the link <prefix>/bin/K27. The desktop entry starts it in the demo folder: the empty data folders
+# of a first run are relative to the working directory, so route 12 is found without any setting.
+include(GNUInstallDirs)
+
+set(K27_INSTALL_APPDIR ${CMAKE_INSTALL_LIBDIR}/k27)
+set(K27_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/k27)
+
+if(TARGET K27)
+  install(TARGETS K27 RUNTIME DESTINATION ${K27_INSTALL_APPDIR})
+  file(RELATIVE_PATH k27_link_target /${CMAKE_INSTALL_BINDIR} /${K27_INSTALL_APPDIR}/K27)
+  install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    message(STATUS \"Installing: \${bin}/K27 -> ${k27_link_target}\")
+    file(CREATE_LINK \"${k27_link_target}\" \"\${bin}/K27\" SYMBOLIC)")
+endif()
+if(TARGET k27-fare)
+  install(TARGETS k27-fare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# The demo route as K27 reads it (built in the build tree), with the table it was made from.
+set(k27_demo_build ${CMAKE_BINARY_DIR}/data/demo)
+install(FILES
+  ${k27_demo_build}/12.hy3 ${k27_demo_build}/12tp.csv
+  ${k27_demo_build}/chime.wav ${k27_demo_build}/click.wav ${k27_demo_build}/step.mp3
+  ${k27_demo_build}/melody.mid
+  ${PROJECT_SOURCE_DIR}/data/demo/12.csv
+  DESTINATION ${K27_INSTALL_DATADIR}/demo)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/plugins/ DESTINATION ${K27_INSTALL_DATADIR}/plugins
+  FILES_MATCHING PATTERN "*.4SP")
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/ticket-plugins.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/k27.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The desktop entry names absolute paths, so it is written when the prefix is known: at install time.
+install(CODE "
+  set(K27_DESKTOP_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/K27\")
+  set(K27_DESKTOP_PATH \"\${CMAKE_INSTALL_PREFIX}/${K27_INSTALL_DATADIR}/demo\")
+  if(K27_DESKTOP_EXEC MATCHES \"[\\\"`$\\\\%\\n]\")
+    message(FATAL_ERROR \"The install prefix holds a character a desktop entry cannot quote: \${CMAKE_INSTALL_PREFIX}\")
+  endif()
+  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/k27.desktop\")
+  message(STATUS \"Installing: \${entry}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/data/desktop/k27.desktop.in\" \"\${entry}\" @ONLY)")
