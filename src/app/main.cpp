@@ -7,6 +7,7 @@
 #include "control_panel/AudioTape.h"
 #include "control_panel/Form1Panel.h"
 #include "control_panel/MessageBoxMessenger.h"
+#include "control_panel/PreviewPicture.h"
 #include "control_panel/frmCtl.h"
 #include "controls/DotMatrixFonts.h"
 #include "core/options/Options.h"
@@ -16,6 +17,7 @@
 #include "platform/QtCompanionLibrary.h"
 #include "settings/Form1SettingsTarget.h"
 #include "settings/IniIo.h"
+#include "settings/PluginSelectionPage.h"
 #include "settings/frmOption.h"
 
 #include <QApplication>
@@ -58,6 +60,10 @@ int main(int argc, char *argv[])
                                         .version = {},
                                         .endProgram = {}});
     tapePort.attach(controlPanel);
+    settings::PluginSelectionPage plginPage(companion, controlPanel.Combo1(), [&](const QSize &size) {
+        controlPanel.picSeirikenPrev()->setPictureSize(size);
+    });
+    optionsDialog.setPlginPage(&plginPage);
     messenger.setOwner(&controlPanel);
     ini = std::make_unique<settings::IniIo>(options, optionsDialog, panelSettings, controlPanel, messenger);
 

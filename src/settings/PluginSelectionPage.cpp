@@ -1,0 +1,41 @@
+#include "settings/PluginSelectionPage.h"
+
+#include "core/plugin/PlgInfoLines.h"
+#include "platform/TicketPluginLibrary.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QListWidget>
+
+namespace settings {
+
+PluginSelectionPage::PluginSelectionPage(platform::TicketPluginLibrary &library, QComboBox *companyList,
+                                         PreviewResizer resizePreview)
+    : m_library(library), m_companyList(companyList), m_resizePreview(std::move(resizePreview))
+{
+}
+
+std::int32_t PluginSelectionPage::SetPlgin(frmOption &dialog, const QString &strFileName)
+{
+    if (strFileName.isEmpty())
+        return 0;
+    core::plugin::PlgInfo info{};
+    if (m_library.ZT4_GetPlgInfo(strFileName, info) == 0)
+        return 0; // what the previous plug-in left in the page and on the control panel stays
+    m_library.ZT4_SetPlgComment(strFileName, dialog.txtPlginComment());
+    dialog.List1()->clear();
+    dialog.List1()->addItems(core::plugin::plgInfoLines(info));
+    if (m_resizePreview)
+        m_resizePreview(QSize(info.PrevWidth, info.PrevHeight));
+    if (info.CorpSwitch >= 1 && m_companyList)
+        m_library.ZT4_SetCorpAddList(strFileName, m_companyList);
+    return 1;
+}
+
+void PluginSelectionPage::clearCompanyList()
+{
+    if (m_companyList)
+        m_companyList->clear();
+}
+
+} // namespace settings

@@ -1,0 +1,182 @@
+#include "SettingsFakes.h"
+
+#include "platform/QtCompanionLibrary.h"
+#include "settings/PluginSelectionPage.h"
+#include "support/QtApplication.h"
+#include "support/RecordingMessenger.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace settings_test;
+
+namespace {
+
+QString sample(const QString &name) { return QStringLiteral(K27_SOURCE_DIR "/data/plugins/") + name; }
+
+QStringList items(const QComboBox &list)
+{
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i)
+        names << list.itemText(i);
+    return names;
+}
+
+QStringList lines(const QListWidget &list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.item(i)->text();
+    return texts;
+}
+
+const QStringList kCompanies{u"朝凪市営バス"_s, u"朝凪交通"_s, u"東山観光バス"_s};
+
+// The options dialog with the real plug-in calls on the sample files; the pickers are answered in
+// advance and the control panel's side is a company list and a record of the preview's sizes.
+class PluginSelection : public ::testing::Test {
+protected:
+    PluginSelection()
+        : app(support::qtApplication()), dialog(options, pickers, messenger),
+          page(tickets, &companies, [this](const QSize &size) { previewSizes.push_back(size); })
+    {
+        dialog.setPlginPage(&page);
+        dialog.findChild<QAbstractButton *>(u"chkUseSeiriPrev"_s)->click(); // enables Frame10
+    }
+
+    void choose(const QString &path)
+    {
+        pickers.files.push_back(path);
+        dialog.findChild<QAbstractButton *>(u"Command1"_s)->click();
+    }
+    QString chosen() const { return dialog.txtSeiriPlgDir()->text(); }
+
+    QApplication &app;
+    core::Options options;
+    FakeLibrary pickers;
+    support::RecordingMessenger messenger;
+    settings::frmOption dialog;
+    platform::QtCompanionLibrary tickets;
+    QComboBox companies;
+    std::vector<QSize> previewSizes;
+    settings::PluginSelectionPage page;
+};
+
+TEST_F(PluginSelection, ChoosingASampleFillsThePageAndTheControlPanel)
+{
+    struct Case {
+        QString file;
+        QStringList lines;
+        QSize preview;
+        QStringList companies;
+        QString noteStart;
+    };
+    const Case cases[] = {
+        {u"plain-ticket.4SP"_s,
+         {u"日付の印字 ---> 可能"_s, u"時刻の印字 ---> 不可"_s, u"系統番号の印字 ---> 可能"_s,
+          u"停名の印字 ---> 可能"_s, u"バーコード印字 ---> 不可"_s, u"社名切り替え:---> 不可"_s},
+         QSize(220, 93),
+         {},
+         u"朝凪市営バスの標準の整理券です。"_s},
+        {u"barcode-ticket.4SP"_s,
+         {u"日付の印字 ---> 可能"_s, u"時刻の印字 ---> 可能"_s, u"系統番号の印字 ---> 可能"_s,
+          u"停名の印字 ---> 可能"_s, u"バーコード印字 ---> 可能"_s, u"バーコード本数 ---> 2"_s,
+          u"バーコード系統方式 ---> 系統番号＋往復フラグ"_s, u"設定可能な系統範囲 ---> 1 ～ 999"_s,
+          u"停留所認識範囲 ---> 1 ～ 300"_s, u"社名切り替え:---> 可能"_s},
+         QSize(232, 160),
+         kCompanies,
+         u"運賃箱で読み取るバーコード付きの整理券です。"_s},
+    };
+    // Each sample twice over, after the other one: nothing of the previous choice is left and the
+    // company list never holds a name twice.
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases)
+            for (int again = 0; again < 2; ++again) {
+                SCOPED_TRACE(c.file.toStdString());
+                previewSizes.clear();
+                choose(sample(c.file));
+                EXPECT_EQ(chosen(), sample(c.file));
+                EXPECT_EQ(lines(*dialog.List1()), c.lines);
+                EXPECT_TRUE(dialog.txtPlginComment()->toPlainText().startsWith(c.noteStart));
+                EXPECT_EQ(previewSizes, std::vector<QSize>{c.preview});
+                EXPECT_EQ(items(companies), c.companies);
+                // The company handed to the draw call: none without companies, else the one shown.
+                EXPECT_EQ(companies.currentIndex(), c.companies.isEmpty() ? -1 : 0);
+            }
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+TEST_F(PluginSelection, ARefusedFileKeepsThePreviousChoiceButNotItsCompanies)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString junk = dir.filePath(u"junk.4SP"_s);
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"format\": \"something else\", \"version\": 1}");
+    file.close();
+
+    choose(sample(u"barcode-ticket.4SP"_s));
+    const QStringList before = lines(*dialog.List1());
+    const QString notes = dialog.txtPlginComment()->toPlainText();
+    ASSERT_EQ(items(companies), kCompanies);
+
+    for (const QString &refused : {junk, dir.filePath(u"missing.4SP"_s)}) {
+        SCOPED_TRACE(refused.toStdString());
+        messenger.shown.clear();
+        previewSizes.clear();
+        choose(refused);
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(messenger.shown[0].text, u"指定したファイルはプラグインでないか、内容が不正です"_s);
+        EXPECT_EQ(messenger.shown[0].title, u"プラグインロードエラー"_s);
+        EXPECT_EQ(messenger.shown[0].icon, core::Message::Icon::Critical);
+        EXPECT_EQ(chosen(), sample(u"barcode-ticket.4SP"_s));
+        EXPECT_EQ(lines(*dialog.List1()), before);
+        EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), notes);
+        EXPECT_TRUE(previewSizes.empty());
+        EXPECT_EQ(companies.count(), 0);
+        EXPECT_EQ(companies.currentIndex(), -1);
+    }
+}
+
+TEST_F(PluginSelection, AtStartUpTheSavedPathIsLoadedOrFailsSilently)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    core::Options saved;
+    saved.chkUseSeiriPrev = true;
+
+    saved.txtSeiriPlgDir = sample(u"barcode-ticket.4SP"_s);
+    EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
+    EXPECT_EQ(dialog.List1()->count(), 10);
+    EXPECT_FALSE(dialog.txtPlginComment()->toPlainText().isEmpty());
+    EXPECT_EQ(previewSizes, std::vector<QSize>{QSize(232, 160)});
+    EXPECT_EQ(items(companies), kCompanies);
+
+    // A fresh start whose saved plug-in has gone since: the path stays, the page stays empty.
+    core::Options fresh;
+    settings::frmOption restarted(fresh, pickers, messenger);
+    QComboBox restartedCompanies;
+    previewSizes.clear();
+    settings::PluginSelectionPage restartedPage(tickets, &restartedCompanies,
+                                                [this](const QSize &size) { previewSizes.push_back(size); });
+    restarted.setPlginPage(&restartedPage);
+    saved.txtSeiriPlgDir = dir.filePath(u"gone.4SP"_s);
+    EXPECT_FALSE(restarted.SetOptionInfo(core::optionInfoOf(saved)));
+    EXPECT_EQ(restarted.txtSeiriPlgDir()->text(), saved.txtSeiriPlgDir);
+    EXPECT_EQ(restarted.List1()->count(), 0);
+    EXPECT_TRUE(restarted.txtPlginComment()->toPlainText().isEmpty());
+    EXPECT_TRUE(previewSizes.empty());
+    EXPECT_EQ(restartedCompanies.count(), 0);
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+} // namespace
