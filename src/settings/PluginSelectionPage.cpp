@@ -4,8 +4,8 @@
 #include "platform/TicketPluginLibrary.h"
 
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 namespace settings {
 

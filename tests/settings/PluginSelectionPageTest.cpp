@@ -20,7 +20,10 @@ using namespace settings_test;
 
 namespace {
 
-QString sample(const QString &name) { return QStringLiteral(K27_SOURCE_DIR "/data/plugins/") + name; }
+QString sample(const QString &name)
+{
+    return QStringLiteral(K27_SOURCE_DIR "/data/plugins/") + name;
+}
 
 QStringList items(const QComboBox &list)
 {
