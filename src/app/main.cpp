@@ -21,6 +21,49 @@
 #include "settings/frmOption.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+// Benchmark-only: with K27_BENCH_READY_FD=n set, "ready" is written to descriptor n once both
+// windows have painted for the first time (after that paint is flushed), for the start-up benchmark.
+class BenchReadyReport : public QObject {
+public:
+    explicit BenchReadyReport(std::vector<QWidget *> windows)
+    {
+        bool ok = false;
+        m_fd = qEnvironmentVariableIntValue("K27_BENCH_READY_FD", &ok);
+        if (!ok)
+            return;
+        for (QWidget *w : windows) {
+            m_pending.push_back(w);
+            w->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            std::erase(m_pending, watched);
+            watched->removeEventFilter(this);
+            if (m_pending.empty())
+                QTimer::singleShot(0, this, [fd = m_fd] { [[maybe_unused]] auto n = ::write(fd, "ready\n", 6); });
+        }
+        return false;
+    }
+
+private:
+    int m_fd = -1;
+    std::vector<QObject *> m_pending;
+};
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -69,6 +112,7 @@ int main(int argc, char *argv[])
 
     form1.setControlPanelHost(&controlPanel);
     form1.setOptionsDialogHost(&optionsDialog);
+    BenchReadyReport benchReady({&form1, &controlPanel});
     form1.startUp([&] { ini->LoadIni(); });
     return app.exec();
 }
