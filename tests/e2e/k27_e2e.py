@@ -1,0 +1,665 @@
+#!/usr/bin/python3
+"""End-to-end test of K27 as a user meets it.
+
+Installs K27 into a fresh prefix, starts the installed program in the demo folder (as the desktop
+entry does) on a private Xvfb screen with its own D-Bus session and accessibility bus, and drives it
+like an operator: keypad 系統 1 2 区間 1, リセット, the lamp test, the 40 fare fields against the
+demo route's table, データ送り, 深夜料金, the ticket preview, closing with はい, the settings file
+beside the executable and a second start that puts the windows back.
+
+Run by ctest (label e2e). Screenshots and logs go to --out. Exit 0 pass, 1 fail, 77 skipped (a
+tool of the headless desktop is missing).
+"""
+
+import argparse
+import csv
+import ctypes
+import os
+import re
+import secrets
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+SKIP = 77
+SCREEN = (1024, 600)
+TWIPS = 15  # twips per pixel at 96 dpi, as the settings file stores positions
+PANEL_CAPTION = "ミトラ - 型番:K27"
+CONTROL_CAPTION = "集中操作盤"
+# Where the test puts the windows before closing, so that the second start has something to restore.
+PANEL_MOVED_TO = (40, 24)
+CONTROL_MOVED_TO = (400, 380)
+
+
+class Failure(Exception):
+    pass
+
+
+def log(text):
+    print(f"[{time.monotonic() - START:6.2f}s] {text}", flush=True)
+
+
+START = time.monotonic()
+
+
+# ---------------------------------------------------------------------------------------------
+# Processes: every one is started in a session of its own and carries this run's token in its
+# environment, so that the end of the test can stop exactly what it started, by process id.
+
+class Processes:
+    def __init__(self, env, token):
+        self.env = env
+        self.token = f"K27_E2E_RUN={token}".encode()
+        self.started = []
+
+    def start(self, args, log_path=None, cwd=None, pass_fds=()):
+        out = open(log_path, "ab") if log_path else subprocess.DEVNULL
+        p = subprocess.Popen(args, env=self.env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                             stderr=subprocess.STDOUT, start_new_session=True, pass_fds=pass_fds)
+        if log_path:
+            out.close()
+        self.started.append(p)
+        return p
+
+    def _tagged(self):
+        """Processes that left their group (daemons) but still carry this run's token."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                environ = Path(f"/proc/{entry}/environ").read_bytes()
+            except OSError:
+                continue
+            if self.token in environ.split(b"\0"):
+                found.append(int(entry))
+        return found
+
+    def stop_all(self):
+        for p in reversed(self.started):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        deadline = time.monotonic() + 3
+        for p in self.started:
+            try:
+                p.wait(timeout=max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                pass
+        for p in self.started:
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                p.wait()
+        for pid in self._tagged():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
+# ---------------------------------------------------------------------------------------------
+# X: geometry and screenshots through the command-line tools, the close request through Xlib.
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class X:
+    def __init__(self, display, env):
+        self.display = display
+        self.env = env
+
+    def run(self, *args, check=True):
+        try:
+            r = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{' '.join(args)} did not finish")
+        if check and r.returncode != 0:
+            raise Failure(f"{' '.join(args)} failed: {r.stderr.strip()}")
+        return r.stdout
+
+    def window(self, caption, pid, timeout=20):
+        """The id of the top-level window of process `pid` with exactly this caption."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            out = self.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
+                           f"^{re.escape(caption)}$", check=False)
+            ids = out.split()
+            if ids:
+                return int(ids[0])
+            time.sleep(0.2)
+        raise Failure(f"no window captioned {caption!r} appeared")
+
+    def geometry(self, wid):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", str(wid))
+        v = dict(line.split("=", 1) for line in out.split())
+        return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+    def move(self, wid, pos):
+        self.run("xdotool", "windowmove", str(wid), str(pos[0]), str(pos[1]))
+
+    def click(self, x, y):
+        # No --sync: it waits for ever when the pointer is already there.
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def screenshot(self, wid, path):
+        self.run("import", "-window", "root" if wid is None else str(wid), str(path))
+
+    def request_close(self, wid):
+        """What a window manager's close box does: WM_DELETE_WINDOW to the window."""
+        xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                    ctypes.POINTER(XEvent)]
+        xlib.XFlush.argtypes = [ctypes.c_void_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        dpy = xlib.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise Failure(f"cannot open display {self.display}")
+        try:
+            ev = XEvent()
+            ev.xclient.type = 33  # ClientMessage
+            ev.xclient.window = wid
+            ev.xclient.message_type = xlib.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+            ev.xclient.format = 32
+            ev.xclient.data[0] = xlib.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+            ev.xclient.data[1] = 0  # CurrentTime
+            xlib.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev))
+            xlib.XFlush(dpy)
+        finally:
+            xlib.XCloseDisplay(dpy)
+
+
+# ---------------------------------------------------------------------------------------------
+# The running program seen through its accessible interface: every control is found by its
+# designed name (the accessible description), every shown value read from the accessible name.
+
+class App:
+    def __init__(self, pyatspi, process, x):
+        self.at = pyatspi
+        self.process = process
+        self.x = x
+        self.root = self._find_application()
+        self.controls = {}
+        self.refresh()
+
+    def _find_application(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise Failure(f"K27 ended at start with status {self.process.returncode}")
+            desktop = self.at.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                try:
+                    app = desktop.getChildAtIndex(i)
+                    if app is not None and app.get_process_id() == self.process.pid and \
+                            app.childCount >= 2:
+                        return app
+                except Exception:
+                    continue
+            time.sleep(0.2)
+        raise Failure("K27 did not appear on the accessibility bus")
+
+    def refresh(self):
+        self.controls = {}
+
+        def walk(node):
+            desc = node.description
+            if desc:
+                self.controls.setdefault(desc, node)
+            for i in range(node.childCount):
+                child = node.getChildAtIndex(i)
+                if child is not None and child.getRoleName() != "list item":
+                    walk(child)
+        walk(self.root)
+
+    def __getitem__(self, name):
+        if name not in self.controls:
+            self.refresh()
+        if name not in self.controls:
+            raise Failure(f"no control named {name!r}")
+        return self.controls[name]
+
+    def text(self, name):
+        return self[name].name
+
+    def fields(self):
+        return [self[f"Degit({n})"].name.strip() for n in range(1, 41)]
+
+    def checked(self, name):
+        return self[name].getState().contains(self.at.STATE_CHECKED)
+
+    def enabled(self, name):
+        return self[name].getState().contains(self.at.STATE_ENABLED)
+
+    def click(self, name):
+        """A left click in the middle of the control, through the X server, as a user's mouse."""
+        box = self[name].queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        if box.width <= 0 or box.height <= 0:
+            raise Failure(f"{name} has no place on the screen")
+        self.x.click(box.x + box.width // 2, box.y + box.height // 2)
+
+    def dialogs(self):
+        """Top-level windows beyond the panel and the control panel (message boxes)."""
+        found = []
+        for i in range(self.root.childCount):
+            w = self.root.getChildAtIndex(i)
+            if w is not None and w.name not in (PANEL_CAPTION, CONTROL_CAPTION):
+                found.append(w)
+        return found
+
+    def describe_dialogs(self):
+        texts = []
+        for d in self.dialogs():
+            labels = self.at.findAllDescendants(d, lambda a: a.getRoleName() == "label")
+            texts.append(f"{d.getRoleName()} {d.name!r}: " + " / ".join(a.name for a in labels))
+        return "; ".join(texts) or "none"
+
+
+def wait_until(what, probe, timeout, app=None):
+    """Polls `probe` (returns (ok, seen)) until ok; fails with the last value seen."""
+    deadline = time.monotonic() + timeout
+    seen = None
+    while True:
+        ok, seen = probe()
+        if ok:
+            return seen
+        if time.monotonic() > deadline:
+            extra = f"; dialogs open: {app.describe_dialogs()}" if app else ""
+            raise Failure(f"timed out waiting for {what}; last seen: {seen}{extra}")
+        time.sleep(0.1)
+
+
+# ---------------------------------------------------------------------------------------------
+# The demo route's table (the source the fare file is built from) and the settings file.
+
+def fare_rows(csv_path):
+    rows = []
+    with open(csv_path, encoding="utf-8", newline="") as f:
+        for row in csv.reader(f):
+            if not row or row[0].startswith("#"):
+                continue
+            values = [int(v) for v in row[1:]] + [0] * 151
+            rows.append((row[0], values[:151]))
+    return rows
+
+
+def shown(row, late_night=False):
+    """What fare slots 1…40 show for a stop with section 1: blank for 0, doubled at night."""
+    texts = []
+    for v in row[1][1:41]:
+        if late_night and v != -1:
+            v *= 2
+        texts.append("" if v == 0 else str(v))
+    return texts
+
+
+def diff(expected, seen):
+    return ", ".join(f"Degit({i + 1}) {s!r}≠{e!r}" for i, (e, s) in enumerate(zip(expected, seen))
+                     if e != s) or "none"
+
+
+# The settings file's items in order: i 16-bit, l 32-bit, t text (16-bit byte count + bytes).
+IN4_LAYOUT = [
+    ("FolderInfo", "tt"),
+    ("PanelInfo", "illliiiiiiiiiittt"),
+    ("DegitInfo", "llliiiiiiiiii"),
+    ("ChimeiInfo", "llii"),
+    ("SoundInfo", "ttiiiititttiiiitttt"),
+    ("PreviewInfo", "itiiit"),
+    ("CtrlDataInfo", "illiill"),
+    ("FormInfo", "ll"),
+    ("CustColors", "l" * 17),
+    ("SlotCount", "i"),
+    ("DegitFormat", "iii" * 40),
+]
+
+
+def read_in4(data):
+    records, pos, texts = {}, 0, 0
+    for name, items in IN4_LAYOUT:
+        values = []
+        for kind in items:
+            if kind == "i":
+                values.append(struct.unpack_from("<h", data, pos)[0])
+                pos += 2
+            elif kind == "l":
+                values.append(struct.unpack_from("<i", data, pos)[0])
+                pos += 4
+            else:
+                n = struct.unpack_from("<H", data, pos)[0]
+                values.append(data[pos + 2:pos + 2 + n])
+                pos += 2 + n
+                texts += n
+        records[name] = values
+    return records, pos, texts
+
+
+# ---------------------------------------------------------------------------------------------
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.out = Path(args.out)
+        self.prefix = self.out / "prefix"
+        self.procs = None
+
+    def need_tools(self):
+        missing = [t for t in ("Xvfb", "xdotool", "import", "dbus-daemon", "dbus-send")
+                   if shutil.which(t) is None]
+        for path in ("/usr/libexec/at-spi-bus-launcher",):
+            if not os.access(path, os.X_OK):
+                missing.append(path)
+        try:
+            import pyatspi  # noqa: F401  (imported for real once the buses are up)
+        except ImportError:
+            missing.append("python3-pyatspi")
+        if missing:
+            print("skipped: missing " + ", ".join(missing) + " (bash scripts/install-deps.sh)")
+            sys.exit(SKIP)
+
+    def install(self):
+        if self.out.exists():
+            shutil.rmtree(self.out)
+        self.out.mkdir(parents=True)
+        r = subprocess.run([self.args.cmake, "--install", self.args.build_dir, "--prefix",
+                            str(self.prefix), "--config", self.args.config],
+                           capture_output=True, text=True, timeout=60)
+        (self.out / "install.log").write_text(r.stdout + r.stderr)
+        if r.returncode != 0:
+            raise Failure("cmake --install failed:\n" + r.stdout + r.stderr)
+        self.exe = self.prefix / "lib/k27/K27"
+        self.link = self.prefix / "bin/K27"
+        self.demo = self.prefix / "share/k27/demo"
+        entry = (self.prefix / "share/applications/k27.desktop").read_text(encoding="utf-8")
+        for want in (f'Exec="{self.link}"', f"Path={self.demo}", "Icon=k27"):
+            if want not in entry.splitlines():
+                raise Failure(f"desktop entry lacks {want!r}")
+        for f in ("bin/k27-fare", "share/k27/demo/12.hy3", "share/k27/demo/12tp.csv",
+                  "share/icons/hicolor/scalable/apps/k27.svg"):
+            if not (self.prefix / f).is_file():
+                raise Failure(f"not installed: {f}")
+        if not list((self.prefix / "share/k27/plugins").glob("*.4SP")):
+            raise Failure("no ticket plug-ins installed")
+        if not (self.link.is_symlink() and self.link.resolve() == self.exe.resolve()):
+            raise Failure(f"{self.link} does not lead to {self.exe}")
+        log(f"installed into {self.prefix}")
+
+    def start_desktop(self):
+        runtime = Path(tempfile.mkdtemp(prefix="k27-e2e-"))
+        self.runtime = runtime
+        os.chmod(runtime, 0o700)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "XDG_RUNTIME", "DISPLAY", "WAYLAND"))}
+        env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", XDG_RUNTIME_DIR=str(runtime),
+                   NO_AT_BRIDGE="0", QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   K27_E2E_RUN=secrets.token_hex(8))
+        self.procs = Processes(env, env["K27_E2E_RUN"])
+
+        # Xvfb picks a free display itself and tells us which.
+        rd, wr = os.pipe()
+        self.procs.start(["Xvfb", "-displayfd", str(wr), "-screen", "0",
+                          f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+                         log_path=self.out / "xvfb.log", pass_fds=(wr,))
+        os.close(wr)
+        number = self._read_line(rd, "Xvfb to report its display")
+        env["DISPLAY"] = f":{number}"
+        log(f"Xvfb on :{number}")
+
+        rd, wr = os.pipe()
+        self.procs.start(["dbus-daemon", "--session", "--nofork", f"--print-address={wr}",
+                          f"--address=unix:dir={runtime}"],
+                         log_path=self.out / "dbus.log", pass_fds=(wr,))
+        os.close(wr)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(rd, "the D-Bus session to start")
+
+        self.procs.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                         log_path=self.out / "at-spi.log")
+        wait_until("the accessibility bus", lambda: (self._has_a11y_bus(env), None), 10)
+
+        # pyatspi talks to the buses named in our own environment.
+        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            os.environ[k] = env[k]
+        import pyatspi
+        pyatspi.setTimeout(5000, 15000)
+        self.at = pyatspi
+        self.x = X(env["DISPLAY"], env)
+
+    @staticmethod
+    def _read_line(fd, what, timeout=15):
+        import select
+        data = b""
+        deadline = time.monotonic() + timeout
+        while b"\n" not in data:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                raise Failure(f"timed out waiting for {what}")
+            chunk = os.read(fd, 256)
+            if not chunk:
+                raise Failure(f"{what}: no answer")
+            data += chunk
+        os.close(fd)
+        return data.decode().strip()
+
+    @staticmethod
+    def _has_a11y_bus(env):
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                            "string:org.a11y.Bus"], env=env, capture_output=True, text=True,
+                           timeout=5)
+        return "boolean true" in r.stdout
+
+    def start_k27(self, run):
+        # As the desktop entry starts it: the link in bin, working directory the demo folder.
+        p = self.procs.start([str(self.link)], cwd=self.demo, log_path=self.out / f"k27-{run}.log")
+        app = App(self.at, p, self.x)
+        panel = self.x.window(PANEL_CAPTION, p.pid)
+        control = self.x.window(CONTROL_CAPTION, p.pid)
+        wait_until("the control panel to be drawn", lambda: (app.text("Command2(1)") == "データ送り",
+                                                              app.text("Command2(1)")), 10, app)
+        log(f"K27 started (pid {p.pid}), panel window {panel:#x}, control panel {control:#x}")
+        return p, app, panel, control
+
+    def close_answering_yes(self, p, app, control):
+        self.x.request_close(control)
+
+        def question():
+            for d in app.dialogs():
+                yes = self.at.findDescendant(d, lambda a: a.getRoleName() == "push button" and
+                                             a.name.replace("&", "").startswith("はい"))
+                if yes is not None:
+                    return True, (d, yes)
+            return False, app.describe_dialogs()
+        dialog, yes = wait_until("the closing question", question, 10)
+        labels = [a.name for a in self.at.findAllDescendants(dialog,
+                                                             lambda a: a.getRoleName() == "label")]
+        if "ミトラを終了しますか？" not in labels or dialog.name != "ミトラの終了確認":
+            raise Failure(f"unexpected closing question {dialog.name!r}: {labels}")
+        box = yes.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        self.x.click(box.x + box.width // 2, box.y + box.height // 2)
+        try:
+            code = p.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("K27 did not end after はい")
+        if code != 0:
+            raise Failure(f"K27 ended with status {code}")
+        log("closed with はい")
+
+    def drive(self):
+        rows = fare_rows(Path(self.args.source_dir) / "data/demo/12.csv")
+        p, app, panel, control = self.start_k27(1)
+        if any(app.fields()):
+            raise Failure(f"fare fields not blank at start: {app.fields()}")
+        if app.enabled("Command2(1)"):
+            raise Failure("データ送り enabled before any route setting")
+
+        for key in ("CommandButton1(10)", "CommandButton1(1)", "CommandButton1(2)",
+                    "CommandButton1(11)", "CommandButton1(1)"):
+            app.click(key)
+        wait_until("the read-out 12-1", lambda: ((app.text("Label2(0)"), app.text("Label2(2)")) ==
+                                                 ("12", "1"),
+                                                 (app.text("Label2(0)"), app.text("Label2(2)"))),
+                   5, app)
+        log("keypad: 系統 1 2 区間 1 → 12-1")
+
+        app.click("Command1(1)")
+        pressed = time.monotonic()
+        wait_until("the lamp test (every field 8888)",
+                   lambda: (all(f == "8888" for f in app.fields()), app.fields()), 10, app)
+        lit = time.monotonic()
+        self.x.screenshot(panel, self.out / "panel-lamp-test.png")
+        expect = shown(rows[0])
+        wait_until("the fares of the first stop",
+                   lambda: ((f := app.fields()) == expect, diff(expect, f)), 10, app)
+        lamp = time.monotonic() - lit
+        log(f"lamp test seen {lit - pressed:.2f}s after リセット, fares after {lamp:.2f}s more;"
+            f" stop 1 {rows[0][0]} matches")
+        if lamp < 2.0:
+            raise Failure(f"the lamp test lasted only {lamp:.2f}s")
+        if not app.enabled("Command2(1)"):
+            raise Failure("データ送り still disabled after the route setting")
+
+        for stop in (1, 2, 3):
+            app.click("Command2(1)")
+            expect = shown(rows[stop])
+            wait_until(f"the fares of stop {stop + 1}",
+                       lambda: ((f := app.fields()) == expect, diff(expect, f)), 5, app)
+            log(f"データ送り → stop {stop + 1} {rows[stop][0]} matches")
+
+        app.click("Check2")
+        wait_until("深夜料金 ticked", lambda: (app.checked("Check2"), None), 5, app)
+        time.sleep(0.3)
+        if (f := app.fields()) != shown(rows[3]):
+            raise Failure(f"ticking 深夜料金 changed the display at once: {diff(shown(rows[3]), f)}")
+        app.click("Command2(1)")
+        expect = shown(rows[4], late_night=True)
+        wait_until("the doubled fares of stop 5",
+                   lambda: ((f := app.fields()) == expect, diff(expect, f)), 5, app)
+        log(f"深夜料金 + データ送り → stop 5 {rows[4][0]} shows doubled fares")
+
+        # Moved where the widened control panel fits on the screen; the second start must put
+        # both windows back here.
+        self.x.move(panel, PANEL_MOVED_TO)
+        self.x.move(control, CONTROL_MOVED_TO)
+        wait_until("the windows to move",
+                   lambda: ((g := (self.x.geometry(panel)[:2], self.x.geometry(control)[:2])) ==
+                            (PANEL_MOVED_TO, CONTROL_MOVED_TO), g), 5, app)
+        self.x.screenshot(panel, self.out / "panel.png")
+        self.x.screenshot(control, self.out / "control-panel.png")
+        narrow = self.x.geometry(control)[2]
+        app.click("Check4")
+        wide = wait_until("the ticket preview to open",
+                          lambda: ((g := self.x.geometry(control)[2]) > narrow and
+                                   app.text("Check4") == "<<", (g, app.text("Check4"))), 5, app)[0]
+        self.x.screenshot(control, self.out / "control-panel-preview.png")
+        self.x.screenshot(None, self.out / "screen.png")
+        app.click("Check4")
+        wait_until("the ticket preview to close",
+                   lambda: ((g := self.x.geometry(control)[2]) == narrow and
+                            app.text("Check4") == ">>", (g, app.text("Check4"))), 5, app)
+        log(f"ticket preview opened ({narrow} → {wide} px wide) and closed")
+        self.close_answering_yes(p, app, control)
+
+    def check_settings(self):
+        in4 = self.exe.parent / "K27.in4"
+        strays = [str(f) for f in (self.demo / "K27.in4", self.prefix / "bin/K27.in4") if f.exists()]
+        if strays:
+            raise Failure(f"settings written elsewhere: {strays}")
+        if not in4.is_file():
+            raise Failure(f"no settings file beside the executable ({in4})")
+        data = in4.read_bytes()
+        shutil.copy(in4, self.out / "K27.in4")
+        records, end, texts = read_in4(data)
+        if end != len(data) or len(data) != 478 + texts:
+            raise Failure(f"K27.in4 is {len(data)} bytes, its layout reads {end} with {texts} bytes"
+                          " of text (478 plus the texts expected)")
+        date = records["PreviewInfo"][5]
+        if not re.fullmatch(rb"\d{4}/\d\d/\d\d", date):
+            raise Failure(f"fixed ticket date {date!r}")
+        ctrl, form = records["CtrlDataInfo"], records["FormInfo"]
+        want_ctrl = [v * TWIPS for v in CONTROL_MOVED_TO]
+        want_panel = [v * TWIPS for v in PANEL_MOVED_TO]
+        if ctrl[5:7] != want_ctrl or form != want_panel:
+            raise Failure(f"saved positions {form} / {ctrl[5:7]}, moved to {want_panel} / {want_ctrl}")
+        if ctrl[3] != 1 or ctrl[4] != 0:
+            raise Failure(f"saved 深夜料金 {ctrl[3]} and preview {ctrl[4]}, expected 1 and 0")
+        if records["SlotCount"] != [40]:
+            raise Failure(f"slot count {records['SlotCount']}")
+        log(f"K27.in4 beside the executable: {len(data)} bytes = 478 + {texts} of text")
+
+    def second_start(self):
+        p, app, panel, control = self.start_k27(2)
+        wait_until("the saved window positions",
+                   lambda: ((g := (self.x.geometry(panel)[:2], self.x.geometry(control)[:2])) ==
+                            (PANEL_MOVED_TO, CONTROL_MOVED_TO), g), 10, app)
+        if not app.checked("Check2"):
+            raise Failure("深夜料金 not restored")
+        self.x.screenshot(None, self.out / "second-start.png")
+        log(f"second start: panel at {PANEL_MOVED_TO}, control panel at {CONTROL_MOVED_TO},"
+            " 深夜料金 ticked")
+        self.close_answering_yes(p, app, control)
+
+    def main(self):
+        self.need_tools()
+        try:
+            self.install()
+            self.start_desktop()
+            self.drive()
+            self.check_settings()
+            self.second_start()
+        finally:
+            if self.procs:
+                self.procs.stop_all()
+            if getattr(self, "runtime", None):
+                shutil.rmtree(self.runtime, ignore_errors=True)
+        log(f"passed; screenshots and logs in {self.out}")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build-dir", required=True)
+    ap.add_argument("--source-dir", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--cmake", default="cmake")
+    ap.add_argument("--config", default="Debug")
+    ap.add_argument("--time-limit", type=int, default=100)
+    args = ap.parse_args()
+
+    def too_long(*_):
+        raise Failure(f"the whole test took longer than {args.time_limit}s")
+
+    def terminated(*_):
+        raise Failure("terminated")
+    signal.signal(signal.SIGALRM, too_long)
+    signal.signal(signal.SIGTERM, terminated)
+    signal.alarm(args.time_limit)
+    try:
+        Run(args).main()
+    except Failure as e:
+        log(f"FAILED: {e}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
