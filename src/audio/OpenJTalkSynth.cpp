@@ -37,10 +37,19 @@ OpenJTalkInstall findOpenJTalk()
 }
 
 OpenJTalkSynth::OpenJTalkSynth(OpenJTalkInstall install, QObject *parent)
-    : SpeechSynth(parent), m_install(std::move(install)), m_output(std::make_unique<QAudioOutput>()),
-      m_player(std::make_unique<QMediaPlayer>())
+    : SpeechSynth(parent), m_install(std::move(install))
 {
     m_voice = m_install.voices.value(0);
+}
+
+QMediaPlayer &OpenJTalkSynth::player()
+{
+    // Made at the first line spoken: bringing up the media backend is the dearest part of start-up.
+    if (m_player)
+        return *m_player;
+    m_output = std::make_unique<QAudioOutput>();
+    m_output->setVolume(m_volume);
+    m_player = std::make_unique<QMediaPlayer>();
     m_player->setAudioOutput(m_output.get());
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
@@ -55,12 +64,14 @@ OpenJTalkSynth::OpenJTalkSynth(OpenJTalkInstall install, QObject *parent)
         if (error != QMediaPlayer::NoError && m_state == SpeechEngine::State::Speaking)
             setState(SpeechEngine::State::Error);
     });
+    return *m_player;
 }
 
 OpenJTalkSynth::~OpenJTalkSynth()
 {
     dropProcess();
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
 }
 
 QList<VoiceChoice> OpenJTalkSynth::voices() const
@@ -76,7 +87,9 @@ void OpenJTalkSynth::apply(const SpeechSettings &settings)
     m_voice = m_install.voices.contains(settings.voice) ? settings.voice : m_install.voices.value(0);
     m_speed = std::pow(2.0, settings.rate / 10.0); // half to double speed
     m_halfTones = settings.pitch * 0.6;            // up to six half-tones either way
-    m_output->setVolume(float(settings.volume) / float(SpeechSettings::kMaxVolume));
+    m_volume = float(settings.volume) / float(SpeechSettings::kMaxVolume);
+    if (m_output)
+        m_output->setVolume(m_volume);
 }
 
 QStringList OpenJTalkSynth::arguments(const QString &textFile, const QString &wavFile) const
@@ -118,8 +131,10 @@ void OpenJTalkSynth::dropProcess()
 bool OpenJTalkSynth::stop()
 {
     dropProcess();
-    m_player->stop();
-    m_player->setSource(QUrl());
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
     if (!m_wav.isEmpty())
         QFile::remove(m_wav);
     m_wav.clear();
@@ -177,7 +192,7 @@ void OpenJTalkSynth::synthesised(int serial, bool ok)
         setState(SpeechEngine::State::Error);
         return;
     }
-    m_player->setSource(QUrl::fromLocalFile(m_wav));
+    player().setSource(QUrl::fromLocalFile(m_wav));
     m_player->play();
 }
 

@@ -44,6 +44,7 @@ private:
     void setState(SpeechEngine::State state);
     void synthesised(int serial, bool ok);
     void dropProcess();
+    QMediaPlayer &player();
 
     OpenJTalkInstall m_install;
     QString m_voice;
@@ -51,6 +52,7 @@ private:
     double m_halfTones = 0.0;
     QTemporaryDir m_dir;
     QProcess *m_process = nullptr;
+    float m_volume = 1.0f;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
     int m_serial = 0;
