@@ -24,18 +24,28 @@ constexpr QPointF kDotGridOrigin(-0.28, 14.625);
 DotMatrixRasterizer::DotMatrixRasterizer()
 {
     installFontSubstitutions();
-    const QString families[2] = {kDotMatrixGothic, kDotMatrixMincho};
-    for (int face = 0; face < 2; ++face) {
-        for (int bold = 0; bold < 2; ++bold) {
-            Face &f = m_faces[face][bold];
-            f.font = QFont(families[face]);
-            f.font.setPixelSize(kScratch);
-            f.font.setStyleStrategy(QFont::NoAntialias);
-            f.dotGrid = QFontInfo(f.font).family() == u"DotGothic16";
-            // A dot face has no bold of its own; it is overstruck one dot to the right instead.
-            f.font.setBold(bold && !f.dotGrid);
+}
+
+const DotMatrixRasterizer::Face &DotMatrixRasterizer::faceFor(core::dotmatrix::FontFace face, bool bold)
+{
+    // Resolved at the first glyph, not at creation: looking the faces up opens the font files, which
+    // start-up does not need for a board that has nothing to show yet.
+    if (!m_facesResolved) {
+        m_facesResolved = true;
+        const QString families[2] = {kDotMatrixGothic, kDotMatrixMincho};
+        for (int i = 0; i < 2; ++i) {
+            for (int b = 0; b < 2; ++b) {
+                Face &f = m_faces[i][b];
+                f.font = QFont(families[i]);
+                f.font.setPixelSize(kScratch);
+                f.font.setStyleStrategy(QFont::NoAntialias);
+                f.dotGrid = QFontInfo(f.font).family() == u"DotGothic16";
+                // A dot face has no bold of its own; it is overstruck one dot to the right instead.
+                f.font.setBold(b && !f.dotGrid);
+            }
         }
     }
+    return m_faces[int(face)][bold ? 1 : 0];
 }
 
 DotPattern DotMatrixRasterizer::pattern(const QString &glyph, core::dotmatrix::FontFace face, bool bold,
@@ -44,7 +54,7 @@ DotPattern DotMatrixRasterizer::pattern(const QString &glyph, core::dotmatrix::F
     const Key key{glyph, quint8(face), bold, qint16(dx), qint16(dy)};
     if (auto it = m_cache.constFind(key); it != m_cache.cend())
         return *it;
-    const DotPattern p = rasterize(glyph, m_faces[int(face)][bold ? 1 : 0], bold, dx, dy);
+    const DotPattern p = rasterize(glyph, faceFor(face, bold), bold, dx, dy);
     m_cache.insert(key, p);
     return p;
 }

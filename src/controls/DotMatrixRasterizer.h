@@ -48,7 +48,9 @@ private:
     };
 
     DotPattern rasterize(const QString &glyph, const Face &face, bool bold, int dx, int dy) const;
+    const Face &faceFor(core::dotmatrix::FontFace face, bool bold);
 
+    bool m_facesResolved = false;
     Face m_faces[2][2]; // [face][bold]
     QHash<Key, DotPattern> m_cache;
 };
