@@ -530,15 +530,14 @@ std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &r)
 SettingsLoad loadSettingsFile(const QString &path)
 {
     SettingsLoad load;
+    // The existence test is silent: no file, a folder or device of that name, or one that cannot be
+    // opened all count as no settings. Only a regular file is opened, so a pipe never blocks the start.
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    if (path.isEmpty() || !info.isFile())
         return load;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !info.isFile()) {
-        load.status = SettingsLoad::Status::Failed;
-        load.error = error(kFileAccess);
+    if (!file.open(QIODevice::ReadOnly))
         return load;
-    }
     const QByteArray bytes = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();

@@ -82,7 +82,8 @@ std::optional<SettingsError> applyPreviewInfo(const PreviewInfo &record, Options
 // check box values 0 or 1. Positions are any value (windows may be restored off-screen).
 std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &record);
 
-// Loading from disk: a missing file is no error and gives nothing.
+// Loading from disk: a missing file, or anything at the path that cannot be opened as a file, is no
+// error and gives nothing.
 struct SettingsLoad {
     enum class Status { Missing, Failed, Read };
     Status status = Status::Missing;

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace core;
 
 namespace {
@@ -413,11 +415,15 @@ TEST(SettingsFile, LoadingTellsMissingFromDamaged)
     EXPECT_EQ(loadSettingsFile(path).status, SettingsLoad::Status::Missing);
     EXPECT_EQ(loadSettingsFile(QString()).status, SettingsLoad::Status::Missing);
 
+    // The existence test stays silent for whatever cannot be opened as a file; a pipe must not block.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("K27.in4")));
     const SettingsLoad folder = loadSettingsFile(path);
-    EXPECT_EQ(folder.status, SettingsLoad::Status::Failed);
-    EXPECT_TRUE(folder.error);
+    EXPECT_EQ(folder.status, SettingsLoad::Status::Missing);
+    EXPECT_FALSE(folder.error);
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("K27.in4")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(loadSettingsFile(path).status, SettingsLoad::Status::Missing);
+    ASSERT_TRUE(QFile::remove(path));
 
     ASSERT_FALSE(saveSettingsFile(path, changedFile()));
     const SettingsLoad read = loadSettingsFile(path);
