@@ -89,16 +89,17 @@ class Started:
 
 
 def startup(k27, bare, runs, cwd):
-    """Alternates the two programs run by run; the first of each pair changes every run."""
-    times = {"k27": [], "bare": []}
-    rss = {"k27": [], "bare": []}
-    programs = {"k27": [str(k27)], "bare": [str(bare)]}
+    """Alternates the programs run by run; which one goes first changes every run."""
+    programs = {"k27": [str(k27)], "bare": [str(bare)], "text": [str(bare), "--text"]}
+    times = {name: [] for name in programs}
+    rss = {name: [] for name in programs}
+    names = list(programs)
     for i in range(runs):
-        order = ["bare", "k27"] if i % 2 == 0 else ["k27", "bare"]
+        order = names[i % len(names):] + names[:i % len(names)]
         for name in order:
             s = Started(programs[name], cwd)
             times[name].append(s.seconds * 1000)
-            if i < 5:
+            if i < 6:
                 time.sleep(1.0)  # settled: timers, deferred work and the allocator's growth done
                 rss[name].append(proc_status_kib(s.pid, "VmHWM"))
             s.stop()
@@ -215,8 +216,11 @@ def main():
         log(f"start-up: {a.runs} alternated runs of K27 and the bare window")
         times, rss = startup(k27, bare, a.runs, cwd)
         k_med, b_med = statistics.median(times["k27"]), statistics.median(times["bare"])
+        t_med = statistics.median(times["text"])
         rows.append(("Start-up to both windows painted (median of %d)" % a.runs, f"{k_med:.1f} ms",
                      f"{b_med:.1f} ms", k_med / b_med, "≤ 1.3×", k_med / b_med <= 1.3))
+        rows.append(("  for reference: against a bare window showing one line of Japanese text", f"{k_med:.1f} ms",
+                     f"{t_med:.1f} ms", k_med / t_med, "—", None))
 
         log("idle CPU of K27 and the bare window")
         k27_idle = idle_cpu([str(k27)], cwd, seconds)
@@ -248,9 +252,12 @@ def main():
 
         k27_rss = statistics.median(rss["k27"])
         bare_rss = statistics.median(rss["bare"])
+        text_rss = statistics.median(rss["text"])
         growth = step["rss_steps_kib"] - step["rss_idle_kib"]
         rows.append(("Peak RSS, K27 idle", f"{k27_rss / 1024:.1f} MiB", f"{bare_rss / 1024:.1f} MiB",
                      k27_rss / bare_rss, "≤ 1.5×", k27_rss / bare_rss <= 1.5))
+        rows.append(("  for reference: against a bare window showing one line of Japanese text",
+                     f"{k27_rss / 1024:.1f} MiB", f"{text_rss / 1024:.1f} MiB", k27_rss / text_rss, "—", None))
         after = k27_rss + growth
         rows.append((f"Peak RSS, K27 after {a.steps} steps (idle + the panel's growth over the steps)",
                      f"{after / 1024:.1f} MiB", f"{bare_rss / 1024:.1f} MiB", after / bare_rss, "≤ 1.5×",
@@ -292,7 +299,8 @@ def main():
 
     detail = [
         f"- Start-up, K27: median {k_med:.1f} ms, min {min(times['k27']):.1f}, max {max(times['k27']):.1f}; "
-        f"bare window: median {b_med:.1f} ms, min {min(times['bare']):.1f}, max {max(times['bare']):.1f}.",
+        f"bare window: median {b_med:.1f} ms, min {min(times['bare']):.1f}, max {max(times['bare']):.1f}; "
+        f"with a line of Japanese text: median {t_med:.1f} ms.",
         f"- Idle CPU: K27 {k27_idle * 100:.2f} % of a core, bare window {bare_idle * 100:.2f} %, "
         f"panel harness {idle['idle_cpu_fraction'] * 100:.2f} %.",
         f"- Data steps: {step['steps']:.0f} forward steps, median {fmt_us(med)}, p99 {fmt_us(p99)}, "
@@ -305,7 +313,8 @@ def main():
         f"{frame['scroll_max_gap_ms']:.1f} ms.",
         f"- Scroll at the board's own pace, one pass per millisecond at Speed 5: "
         f"{own['scroll_cpu_fraction'] * 100:.2f} % of a core.",
-        f"- Peak RSS: K27 idle {k27_rss / 1024:.1f} MiB, bare window {bare_rss / 1024:.1f} MiB; panel harness "
+        f"- Peak RSS: K27 idle {k27_rss / 1024:.1f} MiB, bare window {bare_rss / 1024:.1f} MiB, with a line of "
+        f"Japanese text {text_rss / 1024:.1f} MiB; panel harness "
         f"{step['rss_idle_kib'] / 1024:.1f} MiB before the route and {step['rss_steps_kib'] / 1024:.1f} MiB "
         f"after {step['steps']:.0f} steps.",
     ]
