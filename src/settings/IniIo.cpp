@@ -53,11 +53,13 @@ void IniIo::LoadIni()
         report(core::loadErrorText(*error));
         return;
     }
+    // The control panel assigns its fields in order and stops at a value its controls refuse, so
+    // the window position before a bad scroll value is restored all the same; the load ends there.
+    m_controlPanel.SetCtrlDataInfo(file.ctrl);
     if (const auto error = core::checkCtrlDataInfo(file.ctrl)) {
         report(core::loadErrorText(*error));
         return;
     }
-    m_controlPanel.SetCtrlDataInfo(file.ctrl);
     m_panel.SetFormInfo(file.form);
     m_dialog.SetProp();
 }

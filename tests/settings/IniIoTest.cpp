@@ -183,8 +183,10 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
          380,
          [](const core::Options &o, const RecordingTargets &t) {
              EXPECT_EQ(o, changedOptions());
-             EXPECT_TRUE(t.calls(u"SetCtrlDataInfo"_qs).isEmpty());
+             // The control panel applies what comes before the refused value; nothing after it.
+             EXPECT_EQ(t.calls(u"SetCtrlDataInfo"_qs).size(), 1);
              EXPECT_TRUE(t.calls(u"SetFormInfo"_qs).isEmpty());
+             EXPECT_TRUE(t.calls(u"setSeiriNumVisible"_qs).isEmpty());
          }},
     };
     for (const Case &c : cases) {
