@@ -151,6 +151,83 @@ TEST(SettingsFile, DoubleByteTextIsStoredWithItsByteLength)
     EXPECT_EQ(bytes.mid(0, 8), QByteArray("\x06\x00", 2) + text::encodeCp932(u"運賃表"));
 }
 
+// The bytes of a file with every field set, laid down item by item in the Windows layout (not
+// through the writer), so that a field moved in both the reader and the writer is still caught.
+TEST(SettingsFile, EveryFieldSitsWhereWindowsPutsIt)
+{
+    QByteArray expected;
+    auto i16 = [&](int v) {
+        const auto u = std::uint16_t(std::int16_t(v));
+        expected += char(u & 0xFF);
+        expected += char(u >> 8);
+    };
+    auto i32 = [&](std::int64_t v) {
+        const auto u = std::uint32_t(std::int32_t(v));
+        for (int shift = 0; shift < 32; shift += 8)
+            expected += char((u >> shift) & 0xFF);
+    };
+    auto txt = [&](const char16_t *t) {
+        const QByteArray b = text::encodeCp932(QString::fromUtf16(t));
+        i16(int(b.size()));
+        expected += b;
+    };
+
+    Options o;
+    o.Text2 = {u"運賃"_qs, u"B"_qs};
+    txt(u"運賃"), txt(u"B");
+    o.Check1 = false, o.Command5 = {0x00010203, 0x00040506, 0x00070809}, o.Combo2 = 7, o.Check2 = true;
+    o.Option3Panel = 1, o.userPanel = {true, false, true}, o.txtSelectPanel = {u"p0"_qs, u"p1"_qs, u"p2"_qs};
+    i16(0), i32(0x00010203), i32(0x00040506), i32(0x00070809), i16(7), i16(1);
+    i16(0), i16(-1); // Option3(0), (1)
+    i16(0), i16(-1); // Option3(7) OFF built-in, (6) OFF user panel
+    i16(-1), i16(0); // Option3(3) ON1 built-in, (2) ON1 user panel
+    i16(0), i16(-1); // Option3(4) ON2 built-in, (5) ON2 user panel
+    txt(u"p0"), txt(u"p1"), txt(u"p2");
+    o.Command8 = {0x00111111, 0x00222222, 0x00333333};
+    o.Check3 = {true, true, false, true, false}, o.Combo4 = {10, 11, 12, 13, 140};
+    i32(0x00111111), i32(0x00222222), i32(0x00333333);
+    i16(1), i16(10), i16(0);   // Check3(0), Combo4(0), Check3(4)
+    i16(1), i16(11);           // Check3(1), Combo4(1)
+    i16(0), i16(12);           // Check3(2), Combo4(2)
+    i16(1), i16(140), i16(13); // Check3(3), Combo4(4) column, Combo4(3) slot
+    o.Command9 = {0x00444444, 0x00555555}, o.Combo3 = 3, o.Check4 = true;
+    i32(0x00444444), i32(0x00555555), i16(3), i16(1);
+    for (const int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
+        o.txtSelectSound[std::size_t(i)] = u"s"_qs + QString::number(i);
+    o.Option2Step = 1, o.Option6 = 0, o.Combo1 = 99, o.Option2Tape = 0, o.Option7 = 1;
+    txt(u"s0"), txt(u"s1");
+    i16(0), i16(-1), i16(-1), i16(0); // Option2(0), Option2(1), Option6(0), Option6(1)
+    txt(u"s7"), i16(99), txt(u"s8"), txt(u"s9"), txt(u"s10");
+    i16(-1), i16(0), i16(0), i16(-1); // Option2(2), Option2(3), Option7(0), Option7(1)
+    txt(u"s3"), txt(u"s4"), txt(u"s5"), txt(u"s6");
+    o.chkUseSeiriPrev = true, o.txtSeiriPlgDir = u"x.4SP"_qs, o.Option4 = 1, o.Label10 = u"2026/12/09"_qs;
+    i16(1), txt(u"x.4SP"), i16(0), i16(-1), i16(0), txt(u"2026/12/09");
+
+    SettingsFile file;
+    file.options = optionInfoOf(o);
+    file.ctrl = {1, {1500, 250}, 1, 0, -15, 30000};
+    i16(1), i32(1500), i32(250), i16(1), i16(0), i32(-15), i32(30000);
+    file.form = {-300, 450};
+    i32(-300), i32(450);
+    for (std::size_t i = 0; i < file.custColors.size(); ++i) {
+        file.custColors[i] = Colour(0x00100000 + i);
+        i32(0x00100000 + std::int64_t(i));
+    }
+    i16(40);
+    for (int i = 0; i < kDegitFormatCount; ++i) {
+        file.degitFormats[std::size_t(i)] = {std::int16_t(i % 4), std::int16_t(i % 3), std::int16_t(i % 5)};
+        i16(i % 4), i16(i % 3), i16(i % 5); // Shift, ZeroMode, FillZero
+    }
+
+    EXPECT_EQ(bytesOf(file).toHex(' '), expected.toHex(' '));
+    const SettingsReadResult read = readSettingsFile(expected);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.file, file);
+    Options restored;
+    EXPECT_FALSE(applyAll(read.file.options, restored));
+    EXPECT_EQ(restored, o);
+}
+
 TEST(SettingsFile, EveryFieldRoundTrips)
 {
     const SettingsFile file = changedFile();
