@@ -28,8 +28,11 @@ LoadedPicture loadPanelPicture(const QString &path)
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
-    if (!image.isNull())
+    if (!image.isNull()) {
+        // Qt takes an "@2x" in the file name as a pixel ratio; a panel picture stands at its pixel size.
+        image.setDevicePixelRatio(1.0);
         return {std::move(image), 0};
+    }
     if (reader.error() == QImageReader::DeviceError)
         return {{}, backlight_error::DeviceIo};
     return {{}, backlight_error::InvalidPicture};

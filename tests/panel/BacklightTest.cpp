@@ -123,6 +123,12 @@ TEST_F(BacklightTest, UserPictureStandsAtItsOwnSizeFromTheTopLeft)
     userPanel(2, u"large.bmp"_s);
     form->Option4_Click(2);
     EXPECT_EQ(form->grab().toImage().pixelColor(520, 240), QColor(Qt::blue));  // cut at the window's edge
+
+    // A name ending in "@2x" does not make the picture a high-resolution one drawn at half size.
+    ASSERT_TRUE(QFile::copy(path(u"small.png"_s), path(u"small@2x.png"_s)));
+    userPanel(2, u"small@2x.png"_s);
+    form->Option4_Click(2);
+    EXPECT_EQ(form->grab().toImage().pixelColor(90, 45), QColor(Qt::red));
 }
 
 TEST_F(BacklightTest, LoaderMapsFailuresToTheMessageGroups)
