@@ -81,6 +81,12 @@ MediaSoundBackend::~MediaSoundBackend()
 MediaSoundBackend::Channel &MediaSoundBackend::channel(const QString &alias)
 {
     Channel &ch = m_channels[alias];
+    // A player keeps its last error across new sources, so one broken file would leave the
+    // channel silent for good: a player that has failed is replaced.
+    if (ch.player && ch.player->error() != QMediaPlayer::NoError) {
+        ch.player.reset();
+        ch.output.reset();
+    }
     if (!ch.player) {
         ch.output = std::make_unique<QAudioOutput>();
         ch.player = std::make_unique<QMediaPlayer>();

@@ -90,7 +90,8 @@ TEST_F(MediaSoundBackendTest, ChannelsPlaySideBySide)
     EXPECT_FALSE(playing(m_backend, "K27S2"));
 }
 
-// A file that is not a sound cannot be opened: the call returns at once, silent.
+// A file that is not a sound cannot be opened: the call returns at once, silent, and the
+// channel's next sound plays.
 TEST_F(MediaSoundBackendTest, BrokenFileIsSilent)
 {
     const QString broken = path("broken.wav");
@@ -103,6 +104,14 @@ TEST_F(MediaSoundBackendTest, BrokenFileIsSilent)
     m_channels.PlaySnd(broken, QStringLiteral("S2"), true, 0);
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(m_backend.player(QStringLiteral("K27S2")), nullptr);
+
+    const QString tone = path("tone.wav");
+    ASSERT_TRUE(testsounds::makeTone(tone, 0.5));
+    timer.restart();
+    m_channels.PlaySnd(tone, QStringLiteral("S2"), true, 0);
+    EXPECT_GE(timer.elapsed(), 400);
+    ASSERT_NE(m_backend.player(QStringLiteral("K27S2")), nullptr);
+    EXPECT_EQ(m_backend.player(QStringLiteral("K27S2"))->mediaStatus(), QMediaPlayer::EndOfMedia);
 }
 
 } // namespace
