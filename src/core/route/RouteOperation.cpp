@@ -55,8 +55,10 @@ void RouteOperation::Command1_Click(int index)
         m_ports.display.setSlotValue(slot, DigitValue{std::int32_t(0)});
     m_ports.controlPanel.enableStepping();
 
-    m_state.KeptDate = m_options.Option4 == 2 ? m_options.Label10
-                                              : m_ports.clock.now().date().toString(QStringLiteral("MM-dd-yyyy"));
+    // Only the two system-date modes keep today; the fixed date, or no mode at all, keeps Label10.
+    m_state.KeptDate = m_options.Option4 == 0 || m_options.Option4 == 1
+                           ? m_ports.clock.now().date().toString(QStringLiteral("MM-dd-yyyy"))
+                           : m_options.Label10;
     DispData(m_state.StopIndex + 1);
 }
 

@@ -252,6 +252,19 @@ TEST_F(RouteOperationTest, InformationDigitsOverrideInOrder)
     EXPECT_EQ(slot(3), QStringLiteral("\"00012\""));
 }
 
+TEST_F(RouteOperationTest, KeptDateIsTodayOnlyInTheSystemDateModes)
+{
+    options.Label10 = QStringLiteral("2025/12/24");
+    // −1: a settings file that selected no date mode.
+    const std::pair<int, const char16_t *> table[] = {
+        {0, u"01-05-2026"}, {1, u"01-05-2026"}, {2, u"2025/12/24"}, {-1, u"2025/12/24"}};
+    for (const auto &[mode, kept] : table) {
+        options.Option4 = mode;
+        setRoute(QStringLiteral("12"), QStringLiteral("1"));
+        EXPECT_EQ(operation.state().KeptDate, QString::fromUtf16(kept)) << mode;
+    }
+}
+
 TEST(RoutePaths, FolderAndRoutePart)
 {
     const QString sep = QDir::separator();
