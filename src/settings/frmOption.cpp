@@ -114,6 +114,7 @@ frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library
         grey.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(grey);
     setAutoFillBackground(true);
+    // 9570 × 5610 twips as the client area: "OK" at y 5145 + 375 fits only inside it, not under a title bar.
     setFixedSize(px(9570), px(5610));
     buildWindow();
     Form_Load();
