@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
                                         .tickets = companion,
                                         .messenger = messenger,
                                         .clock = clock,
-                                        .showOptionsDialog = [&] { optionsDialog.exec(); },
+                                        // A child window of the panel, which the caller has just disabled.
+                                        .showOptionsDialog = [&] { optionsDialog.setEnabled(true); optionsDialog.exec(); },
                                         .SaveIni = [&] { ini->SaveIni(); },
                                         .baseName = {},
                                         .version = {},
