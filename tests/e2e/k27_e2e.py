@@ -260,11 +260,12 @@ class App:
         self.x.click(box.x + box.width // 2, box.y + box.height // 2)
 
     def dialogs(self):
-        """Top-level windows beyond the panel and the control panel (message boxes)."""
+        """Shown top-level windows beyond the panel and the control panel (dialogs, message boxes)."""
         found = []
         for i in range(self.root.childCount):
             w = self.root.getChildAtIndex(i)
-            if w is not None and w.name not in (PANEL_CAPTION, CONTROL_CAPTION):
+            if w is not None and w.name not in (PANEL_CAPTION, CONTROL_CAPTION) and \
+                    w.getState().contains(self.at.STATE_SHOWING):
                 found.append(w)
         return found
 
@@ -480,6 +481,12 @@ class Run:
         log(f"K27 started (pid {p.pid}), panel window {panel:#x}, control panel {control:#x}")
         return p, app, panel, control
 
+    def _shown_dialog(self, app, caption):
+        for d in app.dialogs():
+            if d.name == caption:
+                return True, d
+        return False, app.describe_dialogs()
+
     def close_answering_yes(self, p, app, control):
         self.x.request_close(control)
 
@@ -557,6 +564,22 @@ class Run:
                    lambda: ((f := app.fields()) == expect, diff(expect, f)), 5, app)
         log(f"深夜料金 + データ送り → stop 5 {rows[4][0]} shows doubled fares")
 
+        # The options dialog opens usable while both windows wait for it, and OK gives them back.
+        app.click("Command4")
+        options = wait_until("the options dialog", lambda: self._shown_dialog(app, "オプション"), 5, app)
+        ok = self.at.findDescendant(options, lambda a: a.getRoleName() == "push button" and
+                                    a.name == "OK")
+        if ok is None or not ok.getState().contains(self.at.STATE_ENABLED):
+            raise Failure("the options dialog's OK cannot be pressed")
+        if app.enabled("Command2(1)"):
+            raise Failure("the control panel stays usable while the options dialog is open")
+        box = ok.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        self.x.click(box.x + box.width // 2, box.y + box.height // 2)
+        wait_until("the options dialog to close and the control panel to come back",
+                   lambda: (not self._shown_dialog(app, "オプション")[0] and
+                            app.enabled("Command2(1)"), app.describe_dialogs()), 5, app)
+        log("設定... → OK")
+
         # Moved where the widened control panel fits on the screen; the second start must put
         # both windows back here.
         self.x.move(panel, PANEL_MOVED_TO)
@@ -627,6 +650,13 @@ class Run:
             self.drive()
             self.check_settings()
             self.second_start()
+        except Failure:
+            if getattr(self, "x", None):
+                try:
+                    self.x.screenshot(None, self.out / "failure.png")
+                except Failure:
+                    pass
+            raise
         finally:
             if self.procs:
                 self.procs.stop_all()
