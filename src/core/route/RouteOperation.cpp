@@ -28,6 +28,13 @@ QString RouteOperation::fareFilePath(const QString &folder, const QString &route
     return withSeparator(folder) + routePart(routeText) + QStringLiteral(".hy3");
 }
 
+std::optional<int> RouteOperation::listItem(int listIndex, int items)
+{
+    if (listIndex < 0 || listIndex >= items)
+        return std::nullopt;
+    return listIndex + 1;
+}
+
 void RouteOperation::fail(const QString &text)
 {
     m_ports.messenger.show(Message{.text = text});
@@ -126,15 +133,22 @@ void RouteOperation::DispData(int nIndex)
         m_ports.display.setSlotValue(slot, DigitValue{v});
     }
 
-    const auto infoSlot = [this](int combo) { return m_options.Combo4[size_t(combo)] + 1; };
+    // A list without a selection (a settings file may clear one) names no slot or column: that
+    // line shows nothing rather than slot 0 or the ticket number.
+    const auto infoSlot = [this](int combo) { return listItem(m_options.Combo4[size_t(combo)], kSlotItems); };
     if (m_options.Check3[0])
-        m_ports.display.setSlotValue(infoSlot(0), DigitValue{std::int32_t(m_options.Check3[4] ? nIndex - 1 : nIndex)});
+        if (const auto slot = infoSlot(0))
+            m_ports.display.setSlotValue(*slot, DigitValue{std::int32_t(m_options.Check3[4] ? nIndex - 1 : nIndex)});
     if (m_options.Check3[1])
-        m_ports.display.setSlotValue(infoSlot(1), DigitValue{std::int32_t(stop.Column[0])});
+        if (const auto slot = infoSlot(1))
+            m_ports.display.setSlotValue(*slot, DigitValue{std::int32_t(stop.Column[0])});
     if (m_options.Check3[2])
-        m_ports.display.setSlotValue(infoSlot(2), DigitValue{m_state.RouteText});
+        if (const auto slot = infoSlot(2))
+            m_ports.display.setSlotValue(*slot, DigitValue{m_state.RouteText});
     if (m_options.Check3[3])
-        m_ports.display.setSlotValue(infoSlot(3), DigitValue{std::int32_t(stop.Column[size_t(m_options.Combo4[4] + 1)])});
+        if (const auto slot = infoSlot(3))
+            if (const auto column = listItem(m_options.Combo4[4], kColumnItems))
+                m_ports.display.setSlotValue(*slot, DigitValue{std::int32_t(stop.Column[size_t(*column)])});
 
     m_ports.controlPanel.drawTicketPreview(nIndex);
     m_ports.clock.yieldToPaint();
@@ -146,7 +160,10 @@ std::optional<QString> RouteOperation::stepSound(int row) const
 {
     if (m_options.Option2Step == 0)
         return m_options.txtSelectSound[7];
-    const std::int16_t d = m_table.row(row).Column[size_t(m_options.Combo1 + 1)];
+    const std::optional<int> column = listItem(m_options.Combo1, kColumnItems);
+    if (!column)
+        return std::nullopt;
+    const std::int16_t d = m_table.row(row).Column[size_t(*column)];
     if (d < 1 || d > 3)
         return std::nullopt;
     return m_options.txtSelectSound[size_t(7 + d)];

@@ -54,6 +54,8 @@ private:
     void fail(const QString &text);
     // The step sound chosen by the options for the stop reached; nothing for a silent step.
     std::optional<QString> stepSound(int row) const;
+    // The slot or column (1-based) that a list index names, nothing for no selection.
+    static std::optional<int> listItem(int listIndex, int items);
 
     const Options &m_options;
     RoutePorts m_ports;

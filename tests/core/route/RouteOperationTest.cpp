@@ -252,6 +252,31 @@ TEST_F(RouteOperationTest, InformationDigitsOverrideInOrder)
     EXPECT_EQ(slot(3), QStringLiteral("\"00012\""));
 }
 
+// A settings file can leave a list without a selection; the ticket number (column 0) must not stand in.
+TEST_F(RouteOperationTest, ListsWithoutSelectionNameNoSlotAndNoColumn)
+{
+    std::vector<StopRecord> route = makeRoute(3);
+    for (StopRecord &r : route) {
+        r.Column.fill(0);
+        r.Column[0] = 2;  // would choose a step sound, and would show if read as a column
+    }
+    writeRoute(QStringLiteral("9.hy3"), route);
+    options.Check3 = {true, true, true, true, false};
+    options.Combo4 = {-1, -1, -1, 5, -1};
+    options.Option2Step = 1;
+    options.Combo1 = -1;
+    options.txtSelectSound[9] = QStringLiteral("two.wav");
+    setRoute(QStringLiteral("9"), QStringLiteral("1"));
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_EQ(slot(i), QStringLiteral("0")) << i;
+
+    ports.log.clear();
+    operation.Command2_Click(1);
+    EXPECT_TRUE(ports.calls(QStringLiteral("PlaySnd")).isEmpty());
+    EXPECT_EQ(ports.calls(QStringLiteral("slot")).size(), 40);  // the fares only
+    EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所2"));
+}
+
 TEST_F(RouteOperationTest, KeptDateIsTodayOnlyInTheSystemDateModes)
 {
     options.Label10 = QStringLiteral("2025/12/24");
