@@ -98,7 +98,11 @@ int main(int argc, char *argv[])
                                         .messenger = messenger,
                                         .clock = clock,
                                         // A child window of the panel, which the caller has just disabled.
-                                        .showOptionsDialog = [&] { optionsDialog.setEnabled(true); optionsDialog.exec(); },
+                                        .showOptionsDialog =
+                                            [&] {
+                                                optionsDialog.setEnabled(true);
+                                                optionsDialog.exec();
+                                            },
                                         .SaveIni = [&] { ini->SaveIni(); },
                                         .baseName = {},
                                         .version = {},
