@@ -385,12 +385,50 @@ Other benchmarks of the same program:
 
 ## Changes made for these figures
 
-- The seven-segment field built its face by filling antialiased glyph outlines, up to eight paths
-  per redraw: 25 µs per field, about 1.1 ms for the 40 fields of one stop, which put a data step at
-  1.14 ms median (1.52 ms p99), over 1/16 of a frame. The face is now assembled from rendered cells
-  shared by all fields (background, unlit glyph, lit glyph), copied where they stand; a test checks
-  that the face is pixel for pixel the one drawn glyph by glyph, and fractional screen scales still
-  draw in place. A field's redraw is now about 1.7 µs, a data step about 0.2 ms median.
+Before figures are from the first run of this script on the same machine (quick run, same floors).
+
+- Data step. The seven-segment field built its face by filling antialiased glyph outlines, up to
+  eight paths per redraw: 25 µs per field, so the 40 fields of one stop took about 1.1 ms and a data
+  step measured 1.14 ms median, 1.52 ms p99, over 1/16 of a frame (1.04 ms). The face is now put
+  together from rendered cells (background, unlit glyph, lit glyph) shared by all fields and copied
+  where they stand; a test checks that the face is pixel for pixel the one drawn glyph by glyph, and
+  fractional screen scales still draw in place. A field's redraw is now about 1.6 µs, a data step
+  0.1–0.2 ms median.
+- Start-up. The Open JTalk speech engine made its audio player when it was created, which the
+  control panel's load does to decide whether speech is available: that brought up the whole media
+  backend (GStreamer, its plug-in registry, the audio device monitor) before the first paint. The
+  player is now made at the first line spoken. Start-up went from 111 ms (7.8× the bare window) to
+  about 40–45 ms, and the idle peak RSS from 57 MiB (2.75×) to about 41 MiB.
+- Start-up. The stop-name board's rasteriser looked up its four font faces when it was created,
+  opening the font files; it now does so at its first glyph (the board has nothing to show before
+  the first route setting).
+
+## Where the rest of start-up and memory goes
+
+Timed inside K27 on this machine (one run, about 38 ms to both windows painted):
+
+| Step | ms |
+|---|---|
+| exec, loading and relocating 73 shared libraries, to `main` | 12.4 |
+| `QApplication` | 1.3 |
+| `Form1`: panel face from its drawing (with text), 43 digit fields, 41 labels, fonts first used | 8.0 |
+| `frmOption` built hidden: six pages, lists of 40 and 150 items | 6.2 |
+| `frmCtl` built | 1.6 |
+| `startUp` (model set-up, control panel shown and placed, shape, settings file) | 2.0 |
+| first paint of both windows (all captions shaped and rasterised in Japanese fonts) | 6.5 |
+
+The bare window shows no text, so it never starts the font system; a bare window with one line of
+Japanese text already takes about 1.5× the bare window, and K27 is about 1.7–1.9× that. The main
+remaining items, each beyond a minimal change in its owner's code:
+
+- The options dialog is built at start-up although it is first shown much later (about 6 ms, and
+  its widgets' memory). Building its pages when it is first shown needs the dialog to keep the
+  options in `core::Options` until then.
+- Qt Multimedia, Qt TextToSpeech, ZXing and their dependencies (25 more libraries, all bound at
+  load) cost about 5 ms before `main`, though no sound, speech or ticket is needed before the
+  first route setting. Loading them on first use means putting them behind plug-ins.
+- Memory is mostly pages of libraries and fonts: of about 41 MiB, 34 MiB are file pages
+  (Qt 15 MiB, IPA P Gothic and M PLUS 1 about 3.7 MiB), against 19 MiB in the bare window.
 """
 
 if __name__ == "__main__":

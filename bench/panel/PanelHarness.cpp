@@ -126,6 +126,7 @@ int runStep(int steps)
     core::RouteOperation op(p.options, {p.form, silence, silence, entry, p.messenger, clock});
     op.Command1_Click(1); // the lamp test's three seconds included
     QCoreApplication::sendPostedEvents();
+    print("rss_route_kib", double(bench::statusKiB("VmHWM")));
 
     PaintCounter fields, labels;
     for (int n = 1; n <= 40; ++n) {
