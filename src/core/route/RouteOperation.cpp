@@ -72,14 +72,20 @@ void RouteOperation::Command1_Click(int index)
 bool RouteOperation::LoadFareFile()
 {
     const QString path = fareFilePath(m_options.Text2[0], m_state.RouteText);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        fail(kMissingRoute);
+        return false;
+    }
+    // A folder or a pipe of that name is never opened (a pipe would block the window).
+    if (!info.isFile()) {
+        fail(kNotAFile.arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     QFile file(path);
     // QFile::open for reading never creates the file.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path)) {
-            fail(kMissingRoute);
-        } else {
-            fail(file.errorString());
-        }
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();

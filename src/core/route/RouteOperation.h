@@ -45,6 +45,7 @@ public:
         QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
     static inline const QString kSectionTooLarge =
         QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+    static inline const QString kNotAFile = QStringLiteral("%1 はファイルではありません。");
     static inline const QString kStopNameBoardTitle = QStringLiteral("系統設定");
     static constexpr int kLampTestMs = 3000;
     static constexpr int kSlots = 40;

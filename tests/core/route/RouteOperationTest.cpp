@@ -128,6 +128,7 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
     writeBytes(QStringLiteral("2.hy3"), QByteArray("\0\0", 2));
     writeBytes(QStringLiteral("3.hy3"), writeFareFile(makeRoute(3)).left(400));
     writeBytes(QStringLiteral("4.hy3"), QByteArray(1, '\x05'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("6.hy3")));
 
     setRoute(QStringLiteral("12"), QStringLiteral("3"));
     ASSERT_EQ(operation.state().StopIndex, 2);
@@ -143,6 +144,8 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
         {u"2", u"1", RouteOperation::kEmptyRoute, 0},
         {u"3", u"1", QStringLiteral("運賃データが壊れています（2件目の停留所データが途中で終わっています）。"), 3},
         {u"4", u"1", QStringLiteral("運賃データが壊れています（データの数が読めません）。"), 3},
+        {u"6", u"1", RouteOperation::kNotAFile.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("6.hy3")))),
+         3},
     };
     for (const Case &c : table) {
         setRoute(QString::fromUtf16(c.route), QString::fromUtf16(c.section));
