@@ -9,6 +9,12 @@ if [ ! -x build-release/src/app/K27 ]; then
   echo "The simulator's windows are not built yet; the libraries and tools are."
   exit 0
 fi
+# A first run starts with the demo's settings (its sounds, the ticket preview); a settings file that
+# is already beside K27 is the user's and is never replaced.
+settings=build-release/src/app/K27.in4
+if [ ! -e "$settings" ] && [ ! -L "$settings" ] && [ -f build-release/data/demo/K27.in4 ]; then
+  cp -n build-release/data/demo/K27.in4 "$settings"
+fi
 # The demo route is built into the build tree; K27 finds it through its empty (relative) data folders.
 cd build-release/data/demo
 exec ../../src/app/K27
