@@ -199,6 +199,7 @@ def main():
     ap.add_argument("--steps", type=int, default=10000)
     ap.add_argument("--out", type=Path)
     ap.add_argument("--quick", action="store_true", help="fewer runs and shorter windows, for trying the script")
+    ap.add_argument("--append", metavar="TITLE", help="add the figures to --out as a section of that title")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.steps = 5, 1000
@@ -333,9 +334,14 @@ def main():
             f"- Qt platform plugin: {m['platform']}; load average at the start: {m['load']}",
             f"- Measured {m['date']} by `scripts/bench.sh`{' (quick run)' if a.quick else ''}",
         ])
-        doc = DOC.format(machine=mach, table=table, gtable="\n".join(glines), extras="\n".join(xlines),
-                         detail="\n".join(detail), runs=a.runs, steps=a.steps)
-        a.out.write_text(doc)
+        if a.append:
+            section = f"\n## {a.append}\n\n{mach}\n\n{table}\n\n{chr(10).join(glines)}\n\n{chr(10).join(detail)}\n"
+            with a.out.open("a") as f:
+                f.write(section)
+        else:
+            doc = DOC.format(machine=mach, table=table, gtable="\n".join(glines), extras="\n".join(xlines),
+                             detail="\n".join(detail), runs=a.runs, steps=a.steps)
+            a.out.write_text(doc)
         log(f"wrote {a.out}")
 
 
@@ -343,7 +349,9 @@ DOC = """# Performance
 
 Written by `scripts/bench.sh` (which builds the benchmarks in Release and runs `bench/run_bench.py`).
 Machines here are shared and noisy, so every figure stands beside a floor measured in the same run,
-and every goal is a ratio to that floor.
+and every goal is a ratio to that floor. The first tables are taken on Qt's offscreen platform
+plug-in (no window system: the steadiest figures); the last section repeats the run on X11 under a
+virtual X server, where every repaint is also sent to the server.
 
 ## Machine
 
