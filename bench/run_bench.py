@@ -366,8 +366,8 @@ How each figure is taken:
 - Start-up: wall time from starting the program to "both windows painted", reported by K27 itself
   under the benchmark-only variable `K27_BENCH_READY_FD` (after the first paint of the panel and of
   the control panel has been flushed), against `k27_bench_bare_window`, a bare Qt Widgets window
-  built in the same tree that reports its first paint the same way. The two are alternated run by
-  run, {runs} runs each, with no settings file (first start).
+  built in the same tree that reports its first paint the same way (and the same window with one
+  line of Japanese text, for reference). The three are alternated run by run, {runs} runs each, with no settings file (first start).
 - Data step: `k27_bench_panel step` drives the real panel window with the real route operation over
   a 301-stop route; each forward step is timed from the step to its repainted fields (every step
   must repaint all 40 fields, or the run fails), {steps} of them. The floor is one full repaint of
