@@ -64,7 +64,7 @@ status=0
 for i in "${!targets[@]}"; do
   name=${targets[$i]}
   if wait "${pids[$i]}"; then result=ok; else result=FAILED; status=1; fi
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$OUT/$name.log" | grep -o '[0-9]*$' || echo '?')
+  runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$OUT/$name.log" | grep -o '[0-9]*$' || echo '?')
   echo "== $name: $result, $runs executions"
   [ "$result" = ok ] || grep -E 'ERROR|SUMMARY|Test unit written' "$OUT/$name.log" | head -5
 done

@@ -21,6 +21,17 @@ def fare_files():
     yield 'negative-count.hy3', struct.pack('<h', -1) + one
 
 
+def route_files():
+    # Nine option bytes (information digits, late night, step sound, list indices, section) before
+    # each fare file.
+    options = [bytes([0x3F, 1, 2, 3, 40, 150, 0, 1, 0]), bytes([0x00, 0, 0, 0, 0, 0, 150, 5, 0]),
+               bytes([0x41, 0, 0, 0, 0, 0, 0, 44, 1]), bytes([0x20, 0, 0, 0, 0, 0, 0, 0, 2])]
+    for i, (name, data) in enumerate(fare_files()):
+        yield 'route-' + name, options[i % len(options)] + data
+    many = struct.pack('<h', 302) + b''.join(record(b'S', r, r) for r in range(302))
+    yield 'route-302-stops.hy3', options[0] + many
+
+
 def tape_files():
     def lines(*rows):
         return ''.join(r + '\r\n' for r in rows).encode('cp932')
@@ -115,6 +126,7 @@ def write(target, files):
 
 def main():
     write('fare_file', fare_files())
+    write('route', route_files())
     write('tape_file', tape_files())
     write('settings_file', settings_files())
     write('plugin', plugin_files())

@@ -4,6 +4,7 @@
 
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -112,20 +113,48 @@ void MediaSoundBackend::close(const QString &alias)
     Channel *ch = find(alias);
     if (!ch)
         return;
+    // The source stays loaded (see open); closed, the alias plays nothing until it is opened again.
     ch->player->stop();
-    ch->player->setSource(QUrl());
     ch->open = false;
 }
+
+namespace {
+
+// Which file, and which version of it: a file replaced or rewritten since is loaded afresh.
+QString fileStamp(const QFileInfo &info)
+{
+    return info.absoluteFilePath() + u'|' + QString::number(info.size()) + u'|' +
+           QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' +
+           QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
+}
+
+}  // namespace
 
 bool MediaSoundBackend::open(const QString &path, DeviceType, const QString &alias)
 {
     // GStreamer finds the decoder from the content; the device type only gates what is played.
     Channel &ch = channel(alias);
-    ch.player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QFileInfo info(path);
+    const QString stamp = fileStamp(info);
+    // Every new source builds a new GStreamer pipeline: memory that is not all given back, and in
+    // Qt 6.4 a rare dead-lock between setSource and the decoder thread that froze the program after
+    // some thousands of data steps. The same unchanged file on the same channel is played again as
+    // it stands.
+    if (!ch.loadedStamp.isEmpty() && ch.loadedStamp == stamp && ch.player->error() == QMediaPlayer::NoError) {
+        ch.open = true;
+        return true;
+    }
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    // The player ignores a source equal to the one it holds: a file changed since is let go first.
+    if (ch.player->source() == url)
+        ch.player->setSource(QUrl());
+    ch.loadedStamp.clear();
+    ch.player->setSource(url);
     if (!waitForPlayerToLoad(*ch.player, kOpenTimeoutMs)) {
         ch.player->setSource(QUrl());
         return false;
     }
+    ch.loadedStamp = stamp;
     ch.open = true;
     return true;
 }

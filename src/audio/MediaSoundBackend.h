@@ -46,6 +46,7 @@ private:
         std::unique_ptr<QAudioOutput> output;
         std::unique_ptr<QMediaPlayer> player;
         bool open = false;
+        QString loadedStamp;  // the file the player holds, as it was when it was loaded
     };
     Channel &channel(const QString &alias);
     Channel *find(const QString &alias);
