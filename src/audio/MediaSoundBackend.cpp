@@ -83,10 +83,10 @@ MediaSoundBackend::Channel &MediaSoundBackend::channel(const QString &alias)
 {
     Channel &ch = m_channels[alias];
     // A player keeps its last error across new sources, so one broken file would leave the
-    // channel silent for good: a player that has failed is replaced.
+    // channel silent for good: a channel whose player has failed starts afresh.
     if (ch.player && ch.player->error() != QMediaPlayer::NoError) {
-        ch.player.reset();
-        ch.output.reset();
+        ch.player.reset(); // before the output it plays on
+        ch = Channel{};
     }
     if (!ch.player) {
         ch.output = std::make_unique<QAudioOutput>();
