@@ -130,7 +130,7 @@ QString fileStamp(const QFileInfo &info)
 
 }  // namespace
 
-bool MediaSoundBackend::open(const QString &path, DeviceType, const QString &alias)
+bool MediaSoundBackend::open(const QString &path, DeviceType type, const QString &alias)
 {
     // GStreamer finds the decoder from the content; the device type only gates what is played.
     Channel &ch = channel(alias);
@@ -139,8 +139,9 @@ bool MediaSoundBackend::open(const QString &path, DeviceType, const QString &ali
     // Every new source builds a new GStreamer pipeline: memory that is not all given back, and in
     // Qt 6.4 a rare dead-lock between setSource and the decoder thread that froze the program after
     // some thousands of data steps. The same unchanged file on the same channel is played again as
-    // it stands.
-    if (!ch.loadedStamp.isEmpty() && ch.loadedStamp == stamp && ch.player->error() == QMediaPlayer::NoError) {
+    // it stands. Not a MIDI file: its decoder, once at the end, ends again at once when replayed.
+    if (type != DeviceType::Sequencer && !ch.loadedStamp.isEmpty() && ch.loadedStamp == stamp &&
+        ch.player->error() == QMediaPlayer::NoError) {
         ch.open = true;
         return true;
     }

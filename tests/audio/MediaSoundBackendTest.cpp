@@ -21,7 +21,8 @@ protected:
     core::SystemClock m_clock;
 };
 
-// Each real file is played waited: the call lasts about the sound's length.
+// Each real file is played waited, twice on the same channel: each call lasts about the sound's
+// length.
 TEST_F(MediaSoundBackendTest, WaitedPlayOfEachTypeLastsTheSound)
 {
     struct Row {
@@ -33,15 +34,18 @@ TEST_F(MediaSoundBackendTest, WaitedPlayOfEachTypeLastsTheSound)
         const QString file = path(row.name);
         ASSERT_TRUE(QString::fromLatin1(row.name).endsWith(u"mid") ? testsounds::makeMidi(file, row.seconds)
                                                                    : testsounds::makeTone(file, row.seconds));
-        QElapsedTimer timer;
-        timer.start();
-        m_channels.PlaySnd(file, QStringLiteral("S2"), true, 0);
-        const qint64 ms = timer.elapsed();
-        EXPECT_GE(ms, 400);
-        EXPECT_LT(ms, 3000);
-        QMediaPlayer *player = m_backend.player(QStringLiteral("K27S2"));
-        ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->mediaStatus(), QMediaPlayer::EndOfMedia);
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            QElapsedTimer timer;
+            timer.start();
+            m_channels.PlaySnd(file, QStringLiteral("S2"), true, 0);
+            const qint64 ms = timer.elapsed();
+            EXPECT_GE(ms, 400);
+            EXPECT_LT(ms, 3000);
+            QMediaPlayer *player = m_backend.player(QStringLiteral("K27S2"));
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(player->mediaStatus(), QMediaPlayer::EndOfMedia);
+        }
     }
 }
 
