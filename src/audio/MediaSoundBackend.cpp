@@ -128,7 +128,7 @@ QString fileStamp(const QFileInfo &info)
            QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
 }
 
-}  // namespace
+} // namespace
 
 bool MediaSoundBackend::open(const QString &path, DeviceType type, const QString &alias)
 {
