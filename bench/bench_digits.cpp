@@ -1,5 +1,5 @@
 #include "controls/M_Degit.h"
-#include "platform/CompanionLibrary.h"
+#include "support/SilentCompanionLibrary.h"
 
 #include <QFont>
 #include <QImage>
@@ -12,29 +12,10 @@
 
 namespace {
 
-// The redraw never reaches the library; the field only needs one to be constructed.
-class NoLibrary : public platform::CompanionLibrary {
-public:
-    std::int32_t Call_dlg100(QWidget *, std::int16_t, std::int16_t &, std::int16_t &, std::int16_t &) override
-    {
-        return 0;
-    }
-    void Call_dlg110(QWidget *, std::int32_t, const QString &) override {}
-    std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return 0; }
-    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
-                       const QString &) override
-    {
-        return {};
-    }
-    QString Zt3FolderDlg(QWidget *, const QString &) override { return {}; }
-    std::int32_t Zt3ChooseColor(QWidget *, std::uint32_t &, platform::CustomColours &) override { return 0; }
-    QString GetOsInfo() override { return {}; }
-};
-
 // One fare assignment: format, clear and repaint the retained face of a 4-position field.
 void BM_DegitRedraw4(benchmark::State &state)
 {
-    NoLibrary library;
+    support::SilentCompanionLibrary library;
     controls::M_Degit field(library);
     field.setDegitStyle(std::int16_t(state.range(0)));
     std::int32_t fare = 0;
@@ -72,7 +53,7 @@ BENCHMARK(BM_DegitRedraw4_Floor);
 // A displayed stop puts a value into each of the forty fare fields.
 void BM_DegitStopOf40(benchmark::State &state)
 {
-    NoLibrary library;
+    support::SilentCompanionLibrary library;
     std::vector<std::unique_ptr<controls::M_Degit>> fields;
     for (int i = 0; i < 40; ++i)
         fields.push_back(std::make_unique<controls::M_Degit>(library));

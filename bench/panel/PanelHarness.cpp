@@ -14,7 +14,7 @@
 #include "panel/Form1.h"
 #include "support/BenchRoute.h"
 #include "support/BenchSupport.h"
-#include "support/NoLibrary.h"
+#include "support/SilentCompanionLibrary.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -96,7 +96,7 @@ void print(const char *key, double value)
 
 struct Panel {
     core::Options options;
-    bench::NoLibrary library;
+    support::SilentCompanionLibrary library;
     FailingMessenger messenger;
     panel::Form1 form{options, library, messenger};
 

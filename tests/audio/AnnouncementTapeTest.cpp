@@ -1,5 +1,5 @@
 #include "audio/AnnouncementTape.h"
-#include "FakeCompanion.h"
+#include "support/SilentCompanionLibrary.h"
 #include "QtPrinters.h"
 #include "audio/SpeechTexts.h"
 #include "core/text/Cp932.h"
@@ -73,7 +73,7 @@ protected:
     QStringList log;
     core::Options options;
     RecordingSound sound{log};
-    FakeCompanion companion;
+    support::SilentCompanionLibrary companion;
     RecordingEngine *engine = nullptr;
     audio::AnnouncementTape tape{options, sound, companion, [this] {
                                      auto e = std::make_unique<RecordingEngine>(log);

@@ -2,10 +2,10 @@
 
 #include "control_panel/ControlPanelPorts.h"
 #include "control_panel/frmCtl.h"
-#include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRoutePorts.h"
+#include "support/SilentCompanionLibrary.h"
 
 #include <QPainter>
 #include <QStringList>
@@ -18,7 +18,7 @@ class FakeControlPanelServices : public control_panel::PanelWindow,
                                  public control_panel::SoundChannels,
                                  public control_panel::AnnouncementTape,
                                  public platform::TicketPluginLibrary,
-                                 public platform::CompanionLibrary {
+                                 public support::SilentCompanionLibrary {
 public:
     // PanelWindow
     void setSlotValue(int slot, const core::DigitValue &value) override { ports.setSlotValue(slot, value); }
@@ -78,25 +78,12 @@ public:
             onDraw(dc, stopName, date);
     }
 
-    // CompanionLibrary
-    std::int32_t Call_dlg100(QWidget *, std::int16_t, std::int16_t &, std::int16_t &, std::int16_t &) override
-    {
-        return 0;
-    }
+    // CompanionLibrary: the version dialog is the only one the control panel opens.
     void Call_dlg110(QWidget *, std::int32_t mode, const QString &text) override
     {
         log(QStringLiteral("Call_dlg110 %1").arg(mode));
         versionTexts << text;
     }
-    std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return 0; }
-    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
-                       const QString &) override
-    {
-        return {};
-    }
-    QString Zt3FolderDlg(QWidget *, const QString &) override { return {}; }
-    std::int32_t Zt3ChooseColor(QWidget *, std::uint32_t &, platform::CustomColours &) override { return 0; }
-    QString GetOsInfo() override { return QStringLiteral("Debian"); }
 
     void log(const QString &entry) { ports.log << entry; }
 

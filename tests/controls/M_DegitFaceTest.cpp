@@ -1,7 +1,7 @@
 #include "controls/M_Degit.h"
 #include "controls/SevenSegmentPainter.h"
 #include "core/digits/DigitFormat.h"
-#include "platform/CompanionLibrary.h"
+#include "support/SilentCompanionLibrary.h"
 #include "support/QtApplication.h"
 
 #include <QPainter>
@@ -13,24 +13,6 @@
 // The face is built from rendered cells shared between fields; it must match, pixel for pixel, the
 // face drawn glyph by glyph in place.
 namespace {
-
-class NoLibrary : public platform::CompanionLibrary {
-public:
-    std::int32_t Call_dlg100(QWidget *, std::int16_t, std::int16_t &, std::int16_t &, std::int16_t &) override
-    {
-        return 0;
-    }
-    void Call_dlg110(QWidget *, std::int32_t, const QString &) override {}
-    std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return 0; }
-    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
-                       const QString &) override
-    {
-        return {};
-    }
-    QString Zt3FolderDlg(QWidget *, const QString &) override { return {}; }
-    std::int32_t Zt3ChooseColor(QWidget *, std::uint32_t &, platform::CustomColours &) override { return 0; }
-    QString GetOsInfo() override { return {}; }
-};
 
 QColor colourOf(core::Colour c)
 {
@@ -67,7 +49,7 @@ QImage drawnInPlace(const controls::M_Degit &field)
 TEST(M_DegitFace, CellsMatchGlyphsDrawnInPlace)
 {
     support::qtApplication();
-    NoLibrary library;
+    support::SilentCompanionLibrary library;
     const core::DigitValue values[] = {std::int32_t(0),    std::int32_t(7),     std::int32_t(1230),
                                        std::int32_t(-45),  std::int32_t(98765), QStringLiteral("8888"),
                                        QStringLiteral(" -1"), QStringLiteral("12 3"), QString()};

@@ -1,6 +1,6 @@
 #include "controls/M_Degit.h"
 #include "controls/SevenSegmentPainter.h"
-#include "platform/CompanionLibrary.h"
+#include "support/SilentCompanionLibrary.h"
 #include "support/QtApplication.h"
 
 #include <QAccessible>
@@ -19,7 +19,7 @@ using core::DigitValue;
 namespace {
 
 // Answers the digit settings dialog in advance; every other call is unused by the field.
-class FakeLibrary : public platform::CompanionLibrary {
+class FakeLibrary : public support::SilentCompanionLibrary {
 public:
     std::function<std::int32_t(std::int16_t &, std::int16_t &, std::int16_t &)> answer;
     QWidget *owner = nullptr;
@@ -34,19 +34,11 @@ public:
         keta = k;
         return answer ? answer(zeroMode, shift, fillZero) : 0;
     }
-    void Call_dlg110(QWidget *, std::int32_t, const QString &) override { ADD_FAILURE(); }
-    std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return ADD_FAILURE(), 0; }
-    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
-                       const QString &) override
+
+    FakeLibrary()
     {
-        return ADD_FAILURE(), QString();
+        unexpected = [](const char *call) { ADD_FAILURE() << call; };
     }
-    QString Zt3FolderDlg(QWidget *, const QString &) override { return ADD_FAILURE(), QString(); }
-    std::int32_t Zt3ChooseColor(QWidget *, std::uint32_t &, platform::CustomColours &) override
-    {
-        return ADD_FAILURE(), 0;
-    }
-    QString GetOsInfo() override { return {}; }
 };
 
 QRgb rgbOf(core::Colour c)

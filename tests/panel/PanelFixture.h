@@ -3,7 +3,7 @@
 #include "controls/M_Degit.h"
 #include "core/options/Options.h"
 #include "panel/Form1.h"
-#include "platform/CompanionLibrary.h"
+#include "support/SilentCompanionLibrary.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 
@@ -24,7 +24,7 @@ inline void ensureApplication()
 }
 
 // Answers the digit settings dialog in advance; the panel uses no other dialog.
-class FakeLibrary : public platform::CompanionLibrary {
+class FakeLibrary : public support::SilentCompanionLibrary {
 public:
     std::function<std::int32_t(std::int16_t &, std::int16_t &, std::int16_t &)> answer;
     std::function<void()> whileOpen;
@@ -36,19 +36,11 @@ public:
             whileOpen();
         return answer ? answer(zeroMode, shift, fillZero) : 0;
     }
-    void Call_dlg110(QWidget *, std::int32_t, const QString &) override { ADD_FAILURE(); }
-    std::int32_t Call_dlg111(QWidget *, platform::DateRecord &) override { return ADD_FAILURE(), 0; }
-    QString Zt3FileDlg(QWidget *, std::int32_t, std::span<const QString>, const QString &,
-                       const QString &) override
+
+    FakeLibrary()
     {
-        return ADD_FAILURE(), QString();
+        unexpected = [](const char *call) { ADD_FAILURE() << call; };
     }
-    QString Zt3FolderDlg(QWidget *, const QString &) override { return ADD_FAILURE(), QString(); }
-    std::int32_t Zt3ChooseColor(QWidget *, std::uint32_t &, platform::CustomColours &) override
-    {
-        return ADD_FAILURE(), 0;
-    }
-    QString GetOsInfo() override { return {}; }
 };
 
 // The control panel and the options dialog as the panel sees them; `log` keeps the calls in order.
