@@ -5,6 +5,7 @@
 #include "control_panel/ControlPanelTexts.h"
 #include "control_panel/DigitList.h"
 #include "control_panel/PreviewPicture.h"
+#include "controls/DesignedNames.h"
 #include "core/text/Cp932.h"
 #include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
@@ -27,7 +28,10 @@ namespace control_panel {
 
 namespace {
 
-constexpr int kTwips = frmCtl::kTwipsPerPixel;
+using controls::designedName;
+using controls::named;
+
+constexpr int kTwips = controls::kTwipsPerPixel;
 
 // A place and size in twips, as designed, in pixels.
 QRect tw(int x, int y, int w, int h)
@@ -73,19 +77,6 @@ const QKeySequence kKeyTapeNext(Qt::Key_F6);
 const QKeySequence kKeyTapeStop(Qt::Key_F7);
 const std::array<QKeySequence, 3> kKeyBacklight{QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F10),
                                                 QKeySequence(Qt::Key_F11)};
-
-QString indexed(const char16_t *name, int index)
-{
-    return QString::fromUtf16(name) % u'(' % QString::number(index) % u')';
-}
-
-// Designed name as object name and accessible description; the caption is the accessible name.
-template <typename W> W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    widget->setAccessibleDescription(name);
-    return widget;
-}
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &place,
                   const QColor &textColour, const QColor &background = QColor())
@@ -167,7 +158,7 @@ frmCtl::~frmCtl() = default;
 void frmCtl::buildEntryFrames()
 {
     for (int i = 0; i < 2; ++i) {
-        m_frame1[i] = named(new CaptionFrame(QString(), kBlack, kWhite, this), indexed(u"Frame1", i));
+        m_frame1[i] = named(new CaptionFrame(QString(), kBlack, kWhite, this), designedName(u"Frame1", i));
         m_frame1[i]->setGeometry(tw(30, -60, 1995, 2625));
         connect(m_frame1[i], &CaptionFrame::doubleClicked, this, [this, i] { Frame1_DblClick(i); });
     }
@@ -183,7 +174,7 @@ void frmCtl::buildEntryFrames()
     makeLabel(lists, QStringLiteral("Label7"), texts::kLabel7, tw(1425, 705, 360, 240), kWhite, kBlack);
     constexpr std::array<int, 5> kList2X{90, 285, 480, 675, 870};
     for (int i = 0; i < 5; ++i) {
-        m_list2[i] = named(new DigitList(lists), indexed(u"List2", i));
+        m_list2[i] = named(new DigitList(lists), designedName(u"List2", i));
         m_list2[i]->setGeometry(tw(kList2X[i], 915, 465, 315));
         m_list2[i]->setFont(vbFont(kGothic, 12.75));
         connect(m_list2[i], &DigitList::Click, this, &frmCtl::List2_Click);
@@ -196,7 +187,7 @@ void frmCtl::buildEntryFrames()
     picture1->setAutoFillBackground(true);
     constexpr std::array<int, 3> kList3X{1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
-        m_list3[i] = named(new DigitList(lists), indexed(u"List3", i));
+        m_list3[i] = named(new DigitList(lists), designedName(u"List3", i));
         m_list3[i]->setGeometry(tw(kList3X[i], 915, 225, 315));
         m_list3[i]->setFont(vbFont(kGothic, 12.75));
         connect(m_list3[i], &DigitList::Click, this, &frmCtl::List3_Click);
@@ -239,7 +230,7 @@ void frmCtl::buildEntryFrames()
     for (int k = 0; k < 12; ++k) {
         const QString caption =
             k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
-        auto *key = named(new CommandButton(caption, keypad), indexed(u"CommandButton1", k));
+        auto *key = named(new CommandButton(caption, keypad), designedName(u"CommandButton1", k));
         key->setGeometry(tw(kKeys[k].x, kKeys[k].y, 450, kKeys[k].h));
         if (k < 10) {
             key->setColours(kKeyGrey, kBlack);
@@ -270,7 +261,7 @@ void frmCtl::buildRightSide()
 
     constexpr std::array<QRect, 2> kCommand2{QRect(2070, 495, 645, 750), QRect(2730, 495, 690, 750)};
     for (int i = 0; i < 2; ++i) {
-        m_command2[i] = named(new CommandButton(texts::kCommand2[i], this), indexed(u"Command2", i));
+        m_command2[i] = named(new CommandButton(texts::kCommand2[i], this), designedName(u"Command2", i));
         m_command2[i]->setGeometry(
             tw(kCommand2[i].x(), kCommand2[i].y(), kCommand2[i].width(), kCommand2[i].height()));
         m_command2[i]->setColours(kYellow, kBlack);
@@ -304,7 +295,7 @@ void frmCtl::buildRightSide()
     frame2->setGeometry(tw(3465, 60, 1695, 720));
     const std::array<QColor, 3> kOption4Text{kBlack, vb(0x000000FF), vb(0x00FF0000)};
     for (int i = 0; i < 3; ++i) {
-        m_option4[i] = named(new CommandButton(texts::kOption4[i], frame2), indexed(u"Option4", i));
+        m_option4[i] = named(new CommandButton(texts::kOption4[i], frame2), designedName(u"Option4", i));
         m_option4[i]->setCheckable(true);
         m_option4[i]->setAutoExclusive(true);
         m_option4[i]->setGeometry(5 + 35 * i, 17, 33, 26);
@@ -321,18 +312,18 @@ void frmCtl::buildRightSide()
     constexpr std::array<QPoint, 2> kLabel1At{QPoint(1050, 135), QPoint(1050, 615)};
     constexpr std::array<std::pair<int, int>, 2> kRange{{{1, 2000}, {0, 3000}}};
     for (int i = 0; i < 2; ++i) {
-        auto *label3 = makeLabel(m_frame6, indexed(u"Label3", i), texts::kLabel3[i],
+        auto *label3 = makeLabel(m_frame6, designedName(u"Label3", i), texts::kLabel3[i],
                                  QRect(kLabel3At[i] / kTwips, QSize()), kWhite);
         label3->setAlignment(Qt::AlignCenter);
         label3->adjustSize();
 
-        m_label1[i] = makeLabel(m_frame6, indexed(u"Label1", i), texts::kLabel1[i],
+        m_label1[i] = makeLabel(m_frame6, designedName(u"Label1", i), texts::kLabel1[i],
                                 tw(kLabel1At[i].x(), kLabel1At[i].y(), 570, 240), kLightOrange, kBlack);
         m_label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         singleBorder(m_label1[i]);
 
         // The left end is the larger value: moving the thumb to the right lowers it.
-        m_hScroll1[i] = named(new QScrollBar(Qt::Horizontal, m_frame6), indexed(u"HScroll1", i));
+        m_hScroll1[i] = named(new QScrollBar(Qt::Horizontal, m_frame6), designedName(u"HScroll1", i));
         m_hScroll1[i]->setGeometry(
             tw(kScroll[i].x(), kScroll[i].y(), kScroll[i].width(), kScroll[i].height()));
         m_hScroll1[i]->setRange(kRange[i].first, kRange[i].second);

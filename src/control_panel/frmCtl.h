@@ -63,7 +63,6 @@ class frmCtl : public QWidget,
     Q_OBJECT
 
 public:
-    static constexpr int kTwipsPerPixel = 15;
     // Outer widths with the preview hidden and shown, and the designed client height, in twips.
     static constexpr int kNarrowWidth = 5385;
     static constexpr int kWideWidth = 9000;

@@ -1,6 +1,7 @@
 #include "panel/Form1.h"
 
 #include "controls/ChimeiCtl_A.h"
+#include "controls/DesignedNames.h"
 #include "controls/DotMatrixFonts.h"
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
@@ -45,7 +46,7 @@ constexpr qreal kLabelPointSize = 12.75;
 
 QRect twips(int x, int y, int w, int h)
 {
-    const int t = Form1::kTwipsPerPixel;
+    const int t = controls::kTwipsPerPixel;
     return {x / t, y / t, w / t, h / t};
 }
 
@@ -276,13 +277,13 @@ void Form1::setSeiriNumColor(core::Colour colour)
 Form1::FormInfo Form1::GetFormInfo() const
 {
     const QPoint p = pos();
-    return {std::int32_t(qRound(p.x() * double(kTwipsPerPixel))),
-            std::int32_t(qRound(p.y() * double(kTwipsPerPixel)))};
+    return {std::int32_t(qRound(p.x() * double(controls::kTwipsPerPixel))),
+            std::int32_t(qRound(p.y() * double(controls::kTwipsPerPixel)))};
 }
 
 void Form1::SetFormInfo(const FormInfo &info)
 {
-    move(qRound(info.Left / double(kTwipsPerPixel)), qRound(info.Top / double(kTwipsPerPixel)));
+    move(qRound(info.Left / double(controls::kTwipsPerPixel)), qRound(info.Top / double(controls::kTwipsPerPixel)));
 }
 
 QRegion Form1::roundedShape(const QSize &size)

@@ -35,8 +35,6 @@ class Form1 : public QWidget, public core::FareDisplay {
     Q_OBJECT
 
 public:
-    // Places and sizes in twips, as the window is laid out (15 twips to the pixel).
-    static constexpr int kTwipsPerPixel = 15;
     static constexpr QSize kWindowSize{526, 245};
     // The corner ellipses of the window shape.
     static constexpr int kCornerEllipse = 12;

@@ -1,5 +1,6 @@
 #include "settings/frmOption.h"
 
+#include "controls/DesignedNames.h"
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
 #include "platform/CompanionLibrary.h"
@@ -24,22 +25,12 @@ namespace settings {
 
 namespace {
 
+using controls::designedName;
+using controls::named;
+
 constexpr int px(int twips)
 {
-    return (twips + frmOption::kTwipsPerPixel / 2) / frmOption::kTwipsPerPixel;
-}
-
-QString designed(const char16_t *name, int index)
-{
-    return QString::fromUtf16(name) % u'(' % QString::number(index) % u')';
-}
-
-// The designed name as object name and accessible description; the caption stays the accessible name.
-template <typename W> W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    widget->setAccessibleDescription(name);
-    return widget;
+    return (twips + controls::kTwipsPerPixel / 2) / controls::kTwipsPerPixel;
 }
 
 // Creates a control with its designed name at a place given in pixels of its container.
@@ -137,10 +128,10 @@ void frmOption::buildWindow()
     constexpr std::array<int, 6> kButtonTops{45, 900, 1740, 2580, 3420, 4260};
     for (int i = 0; i < 6; ++i) {
         m_option1[std::size_t(i)] = place<PushOption>(
-            this, designed(u"Option1", i), QRect(px(90), px(kButtonTops[std::size_t(i)]), px(1250), px(833)),
+            this, designedName(u"Option1", i), QRect(px(90), px(kButtonTops[std::size_t(i)]), px(1250), px(833)),
             texts::kPageButtons[std::size_t(i)]);
         m_pageGroup->addButton(m_option1[std::size_t(i)], i);
-        auto *page = named(new QGroupBox(texts::kPages[std::size_t(i)]), designed(u"Frame1", i));
+        auto *page = named(new QGroupBox(texts::kPages[std::size_t(i)]), designedName(u"Frame1", i));
         m_pages->addWidget(page);
     }
     m_option1[0]->setChecked(true);
@@ -170,12 +161,12 @@ void frmOption::buildFolderPage(QGroupBox *page)
 {
     for (int i = 0; i < 2; ++i) {
         const int top = 30 + i * 100;
-        place<QLabel>(page, designed(u"Label3", i), QRect(16, top, 490, 16), texts::kLabel3[std::size_t(i)]);
-        m_text2[std::size_t(i)] = place<QLineEdit>(page, designed(u"Text2", i), QRect(16, top + 18, 462, 22));
-        auto *pick = place<QPushButton>(page, designed(u"Command3", i), QRect(482, top + 18, 28, 22),
+        place<QLabel>(page, designedName(u"Label3", i), QRect(16, top, 490, 16), texts::kLabel3[std::size_t(i)]);
+        m_text2[std::size_t(i)] = place<QLineEdit>(page, designedName(u"Text2", i), QRect(16, top + 18, 462, 22));
+        auto *pick = place<QPushButton>(page, designedName(u"Command3", i), QRect(482, top + 18, 28, 22),
                                         texts::kEllipsis);
         connect(pick, &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
-        auto *open = place<QPushButton>(page, designed(u"Command10", i), QRect(16, top + 46, 330, 26),
+        auto *open = place<QPushButton>(page, designedName(u"Command10", i), QRect(16, top + 46, 330, 26),
                                         texts::kCommand10[std::size_t(i)]);
         connect(open, &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
     }
@@ -192,10 +183,10 @@ void frmOption::buildPanelPage(QGroupBox *page)
 
     place<QLabel>(m_frame3, QStringLiteral("Label4(1)"), QRect(10, 16, 240, 16), texts::kLabel4_1);
     for (int i = 0; i < 3; ++i) {
-        place<QLabel>(m_frame3, designed(u"Label4", i + 2), QRect(10 + i * 76, 36, 64, 16),
+        place<QLabel>(m_frame3, designedName(u"Label4", i + 2), QRect(10 + i * 76, 36, 64, 16),
                       texts::kLabel4Modes[std::size_t(i)]);
         auto *button =
-            place<ColourButton>(m_frame3, designed(u"Command5", i), QRect(10 + i * 76, 52, 66, 26));
+            place<ColourButton>(m_frame3, designedName(u"Command5", i), QRect(10 + i * 76, 52, 66, 26));
         m_command5[std::size_t(i)] = button;
         connect(button, &QPushButton::clicked, this, [this, button] { GetBtnColor(button); });
     }
@@ -215,22 +206,22 @@ void frmOption::buildPanelPage(QGroupBox *page)
     // Per mode the "内蔵" and the "ユーザーパネル" button.
     constexpr std::array<std::array<int, 2>, 3> kButtons{{{7, 6}, {3, 2}, {4, 5}}};
     for (int mode = 0; mode < 3; ++mode) {
-        auto *frame = place<QGroupBox>(frame4, designed(u"Frame6", mode), QRect(8 + mode * 168, 40, 164, 76),
+        auto *frame = place<QGroupBox>(frame4, designedName(u"Frame6", mode), QRect(8 + mode * 168, 40, 164, 76),
                                        texts::kFrame6[std::size_t(mode)]);
         m_frame6[std::size_t(mode)] = frame;
         auto *group = new QButtonGroup(frame);
         m_option3Picture[std::size_t(mode)] = group;
         const auto [builtIn, user] = kButtons[std::size_t(mode)];
         m_option3[std::size_t(builtIn)] =
-            place<QRadioButton>(frame, designed(u"Option3", builtIn), QRect(6, 20, 52, 18), texts::kBuiltIn);
+            place<QRadioButton>(frame, designedName(u"Option3", builtIn), QRect(6, 20, 52, 18), texts::kBuiltIn);
         m_option3[std::size_t(user)] =
-            place<QRadioButton>(frame, designed(u"Option3", user), QRect(58, 20, 102, 18), texts::kUserPanel);
+            place<QRadioButton>(frame, designedName(u"Option3", user), QRect(58, 20, 102, 18), texts::kUserPanel);
         group->addButton(m_option3[std::size_t(builtIn)], 0);
         group->addButton(m_option3[std::size_t(user)], 1);
         m_txtSelectPanel[std::size_t(mode)] =
-            place<QLineEdit>(frame, designed(u"txtSelectPanel", mode), QRect(6, 46, 124, 22));
+            place<QLineEdit>(frame, designedName(u"txtSelectPanel", mode), QRect(6, 46, 124, 22));
         auto *pick =
-            place<QPushButton>(frame, designed(u"Command6", mode), QRect(134, 46, 24, 22), texts::kEllipsis);
+            place<QPushButton>(frame, designedName(u"Command6", mode), QRect(134, 46, 24, 22), texts::kEllipsis);
         connect(pick, &QPushButton::clicked, this, [this, mode] { Command6_Click(mode); });
     }
 
@@ -248,11 +239,11 @@ void frmOption::buildDigitPage(QGroupBox *page)
         place<QGroupBox>(page, QStringLiteral("Frame5(0)"), QRect(8, 20, 517, 82), texts::kFrame5_0);
     constexpr std::array<int, 4> kLefts{10, 120, 250, 400};
     for (int i = 0; i < 4; ++i)
-        place<QLabel>(frame0, designed(u"Label6", i), QRect(kLefts[std::size_t(i)], 22, 120, 16),
+        place<QLabel>(frame0, designedName(u"Label6", i), QRect(kLefts[std::size_t(i)], 22, 120, 16),
                       texts::kLabel6[std::size_t(i)]);
     for (int i = 0; i < 3; ++i) {
         auto *button =
-            place<ColourButton>(frame0, designed(u"Command8", i), QRect(kLefts[std::size_t(i)], 42, 90, 28));
+            place<ColourButton>(frame0, designedName(u"Command8", i), QRect(kLefts[std::size_t(i)], 42, 90, 28));
         m_command8[std::size_t(i)] = button;
         connect(button, &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
     }
@@ -263,7 +254,7 @@ void frmOption::buildDigitPage(QGroupBox *page)
         place<QGroupBox>(page, QStringLiteral("Frame5(1)"), QRect(8, 108, 517, 146), texts::kFrame5_1);
     for (int i = 0; i < 4; ++i)
         m_check3[std::size_t(i)] = place<QCheckBox>(
-            frame1, designed(u"Check3", i), QRect(10, 24 + i * 30, 0, 22), texts::kCheck3[std::size_t(i)]);
+            frame1, designedName(u"Check3", i), QRect(10, 24 + i * 30, 0, 22), texts::kCheck3[std::size_t(i)]);
     for (QCheckBox *box : {m_check3[0], m_check3[1], m_check3[2], m_check3[3]})
         box->resize(box->sizeHint().width(), 22);
     m_check3[4] =
@@ -287,9 +278,9 @@ void frmOption::buildDigitPage(QGroupBox *page)
 void frmOption::buildStopNamePage(QGroupBox *page)
 {
     for (int i = 0; i < 2; ++i) {
-        place<QLabel>(page, designed(u"Label8", i), QRect(16 + i * 116, 30, 100, 16),
+        place<QLabel>(page, designedName(u"Label8", i), QRect(16 + i * 116, 30, 100, 16),
                       texts::kLabel8[std::size_t(i)]);
-        auto *button = place<ColourButton>(page, designed(u"Command9", i), QRect(16 + i * 116, 48, 90, 28));
+        auto *button = place<ColourButton>(page, designedName(u"Command9", i), QRect(16 + i * 116, 48, 90, 28));
         m_command9[std::size_t(i)] = button;
         connect(button, &QPushButton::clicked, this, [this, button] { GetBtnColor(button); });
     }
@@ -304,9 +295,9 @@ void frmOption::buildStopNamePage(QGroupBox *page)
 void frmOption::soundRow(QWidget *parent, int index, int y)
 {
     m_txtSelectSound[std::size_t(index)] =
-        place<QLineEdit>(parent, designed(u"txtSelectSound", index),
+        place<QLineEdit>(parent, designedName(u"txtSelectSound", index),
                          QRect(index <= 1 ? 150 : 206, y, index <= 1 ? 340 : 268, 20));
-    auto *pick = place<QPushButton>(parent, designed(u"cmdSelectSound", index),
+    auto *pick = place<QPushButton>(parent, designedName(u"cmdSelectSound", index),
                                     QRect(index <= 1 ? 494 : 478, y, 26, 20), texts::kEllipsis);
     connect(pick, &QPushButton::clicked, this, [this, index] { cmdSelectSound_Click(index); });
 }
@@ -376,22 +367,22 @@ void frmOption::buildSoundPage(QGroupBox *page)
             place<QGroupBox>(f.box, QString::fromUtf16(f.modeFrame), QRect(8, 16, 501, 50), texts::kPlayMode);
         *f.modeGroup = new QButtonGroup(mode);
         for (int i = 0; i < 2; ++i) {
-            auto *button = place<QRadioButton>(mode, designed(f.modeName, i), QRect(10, 15 + i * 16, 480, 17),
+            auto *button = place<QRadioButton>(mode, designedName(f.modeName, i), QRect(10, 15 + i * 16, 480, 17),
                                                f.modeCaptions[i]);
             (*f.modeGroup)->addButton(button, i);
         }
         *f.choiceGroup = new QButtonGroup(f.box);
-        auto *always = place<QRadioButton>(f.box, designed(u"Option2", f.alwaysButton), QRect(8, 70, 196, 20),
+        auto *always = place<QRadioButton>(f.box, designedName(u"Option2", f.alwaysButton), QRect(8, 70, 196, 20),
                                            texts::kAlways);
         (*f.choiceGroup)->addButton(always, 0);
         soundRow(f.box, f.alwaysSound, 70);
-        auto *by = place<WrapRadioButton>(f.box, designed(u"Option2", f.byButton), QRect(8, 94, 500, 0),
+        auto *by = place<WrapRadioButton>(f.box, designedName(u"Option2", f.byButton), QRect(8, 94, 500, 0),
                                           f.byCaption);
         by->resize(500, by->heightForWidth(500));
         (*f.choiceGroup)->addButton(by, 1);
         const int rows = by->geometry().bottom() + 5;
         for (int i = 0; i < 3; ++i) {
-            place<QLabel>(f.box, designed(u"Label1", f.firstLabel + i),
+            place<QLabel>(f.box, designedName(u"Label1", f.firstLabel + i),
                           QRect(130, rows + i * kRowPitch, 74, 20), texts::kCases[std::size_t(i)]);
             soundRow(f.box, f.firstSound + i, rows + i * kRowPitch);
         }

@@ -58,7 +58,6 @@ class frmOption : public QDialog, public panel::OptionsDialogHost {
     Q_OBJECT
 
 public:
-    static constexpr int kTwipsPerPixel = 15;
     static constexpr int kBackColour = 0x00C0C0C0;
 
     frmOption(core::Options &options, platform::CompanionLibrary &library, core::Messenger &messenger,
