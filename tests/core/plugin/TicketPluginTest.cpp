@@ -70,7 +70,7 @@ void setAt(QJsonObject &root, std::initializer_list<QString> path, const QJsonVa
 
 const QJsonValue kRemove = QJsonValue(QJsonValue::Undefined);
 
-QString samples() { return qEnvironmentVariable("K27_TEST_DATA") + u"/../../data/plugins/"_s; }
+QString samples() { return QStringLiteral(K27_SOURCE_DIR "/data/plugins/"); }
 
 TEST(TicketPlugin, TheSamplesAndTheMinimalDocumentAreAccepted)
 {
