@@ -13,6 +13,7 @@
 #include "core/options/Options.h"
 #include "core/time/SystemClock.h"
 #include "panel/Form1.h"
+#include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
 #include "settings/Form1SettingsTarget.h"
@@ -21,49 +22,6 @@
 #include "settings/frmOption.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-
-#include <unistd.h>
-
-#include <vector>
-
-namespace {
-
-// Benchmark-only: with K27_BENCH_READY_FD=n set, "ready" is written to descriptor n once both
-// windows have painted for the first time (after that paint is flushed), for the start-up benchmark.
-class BenchReadyReport : public QObject {
-public:
-    explicit BenchReadyReport(std::vector<QWidget *> windows)
-    {
-        bool ok = false;
-        m_fd = qEnvironmentVariableIntValue("K27_BENCH_READY_FD", &ok);
-        if (!ok)
-            return;
-        for (QWidget *w : windows) {
-            m_pending.push_back(w);
-            w->installEventFilter(this);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            std::erase(m_pending, watched);
-            watched->removeEventFilter(this);
-            if (m_pending.empty())
-                QTimer::singleShot(0, this, [fd = m_fd] { [[maybe_unused]] auto n = ::write(fd, "ready\n", 6); });
-        }
-        return false;
-    }
-
-private:
-    int m_fd = -1;
-    std::vector<QObject *> m_pending;
-};
-
-}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -117,7 +75,7 @@ int main(int argc, char *argv[])
 
     form1.setControlPanelHost(&controlPanel);
     form1.setOptionsDialogHost(&optionsDialog);
-    BenchReadyReport benchReady({&form1, &controlPanel});
+    platform::FirstPaintReport firstPaint({&form1, &controlPanel});
     form1.startUp([&] { ini->LoadIni(); });
     return app.exec();
 }
