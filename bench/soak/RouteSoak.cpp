@@ -103,7 +103,10 @@ struct Args {
     long steps = 100000;
     long warmup = 10000;
     long sample = 1000;
-    int pauseMs = 0;
+    // Between steps, as an operator's hand leaves time for: the sound back-end's messages are handled
+    // then. With no pause at all (over 1000 steps a second) GStreamer's messages pile up and memory
+    // grows with them.
+    int pauseMs = 1;
     const char *csv = nullptr;
     bool sound = true;  // --no-sound: to tell the sound channels' share from the panel's
     bool board = true;  // --hidden-board: the board as this model has it
@@ -213,8 +216,10 @@ int main(int argc, char **argv)
         }
         if (step % args.sample == 0) {
             const long rss = procStatusKb("VmRSS"), peak = procStatusKb("VmHWM");
-            if (csv)
+            if (csv) {
                 std::fprintf(csv, "%ld,%ld,%ld,%d\n", step, rss, peak, int(board.isScrolling()));
+                std::fflush(csv);
+            }
             if (step % (args.sample * 10) == 0)
                 std::printf("step %6ld  stop %3d  rss %7ld kB  peak %7ld kB  %5.0f steps/s\n", step,
                             route.state().StopIndex + 1, rss, peak, step * 1000.0 / double(timer.elapsed() + 1));
