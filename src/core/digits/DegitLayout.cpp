@@ -1,5 +1,7 @@
 #include "core/digits/DegitLayout.h"
 
+#include "core/text/Cp932.h"
+
 namespace core {
 
 const DegitLayout::Entry *DegitLayout::find(QStringView key) const
@@ -28,6 +30,31 @@ LayoutValue DegitLayout::read(QStringView key, const LayoutValue &defaultValue) 
 bool DegitLayout::contains(QStringView key) const
 {
     return find(key) != nullptr;
+}
+
+std::int64_t DegitLayout::numberOf(const LayoutValue &value, std::int64_t fallback)
+{
+    if (const auto *i = std::get_if<std::int64_t>(&value))
+        return *i;
+    if (const auto *b = std::get_if<bool>(&value))
+        return *b ? -1 : 0;
+    if (const auto *t = std::get_if<QString>(&value))
+        return text::leadingNumber(*t);
+    return fallback;
+}
+
+bool DegitLayout::truth(QStringView key, bool fallback) const
+{
+    const LayoutValue value = read(key, std::monostate{});
+    if (const auto *b = std::get_if<bool>(&value))
+        return *b;
+    return numberOf(value, fallback ? -1 : 0) != 0;
+}
+
+void DegitLayout::setUnlessDefault(const QString &key, std::int64_t value, std::int64_t defaultValue)
+{
+    if (value != defaultValue)
+        set(key, value);
 }
 
 } // namespace core

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,6 +26,18 @@ public:
     LayoutValue read(QStringView key, const LayoutValue &defaultValue) const;
     bool contains(QStringView key) const;
 
+    // A key read as a number or a truth value, as the designer's store converts them: a truth value
+    // reads as −1/0, a text by its leading number, a number saturates; `fallback` when absent.
+    template <typename T> T number(QStringView key, T fallback) const
+    {
+        const std::int64_t n = numberOf(read(key, std::monostate{}), fallback);
+        return T(std::clamp<std::int64_t>(n, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    }
+    // A number reads as True when non-zero.
+    bool truth(QStringView key, bool fallback) const;
+    // Defaults are not written.
+    void setUnlessDefault(const QString &key, std::int64_t value, std::int64_t defaultValue);
+
     const std::vector<Entry> &entries() const { return m_entries; }
     bool isEmpty() const { return m_entries.empty(); }
 
@@ -31,6 +45,7 @@ public:
 
 private:
     const Entry *find(QStringView key) const;
+    static std::int64_t numberOf(const LayoutValue &value, std::int64_t fallback);
 
     std::vector<Entry> m_entries;
 };

@@ -5,6 +5,8 @@
 
 namespace core {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 template <typename T> T saturated(std::int64_t n)
@@ -32,68 +34,44 @@ DigitValue toDigitValue(const LayoutValue &v)
     return std::monostate{};
 }
 
-// A truth value saved as a number counts as True when non-zero.
-template <typename T> T numberOr(const LayoutValue &v, T fallback)
-{
-    if (const auto *i = std::get_if<std::int64_t>(&v))
-        return saturated<T>(*i);
-    if (const auto *b = std::get_if<bool>(&v))
-        return T(*b ? -1 : 0);
-    return fallback;
-}
-
-bool truthOr(const LayoutValue &v, bool fallback)
-{
-    if (const auto *b = std::get_if<bool>(&v))
-        return *b;
-    if (const auto *i = std::get_if<std::int64_t>(&v))
-        return *i != 0;
-    return fallback;
-}
-
 } // namespace
 
 DegitLayout saveDegitLayout(const DegitProperties &p)
 {
     const DegitProperties d;
     DegitLayout layout;
-    auto number = [&](const char16_t *key, std::int64_t value, std::int64_t def) {
-        if (value != def)
-            layout.set(QString::fromUtf16(key), value);
-    };
-    number(u"BaseForeColor", p.BaseForeColor, d.BaseForeColor);
-    number(u"DegitForeColor", p.DegitForeColor, d.DegitForeColor);
-    number(u"FillZero", p.FillZero, d.FillZero);
-    number(u"ZeroMode", p.ZeroMode, d.ZeroMode);
-    number(u"Shift", p.Shift, d.Shift);
-    number(u"Keta", p.Keta, d.Keta);
-    number(u"DegitSize", p.DegitSize, d.DegitSize);
-    number(u"DegitStyle", p.DegitStyle, d.DegitStyle);
+    layout.setUnlessDefault(u"BaseForeColor"_s, p.BaseForeColor, d.BaseForeColor);
+    layout.setUnlessDefault(u"DegitForeColor"_s, p.DegitForeColor, d.DegitForeColor);
+    layout.setUnlessDefault(u"FillZero"_s, p.FillZero, d.FillZero);
+    layout.setUnlessDefault(u"ZeroMode"_s, p.ZeroMode, d.ZeroMode);
+    layout.setUnlessDefault(u"Shift"_s, p.Shift, d.Shift);
+    layout.setUnlessDefault(u"Keta"_s, p.Keta, d.Keta);
+    layout.setUnlessDefault(u"DegitSize"_s, p.DegitSize, d.DegitSize);
+    layout.setUnlessDefault(u"DegitStyle"_s, p.DegitStyle, d.DegitStyle);
     // An empty value differs from the default 0 and is kept as empty.
     if (p.Value != d.Value)
         layout.set(QStringLiteral("Value"), toLayout(p.Value));
     if (p.UserSet != d.UserSet)
         layout.set(QStringLiteral("UserSet"), p.UserSet);
-    number(u"BackColor", p.BackColor, d.BackColor);
+    layout.setUnlessDefault(u"BackColor"_s, p.BackColor, d.BackColor);
     return layout;
 }
 
 DegitProperties loadDegitLayout(const DegitLayout &layout)
 {
     DegitProperties p;
-    auto read = [&](const char16_t *key) { return layout.read(QStringView(key), std::monostate{}); };
-    p.BaseForeColor = numberOr(read(u"BaseForeColor"), p.BaseForeColor);
-    p.DegitForeColor = numberOr(read(u"DegitForeColor"), p.DegitForeColor);
-    p.FillZero = numberOr(read(u"FillZero"), p.FillZero);
-    p.ZeroMode = numberOr(read(u"ZeroMode"), p.ZeroMode);
-    p.Shift = numberOr(read(u"Shift"), p.Shift);
-    p.Keta = numberOr(read(u"Keta"), p.Keta);
-    p.DegitSize = numberOr(read(u"DegitSize"), p.DegitSize);
-    p.DegitStyle = numberOr(read(u"DegitStyle"), p.DegitStyle);
+    p.BaseForeColor = layout.number(u"BaseForeColor", p.BaseForeColor);
+    p.DegitForeColor = layout.number(u"DegitForeColor", p.DegitForeColor);
+    p.FillZero = layout.number(u"FillZero", p.FillZero);
+    p.ZeroMode = layout.number(u"ZeroMode", p.ZeroMode);
+    p.Shift = layout.number(u"Shift", p.Shift);
+    p.Keta = layout.number(u"Keta", p.Keta);
+    p.DegitSize = layout.number(u"DegitSize", p.DegitSize);
+    p.DegitStyle = layout.number(u"DegitStyle", p.DegitStyle);
     if (layout.contains(u"Value"))
-        p.Value = toDigitValue(read(u"Value"));
-    p.UserSet = truthOr(read(u"UserSet"), p.UserSet);
-    p.BackColor = numberOr(read(u"BackColor"), p.BackColor);
+        p.Value = toDigitValue(layout.read(u"Value", std::monostate{}));
+    p.UserSet = layout.truth(u"UserSet", p.UserSet);
+    p.BackColor = layout.number(u"BackColor", p.BackColor);
     return p;
 }
 
