@@ -10,8 +10,7 @@ namespace controls {
 void installFontSubstitutions()
 {
     // insertSubstitutions skips names already listed, so repeating the call changes nothing.
-    QFont::insertSubstitutions(kDotMatrixGothic,
-                               QStringList{QStringLiteral("DotGothic16"), QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(kDotMatrixGothic, QStringList{QStringLiteral("IPAGothic")});
     QFont::insertSubstitutions(kDotMatrixMincho, QStringList{QStringLiteral("IPAMincho")});
     QFont::insertSubstitutions(core::kSeirikenNumeralFont,
                                QStringList{QStringLiteral("M PLUS 1"), QStringLiteral("IPAGothic")});

@@ -7,9 +7,11 @@ namespace controls {
 // The Windows faces the stop-name board draws with.
 inline const QString kDotMatrixGothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString kDotMatrixMincho = QStringLiteral("ＭＳ 明朝");
+// The board draws its Gothic with this face where installed (made from a 16 × 16 bitmap, so every
+// stroke lands on one dot); elsewhere "ＭＳ ゴシック" is a plain Gothic, readable at any size.
+inline const QString kDotFace = QStringLiteral("DotGothic16");
 
-// Maps the board's Windows faces to installed fonts: Gothic to DotGothic16 (drawn from a 16 × 16
-// bitmap, so every stroke lands on one dot) with IPAGothic behind it, Mincho to IPAMincho.
+// Maps the Windows faces to installed fonts: "ＭＳ ゴシック" to IPAGothic, "ＭＳ 明朝" to IPAMincho.
 // Also the ticket-number row's faces: the numeral face "ハロベル数字平体" to M PLUS 1 (a real bold
 // with the full-width digits), "ＭＳ Ｐゴシック" to IPAPGothic.
 // Called by the application at start, by the board and by the panel; safe to call more than once.

@@ -37,9 +37,11 @@ const DotMatrixRasterizer::Face &DotMatrixRasterizer::faceFor(core::dotmatrix::F
             for (int b = 0; b < 2; ++b) {
                 Face &f = m_faces[i][b];
                 f.font = QFont(families[i]);
+                if (i == 0)
+                    f.font.setFamilies({kDotFace, kDotMatrixGothic});
                 f.font.setPixelSize(kScratch);
                 f.font.setStyleStrategy(QFont::NoAntialias);
-                f.dotGrid = QFontInfo(f.font).family() == u"DotGothic16";
+                f.dotGrid = QFontInfo(f.font).family() == kDotFace;
                 // A dot face has no bold of its own; it is overstruck one dot to the right instead.
                 f.font.setBold(b && !f.dotGrid);
             }

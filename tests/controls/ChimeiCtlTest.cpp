@@ -245,7 +245,7 @@ TEST_F(ChimeiCtlTest, GothicIsTheDotFaceWithOneDotStrokes)
 {
     controls::installFontSubstitutions();
     QFont gothic(controls::kDotMatrixGothic);
-    EXPECT_EQ(QFontInfo(gothic).family(), u"DotGothic16"_s);
+    EXPECT_EQ(QFontInfo(gothic).family(), u"IPAGothic"_s);  // the windows' Gothic; the board's is the dot face
     QFont mincho(controls::kDotMatrixMincho);
     EXPECT_EQ(QFontInfo(mincho).family(), u"IPAMincho"_s);
 
