@@ -12,8 +12,8 @@ fi
 # A first run starts with the demo's settings (its sounds, the ticket preview); a settings file that
 # is already beside K27 is the user's and is never replaced.
 settings=build-release/src/app/K27.in4
-if [ ! -e "$settings" ] && [ ! -L "$settings" ] && [ -f build-release/data/demo/K27.in4 ]; then
-  cp -n build-release/data/demo/K27.in4 "$settings"
+if [ ! -e "$settings" ] && [ ! -L "$settings" ]; then
+  build-release/tools/k27-demo-settings/k27-demo-settings --fit-screen "$settings" plain-ticket.4SP
 fi
 # The demo route is built into the build tree; K27 finds it through its empty (relative) data folders.
 cd build-release/data/demo

@@ -3,8 +3,12 @@
 #include "core/options/Options.h"
 #include "core/settings/SettingsFile.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QStringList>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -12,7 +16,10 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-core::SettingsFile demoSettings(const QString &plugin)
+// The smallest usual screen, for a file made without a display (at build time).
+const QRect kSmallScreen(0, 0, 1024, 600);
+
+core::SettingsFile demoSettings(const QString &plugin, const QRect &screen)
 {
     // The options dialog's first-run values, with the demo's sounds and preview.
     core::Options options;
@@ -29,13 +36,13 @@ core::SettingsFile demoSettings(const QString &plugin)
     file.options = core::optionInfoOf(options);
     file.custColors = options.custColors;
 
-    // Both positions are always restored, so they are chosen to fit the smallest usual screen,
-    // 1024 × 600: the panel at the top left, the control panel with its preview open (600 px wide
-    // outside, 173 px inside plus a title bar) at the bottom right, as a first start places them.
-    file.form = {0, 0};
+    // Both positions are always restored, so they are chosen for the screen: the panel at its top
+    // left, the control panel with its preview open (600 px wide outside, 173 px inside plus a
+    // title bar) at its bottom right, as a first start places them.
+    file.form = {screen.left() * kTwipsPerPixel, screen.top() * kTwipsPerPixel};
     file.ctrl.Check4 = 1;
-    file.ctrl.Left = (1024 - 600) * kTwipsPerPixel;
-    file.ctrl.Top = (600 - 210) * kTwipsPerPixel;
+    file.ctrl.Left = (screen.right() + 1 - 600) * kTwipsPerPixel;
+    file.ctrl.Top = (screen.bottom() + 1 - 210) * kTwipsPerPixel;
 
     // Degit(40) carries Shift 1 in the panel's saved layout; every other digit has the defaults.
     file.degitFormats[core::kDegitFormatCount - 1].Shift = 1;
@@ -44,18 +51,32 @@ core::SettingsFile demoSettings(const QString &plugin)
 
 } // namespace
 
+// The available area of the primary screen, or the small screen when there is no display.
+QRect screenArea(int &argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return kSmallScreen;
+    const auto app = std::make_unique<QGuiApplication>(argc, argv);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : kSmallScreen;
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const bool fitScreen = args.removeAll(QStringLiteral("--fit-screen")) > 0;
     if (args.size() != 2) {
-        std::fputs("usage: k27-demo-settings OUT.in4 PLUGIN.4SP\n"
+        std::fputs("usage: k27-demo-settings [--fit-screen] OUT.in4 PLUGIN.4SP\n"
                    "Writes the demo's first-run settings; PLUGIN is the preview's plug-in path as K27 "
-                   "will see it.\n",
+                   "will see it. With --fit-screen the windows are placed for the primary screen (when "
+                   "there is a display), otherwise for a 1024 x 600 screen.\n",
                    stderr);
         return 2;
     }
-    if (const auto error = core::saveSettingsFile(args[0], demoSettings(args[1]))) {
+    const QRect screen = fitScreen ? screenArea(argc, argv) : kSmallScreen;
+    if (const auto error = core::saveSettingsFile(args[0], demoSettings(args[1], screen))) {
         std::fprintf(stderr, "k27-demo-settings: cannot write %s: %s\n", qPrintable(args[0]),
                      qPrintable(error->description));
         return 1;
