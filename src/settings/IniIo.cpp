@@ -5,6 +5,7 @@
 #include "settings/frmOption.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace settings {
@@ -30,13 +31,27 @@ void IniIo::report(const QString &text)
     m_messenger.show(message);
 }
 
+QString IniIo::refusedCopyPath() const
+{
+    return m_path + QStringLiteral(".bak");
+}
+
+void IniIo::refuse(const core::SettingsError &error)
+{
+    // The orderly end rewrites the file from this run's settings; the refused file is kept beside
+    // it so that nothing of what the user had is lost.
+    QFile::remove(refusedCopyPath());
+    QFile::copy(m_path, refusedCopyPath());
+    report(core::loadErrorText(error));
+}
+
 void IniIo::LoadIni()
 {
     const core::SettingsLoad load = core::loadSettingsFile(m_path);
     if (load.status == core::SettingsLoad::Status::Missing)
         return;
     if (load.error) {
-        report(core::loadErrorText(*load.error));
+        refuse(*load.error);
         return;
     }
     const core::SettingsFile &file = load.file;
@@ -50,14 +65,14 @@ void IniIo::LoadIni()
     m_panel.setChimeiColors(file.options.chimei.Command9[0], file.options.chimei.Command9[1]);
 
     if (const auto error = m_dialog.SetOptionInfo(file.options)) {
-        report(core::loadErrorText(*error));
+        refuse(*error);
         return;
     }
     // The control panel assigns its fields in order and stops at a value its controls refuse, so
     // the window position before a bad scroll value is restored all the same; the load ends there.
     m_controlPanel.SetCtrlDataInfo(file.ctrl);
     if (const auto error = core::checkCtrlDataInfo(file.ctrl)) {
-        report(core::loadErrorText(*error));
+        refuse(*error);
         return;
     }
     m_panel.SetFormInfo(file.form);

@@ -7,6 +7,7 @@
 namespace core {
 class Messenger;
 struct Options;
+struct SettingsError;
 } // namespace core
 
 namespace settings {
@@ -28,8 +29,10 @@ public:
     // Reads the file and applies it: the fare digits' formats and colours, the clock digits' and the
     // stop-name board's colours, the options (SetOptionInfo), the control panel's state, the panel's
     // position, then SetProp. A missing file changes nothing and says nothing; any other failure shows
-    // the load message and stops there, keeping what was applied before it.
+    // the load message and stops there, keeping what was applied before it, and keeps a copy of the
+    // refused file as refusedCopyPath().
     void LoadIni();
+    QString refusedCopyPath() const;
 
     // Gathers every record and replaces the file in one step; on failure the old file stays and the
     // save message is shown. Returns whether the file was written.
@@ -37,6 +40,7 @@ public:
 
 private:
     void report(const QString &text);
+    void refuse(const core::SettingsError &error);
 
     core::Options &m_options;
     frmOption &m_dialog;

@@ -204,6 +204,10 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
         EXPECT_EQ(m.icon, core::Message::Icon::None);
         EXPECT_EQ(m.buttons, core::Message::Buttons::Ok);
         c.check(options, targets);
+        // The orderly end will rewrite the file; the refused one is kept beside it, byte for byte.
+        QFile copy(ini.refusedCopyPath());
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(copy.readAll(), c.bytes()) << c.name;
     }
 }
 
