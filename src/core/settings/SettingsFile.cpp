@@ -44,18 +44,22 @@ public:
 
     bool failed() const { return m_failed; }
 
-    std::int16_t integer() { return read<std::int16_t>(); }
-    std::int32_t longValue() { return read<std::int32_t>(); }
-    Colour colour() { return Colour(read<std::int32_t>()); }
+    void integer(std::int16_t &value) { value = read<std::int16_t>(); }
+    void longValue(std::int32_t &value) { value = read<std::int32_t>(); }
+    void colour(Colour &value) { value = Colour(read<std::int32_t>()); }
+    // The slot count before the digit formats: always forty follow, whatever it says.
+    void slotCount() { read<std::int16_t>(); }
 
-    QString text()
+    void text(QString &value)
     {
         const auto length = std::uint16_t(read<std::int16_t>());
-        if (m_failed || !has(length))
-            return fail(), QString();
-        const QString result = text::decodeCp932(m_bytes.sliced(m_pos, length));
+        if (m_failed || !has(length)) {
+            fail();
+            value.clear();
+            return;
+        }
+        value = text::decodeCp932(m_bytes.sliced(m_pos, length));
         m_pos += length;
-        return result;
     }
 
 private:
@@ -81,6 +85,7 @@ public:
     void integer(std::int16_t value) { put(value); }
     void longValue(std::int32_t value) { put(value); }
     void colour(Colour value) { put(std::int32_t(value)); }
+    void slotCount() { put(std::int16_t(kSlotCountWord)); }
 
     void text(const QString &value)
     {
@@ -182,173 +187,90 @@ private:
     std::optional<SettingsError> m_error;
 };
 
-void readRecords(Reader &in, SettingsFile &file)
+// The records in file order, walked once for reading (File = SettingsFile, the reader fills each field)
+// and once for writing (File = const SettingsFile, the writer puts each field).
+template <typename Io, typename File> void transferRecords(Io &io, File &file)
 {
-    OptionInfo &o = file.options;
-    for (QString &t : o.folder.Text2)
-        t = in.text();
+    auto &o = file.options;
+    for (auto &t : o.folder.Text2)
+        io.text(t);
 
-    PanelInfo &p = o.panel;
-    p.Check1 = in.integer();
-    for (Colour &c : p.Command5)
-        c = in.colour();
-    p.Combo2 = in.integer();
-    p.Check2 = in.integer();
+    auto &p = o.panel;
+    io.integer(p.Check1);
+    for (auto &c : p.Command5)
+        io.colour(c);
+    io.integer(p.Combo2);
+    io.integer(p.Check2);
     for (const int i : kOption3Order)
-        p.Option3[std::size_t(i)] = in.integer();
-    for (QString &t : p.txtSelectPanel)
-        t = in.text();
+        io.integer(p.Option3[std::size_t(i)]);
+    for (auto &t : p.txtSelectPanel)
+        io.text(t);
 
-    DegitInfo &d = o.degit;
-    for (Colour &c : d.Command8)
-        c = in.colour();
-    d.Check3[0] = in.integer();
-    d.Combo4[0] = in.integer();
-    d.Check3[4] = in.integer();
-    d.Check3[1] = in.integer();
-    d.Combo4[1] = in.integer();
-    d.Check3[2] = in.integer();
-    d.Combo4[2] = in.integer();
-    d.Check3[3] = in.integer();
-    d.Combo4[4] = in.integer();
-    d.Combo4[3] = in.integer();
+    auto &d = o.degit;
+    for (auto &c : d.Command8)
+        io.colour(c);
+    io.integer(d.Check3[0]);
+    io.integer(d.Combo4[0]);
+    io.integer(d.Check3[4]);
+    io.integer(d.Check3[1]);
+    io.integer(d.Combo4[1]);
+    io.integer(d.Check3[2]);
+    io.integer(d.Combo4[2]);
+    io.integer(d.Check3[3]);
+    io.integer(d.Combo4[4]);
+    io.integer(d.Combo4[3]);
 
-    ChimeiInfo &c = o.chimei;
-    for (Colour &colour : c.Command9)
-        colour = in.colour();
-    c.Combo3 = in.integer();
-    c.Check4 = in.integer();
+    auto &c = o.chimei;
+    for (auto &colour : c.Command9)
+        io.colour(colour);
+    io.integer(c.Combo3);
+    io.integer(c.Check4);
 
-    SoundInfo &s = o.sound;
-    s.txtSelectSound[0] = in.text();
-    s.txtSelectSound[1] = in.text();
-    s.Option2[0] = in.integer();
-    s.Option2[1] = in.integer();
-    s.Option6[0] = in.integer();
-    s.Option6[1] = in.integer();
-    s.txtSelectSound[7] = in.text();
-    s.Combo1 = in.integer();
+    auto &s = o.sound;
+    io.text(s.txtSelectSound[0]);
+    io.text(s.txtSelectSound[1]);
+    io.integer(s.Option2[0]);
+    io.integer(s.Option2[1]);
+    io.integer(s.Option6[0]);
+    io.integer(s.Option6[1]);
+    io.text(s.txtSelectSound[7]);
+    io.integer(s.Combo1);
     for (int i = 8; i <= 10; ++i)
-        s.txtSelectSound[std::size_t(i)] = in.text();
-    s.Option2[2] = in.integer();
-    s.Option2[3] = in.integer();
-    s.Option7[0] = in.integer();
-    s.Option7[1] = in.integer();
+        io.text(s.txtSelectSound[std::size_t(i)]);
+    io.integer(s.Option2[2]);
+    io.integer(s.Option2[3]);
+    io.integer(s.Option7[0]);
+    io.integer(s.Option7[1]);
     for (int i = 3; i <= 6; ++i)
-        s.txtSelectSound[std::size_t(i)] = in.text();
+        io.text(s.txtSelectSound[std::size_t(i)]);
 
-    PreviewInfo &v = o.preview;
-    v.chkUseSeiriPrev = in.integer();
-    v.txtSeiriPlgDir = in.text();
-    for (std::int16_t &b : v.Option4)
-        b = in.integer();
-    v.Label10 = in.text();
+    auto &v = o.preview;
+    io.integer(v.chkUseSeiriPrev);
+    io.text(v.txtSeiriPlgDir);
+    for (auto &b : v.Option4)
+        io.integer(b);
+    io.text(v.Label10);
 
-    CtrlDataInfo &k = file.ctrl;
-    k.BackFrameIndex = in.integer();
-    k.HScroll1[0] = in.longValue();
-    k.HScroll1[1] = in.longValue();
-    k.Check2 = in.integer();
-    k.Check4 = in.integer();
-    k.Left = in.longValue();
-    k.Top = in.longValue();
+    auto &k = file.ctrl;
+    io.integer(k.BackFrameIndex);
+    io.longValue(k.HScroll1[0]);
+    io.longValue(k.HScroll1[1]);
+    io.integer(k.Check2);
+    io.integer(k.Check4);
+    io.longValue(k.Left);
+    io.longValue(k.Top);
 
-    file.form.Left = in.longValue();
-    file.form.Top = in.longValue();
+    io.longValue(file.form.Left);
+    io.longValue(file.form.Top);
 
-    for (Colour &colour : file.custColors)
-        colour = in.colour();
+    for (auto &colour : file.custColors)
+        io.colour(colour);
 
-    in.integer(); // the slot count: always forty formats follow
-    for (DegitFormat &f : file.degitFormats) {
-        f.Shift = in.integer();
-        f.ZeroMode = in.integer();
-        f.FillZero = in.integer();
-    }
-}
-
-void writeRecords(Writer &out, const SettingsFile &file)
-{
-    const OptionInfo &o = file.options;
-    for (const QString &t : o.folder.Text2)
-        out.text(t);
-
-    const PanelInfo &p = o.panel;
-    out.integer(p.Check1);
-    for (const Colour c : p.Command5)
-        out.colour(c);
-    out.integer(p.Combo2);
-    out.integer(p.Check2);
-    for (const int i : kOption3Order)
-        out.integer(p.Option3[std::size_t(i)]);
-    for (const QString &t : p.txtSelectPanel)
-        out.text(t);
-
-    const DegitInfo &d = o.degit;
-    for (const Colour c : d.Command8)
-        out.colour(c);
-    out.integer(d.Check3[0]);
-    out.integer(d.Combo4[0]);
-    out.integer(d.Check3[4]);
-    out.integer(d.Check3[1]);
-    out.integer(d.Combo4[1]);
-    out.integer(d.Check3[2]);
-    out.integer(d.Combo4[2]);
-    out.integer(d.Check3[3]);
-    out.integer(d.Combo4[4]);
-    out.integer(d.Combo4[3]);
-
-    const ChimeiInfo &c = o.chimei;
-    for (const Colour colour : c.Command9)
-        out.colour(colour);
-    out.integer(c.Combo3);
-    out.integer(c.Check4);
-
-    const SoundInfo &s = o.sound;
-    out.text(s.txtSelectSound[0]);
-    out.text(s.txtSelectSound[1]);
-    out.integer(s.Option2[0]);
-    out.integer(s.Option2[1]);
-    out.integer(s.Option6[0]);
-    out.integer(s.Option6[1]);
-    out.text(s.txtSelectSound[7]);
-    out.integer(s.Combo1);
-    for (int i = 8; i <= 10; ++i)
-        out.text(s.txtSelectSound[std::size_t(i)]);
-    out.integer(s.Option2[2]);
-    out.integer(s.Option2[3]);
-    out.integer(s.Option7[0]);
-    out.integer(s.Option7[1]);
-    for (int i = 3; i <= 6; ++i)
-        out.text(s.txtSelectSound[std::size_t(i)]);
-
-    const PreviewInfo &v = o.preview;
-    out.integer(v.chkUseSeiriPrev);
-    out.text(v.txtSeiriPlgDir);
-    for (const std::int16_t b : v.Option4)
-        out.integer(b);
-    out.text(v.Label10);
-
-    const CtrlDataInfo &k = file.ctrl;
-    out.integer(k.BackFrameIndex);
-    out.longValue(k.HScroll1[0]);
-    out.longValue(k.HScroll1[1]);
-    out.integer(k.Check2);
-    out.integer(k.Check4);
-    out.longValue(k.Left);
-    out.longValue(k.Top);
-
-    out.longValue(file.form.Left);
-    out.longValue(file.form.Top);
-
-    for (const Colour colour : file.custColors)
-        out.colour(colour);
-
-    out.integer(kSlotCountWord);
-    for (const DegitFormat &f : file.degitFormats) {
-        out.integer(f.Shift);
-        out.integer(f.ZeroMode);
-        out.integer(f.FillZero);
+    io.slotCount();
+    for (auto &f : file.degitFormats) {
+        io.integer(f.Shift);
+        io.integer(f.ZeroMode);
+        io.integer(f.FillZero);
     }
 }
 
@@ -374,7 +296,7 @@ SettingsReadResult readSettingsFile(QByteArrayView bytes)
 {
     SettingsReadResult result;
     Reader in(bytes);
-    readRecords(in, result.file);
+    transferRecords(in, result.file);
     if (in.failed())
         result.error = error(kInputPastEnd);
     return result;
@@ -383,7 +305,7 @@ SettingsReadResult readSettingsFile(QByteArrayView bytes)
 SettingsWriteResult writeSettingsFile(const SettingsFile &file)
 {
     Writer out;
-    writeRecords(out, file);
+    transferRecords(out, file);
     if (out.failed())
         return {QByteArray(), error(kBadArgument)};
     return {out.bytes(), std::nullopt};
