@@ -51,10 +51,5 @@ bool DegitLayout::truth(QStringView key, bool fallback) const
     return numberOf(value, fallback ? -1 : 0) != 0;
 }
 
-void DegitLayout::setUnlessDefault(const QString &key, std::int64_t value, std::int64_t defaultValue)
-{
-    if (value != defaultValue)
-        set(key, value);
-}
 
 } // namespace core

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -35,8 +36,16 @@ public:
     }
     // A number reads as True when non-zero.
     bool truth(QStringView key, bool fallback) const;
-    // Defaults are not written.
-    void setUnlessDefault(const QString &key, std::int64_t value, std::int64_t defaultValue);
+    // Defaults are not written; a truth value is kept as one, any other value as a number.
+    template <typename T> void setUnlessDefault(const QString &key, T value, T defaultValue)
+    {
+        if (value == defaultValue)
+            return;
+        if constexpr (std::is_same_v<T, bool>)
+            set(key, value);
+        else
+            set(key, std::int64_t(value));
+    }
 
     const std::vector<Entry> &entries() const { return m_entries; }
     bool isEmpty() const { return m_entries.empty(); }

@@ -51,8 +51,7 @@ DegitLayout saveDegitLayout(const DegitProperties &p)
     // An empty value differs from the default 0 and is kept as empty.
     if (p.Value != d.Value)
         layout.set(QStringLiteral("Value"), toLayout(p.Value));
-    if (p.UserSet != d.UserSet)
-        layout.set(QStringLiteral("UserSet"), p.UserSet);
+    layout.setUnlessDefault(u"UserSet"_s, p.UserSet, d.UserSet);
     layout.setUnlessDefault(u"BackColor"_s, p.BackColor, d.BackColor);
     return layout;
 }

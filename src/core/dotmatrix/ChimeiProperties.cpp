@@ -15,8 +15,7 @@ DegitLayout saveChimeiLayout(const ChimeiProperties &p)
     layout.setUnlessDefault(u"Mode"_s, p.Mode, d.Mode);
     layout.setUnlessDefault(u"Appearance"_s, p.Appearance, d.Appearance);
     layout.setUnlessDefault(u"FontMode"_s, p.FontMode, d.FontMode);
-    if (p.FontBold != d.FontBold)
-        layout.set(QStringLiteral("FontBold"), p.FontBold);
+    layout.setUnlessDefault(u"FontBold"_s, p.FontBold, d.FontBold);
     return layout;
 }
 
