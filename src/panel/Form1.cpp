@@ -91,8 +91,8 @@ Form1::Form1(core::Options &options, platform::CompanionLibrary &library, core::
     setWindowTitle(texts::kDesignedCaption);
     setAccessibleName(windowTitle());
     setFixedSize(kWindowSize);
-    // Only imgRes(0) has a picture of its own; ModelSetup shares it with the other two modes.
-    m_imgRes[0] = builtInPanelFace(devicePixelRatioF());
+    // Drawn on a worker thread while the controls are built; ModelSetup takes it.
+    m_faceDrawing = std::async(std::launch::async, builtInPanelFace, devicePixelRatioF());
     buildControls();
 }
 
@@ -187,6 +187,9 @@ void Form1::ModelSetup()
     if (m_optionsDialog)
         m_optionsDialog->setStopNamePageEnabled(false);
     m_options.Command5 = {0x00008000, 0x0000C000, 0x0000C000};
+    // Only imgRes(0) has a picture of its own; the other two modes share it.
+    if (m_faceDrawing.valid())
+        m_imgRes[0] = m_faceDrawing.get();
     setPicture(m_imgRes[0]);
     m_imgRes[1] = m_imgRes[0];
     m_imgRes[2] = m_imgRes[0];

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 
 class QLabel;
 class QTimer;
@@ -121,6 +122,7 @@ private:
     std::array<controls::M_Degit *, 2> m_timeDegit{};
     controls::ChimeiCtl_A *m_chimeiCtl = nullptr;
     QTimer *m_timer1 = nullptr;
+    std::future<QImage> m_faceDrawing;
     std::array<QImage, 3> m_imgRes{};
     QImage m_picture;
 };
