@@ -326,13 +326,18 @@ QColor Form1::backgroundColour()
     return QColor(212, 208, 200);
 }
 
-void Form1::paintEvent(QPaintEvent *)
+void Form1::paintEvent(QPaintEvent *event)
 {
     // A user picture stands at its own size from the top-left; the rest of the window stays grey.
+    // Rectangle by rectangle: the region leaves out the opaque fields, and a rectangular clip lets
+    // the picture be copied rather than blended row by row on the toolkit's thread pool.
     QPainter painter(this);
-    painter.fillRect(rect(), backgroundColour());
-    if (!m_picture.isNull())
-        painter.drawImage(QPointF(0, 0), m_picture);
+    for (const QRect &part : event->region()) {
+        painter.setClipRect(part);
+        painter.fillRect(part, backgroundColour());
+        if (!m_picture.isNull())
+            painter.drawImage(QPointF(0, 0), m_picture);
+    }
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
