@@ -8,9 +8,9 @@ std::unique_ptr<SpeechService> SpeechService::create(const QString &settingsPath
 {
     const SpeechSettings settings = SpeechSettings::load(settingsPath);
     std::unique_ptr<SpeechService> service(new SpeechService(settingsPath, settings));
-    // The preferred engine first, as installedSpeechEngines() lists them; an engine that is not
-    // installed cannot be used. Asking only as far as needed leaves the media module unloaded at
-    // start-up when Open JTalk speaks.
+    // After the engine the settings name, the engines in the order installedSpeechEngines() prefers;
+    // one that is not installed fails in use(). Not asking which are installed leaves the media
+    // module unloaded at start-up when Open JTalk speaks.
     QStringList order;
     if (!settings.engine.isEmpty())
         order << settings.engine;
