@@ -9,7 +9,8 @@
 //
 //   k27_soak_route [--steps N] [--warmup N] [--sample N] [--pause-ms N] [--csv FILE]
 //                  [--no-sound] [--hidden-board]
-#include "audio/MediaSoundBackend.h"
+#include "audio/MediaModuleLoader.h"
+#include "audio/media/MediaSoundBackend.h"
 #include "audio/SoundChannels.h"
 #include "controls/ChimeiCtl_A.h"
 #include "core/messages/Messenger.h"

@@ -1,6 +1,6 @@
 // Builds the three windows, wires them and runs the event loop.
 #include "audio/AnnouncementTape.h"
-#include "audio/MediaSoundBackend.h"
+#include "audio/MediaModuleLoader.h"
 #include "audio/MediaSoundChannels.h"
 #include "audio/SpeechService.h"
 #include "control_panel/AudioSoundChannels.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/MediaSoundBackend.h"
+#include "audio/ModuleSoundBackend.h"
 #include "audio/SoundChannels.h"
 #include "core/time/SystemClock.h"
 
@@ -20,10 +20,8 @@ public:
     }
     void CloseAllSnd() { m_channels.CloseAllSnd(); }
 
-    MediaSoundBackend &backend() { return m_backend; }
-
 private:
-    MediaSoundBackend m_backend;
+    ModuleSoundBackend m_backend;
     core::SystemClock m_clock;
     SoundChannels m_channels;
 };

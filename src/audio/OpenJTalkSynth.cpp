@@ -1,14 +1,14 @@
 #include "audio/OpenJTalkSynth.h"
 
-#include <QAudioOutput>
+#include "audio/MediaModule.h"
+#include "audio/MediaModuleLoader.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <cmath>
 
@@ -42,29 +42,24 @@ OpenJTalkSynth::OpenJTalkSynth(OpenJTalkInstall install, QObject *parent)
     m_voice = m_install.voices.value(0);
 }
 
-QMediaPlayer &OpenJTalkSynth::player()
+LinePlayer *OpenJTalkSynth::player()
 {
     // Made at the first line spoken: bringing up the media backend is the dearest part of start-up.
     if (m_player)
-        return *m_player;
-    m_output = std::make_unique<QAudioOutput>();
-    m_output->setVolume(m_volume);
-    m_player = std::make_unique<QMediaPlayer>();
-    m_player->setAudioOutput(m_output.get());
-    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (m_state != SpeechEngine::State::Speaking || m_player->source().isEmpty())
-                    return;
-                if (status == QMediaPlayer::EndOfMedia)
-                    setState(SpeechEngine::State::Ready);
-                else if (status == QMediaPlayer::InvalidMedia)
-                    setState(SpeechEngine::State::Error);
-            });
-    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError && m_state == SpeechEngine::State::Speaking)
-            setState(SpeechEngine::State::Error);
+        return m_player.get();
+    MediaModule *module = mediaModule();
+    if (!module)
+        return nullptr;
+    m_player = module->createLinePlayer();
+    if (!m_player)
+        return nullptr;
+    m_player->setVolume(m_volume);
+    m_player->setEventHandler([this](LinePlayer::Event event) {
+        if (m_state != SpeechEngine::State::Speaking)
+            return;
+        setState(event == LinePlayer::Event::Ended ? SpeechEngine::State::Ready : SpeechEngine::State::Error);
     });
-    return *m_player;
+    return m_player.get();
 }
 
 OpenJTalkSynth::~OpenJTalkSynth()
@@ -88,8 +83,8 @@ void OpenJTalkSynth::apply(const SpeechSettings &settings)
     m_speed = std::pow(2.0, settings.rate / 10.0); // half to double speed
     m_halfTones = settings.pitch * 0.6;            // up to six half-tones either way
     m_volume = float(settings.volume) / float(SpeechSettings::kMaxVolume);
-    if (m_output)
-        m_output->setVolume(m_volume);
+    if (m_player)
+        m_player->setVolume(m_volume);
 }
 
 QStringList OpenJTalkSynth::arguments(const QString &textFile, const QString &wavFile) const
@@ -131,10 +126,8 @@ void OpenJTalkSynth::dropProcess()
 bool OpenJTalkSynth::stop()
 {
     dropProcess();
-    if (m_player) {
+    if (m_player)
         m_player->stop();
-        m_player->setSource(QUrl());
-    }
     if (!m_wav.isEmpty())
         QFile::remove(m_wav);
     m_wav.clear();
@@ -192,8 +185,12 @@ void OpenJTalkSynth::synthesised(int serial, bool ok)
         setState(SpeechEngine::State::Error);
         return;
     }
-    player().setSource(QUrl::fromLocalFile(m_wav));
-    m_player->play();
+    LinePlayer *lines = player();
+    if (!lines) {
+        setState(SpeechEngine::State::Error);
+        return;
+    }
+    lines->play(m_wav);
 }
 
 } // namespace audio

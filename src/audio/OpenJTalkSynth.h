@@ -7,13 +7,13 @@
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
 class QProcess;
 
 // Open JTalk: the open_jtalk program writes each line to a WAV file, which a player of its own
-// plays. Stopping kills the synthesis and the playback.
+// (from the media module) plays. Stopping kills the synthesis and the playback.
 namespace audio {
+
+class LinePlayer;
 
 struct OpenJTalkInstall {
     QString program;    // open_jtalk
@@ -44,7 +44,8 @@ private:
     void setState(SpeechEngine::State state);
     void synthesised(int serial, bool ok);
     void dropProcess();
-    QMediaPlayer &player();
+    // Null when the media module cannot be loaded.
+    LinePlayer *player();
 
     OpenJTalkInstall m_install;
     QString m_voice;
@@ -53,8 +54,7 @@ private:
     QTemporaryDir m_dir;
     QProcess *m_process = nullptr;
     float m_volume = 1.0f;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<LinePlayer> m_player;
     int m_serial = 0;
     QString m_wav;
     SpeechEngine::State m_state = SpeechEngine::State::Ready;

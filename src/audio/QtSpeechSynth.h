@@ -4,16 +4,19 @@
 
 #include <QStringList>
 
-class QTextToSpeech;
+#include <memory>
 
-// Qt TextToSpeech on the platform's engine: speech-dispatcher on Linux, the system voices on
-// Windows and macOS. The engine is named, as the order of the available engines varies.
+// Qt TextToSpeech on the platform's engine, through the media module (loaded here at the latest):
+// speech-dispatcher on Linux, the system voices on Windows and macOS.
 namespace audio {
+
+class SystemSpeech;
 
 class QtSpeechSynth : public SpeechSynth {
     Q_OBJECT
 public:
-    // The platform's engine among the installed Qt speech plug-ins, or empty.
+    // The platform's engine among the installed Qt speech plug-ins, or empty (also when the media
+    // module cannot be loaded).
     static QString platformEngine();
 
     // Check usable() before speaking: the engine may be installed and still fail to start.
@@ -32,7 +35,7 @@ public:
 
 private:
     QString m_engineName;
-    QTextToSpeech *m_tts = nullptr;
+    std::unique_ptr<SystemSpeech> m_speech; // null without the media module
 };
 
 } // namespace audio

@@ -1,5 +1,6 @@
 #include "audio/SoundChannels.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace audio {
@@ -14,6 +15,16 @@ std::optional<DeviceType> deviceTypeFor(const QString &path)
     if (ending == u"MID")
         return DeviceType::Sequencer;
     return std::nullopt;
+}
+
+QString programBaseName()
+{
+    if (QCoreApplication::instance()) {
+        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        if (!name.isEmpty())
+            return name;
+    }
+    return QStringLiteral("K27");
 }
 
 SoundChannels::SoundChannels(SoundBackend &backend, QString baseName, core::Clock &clock)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/SoundBackend.h"
 #include "core/route/RoutePorts.h"
 
 #include <QString>
@@ -10,26 +11,12 @@
 // unwaited play. What is sent when lives here; the device behind it is a SoundBackend.
 namespace audio {
 
-// The device type of the open command, from the file's ending.
-enum class DeviceType { WaveAudio, MpegVideo, Sequencer };
-
 // The last three characters of the path, upper-cased and trimmed: "WAV", "MP3" or "MID";
 // anything else is not played ("chime.wave" and "tune.midi" are not, "soundmp3" is MP3).
 std::optional<DeviceType> deviceTypeFor(const QString &path);
 
-// A device that can open a file under an alias, play it from the start, stop and close it.
-class SoundBackend {
-public:
-    virtual ~SoundBackend() = default;
-    virtual void close(const QString &alias) = 0;
-    // False when the file cannot be opened; the alias then stays closed.
-    virtual bool open(const QString &path, DeviceType type, const QString &alias) = 0;
-    // From the start; returns when the sound has ended (or could not be played).
-    virtual void playToEnd(const QString &alias) = 0;
-    virtual void stop(const QString &alias) = 0;
-    // From the start; returns at once while the sound goes on.
-    virtual void play(const QString &alias) = 0;
-};
+// The running program's file name without its extension ("K27"), which names the channels.
+QString programBaseName();
 
 class SoundChannels : public core::SoundPlayer {
 public:

@@ -8,11 +8,13 @@ std::unique_ptr<SpeechService> SpeechService::create(const QString &settingsPath
 {
     const SpeechSettings settings = SpeechSettings::load(settingsPath);
     std::unique_ptr<SpeechService> service(new SpeechService(settingsPath, settings));
+    // After the engine the settings name, the engines in the order installedSpeechEngines() prefers;
+    // one that is not installed fails in use(). Not asking which are installed leaves the media
+    // module unloaded at start-up when Open JTalk speaks.
     QStringList order;
     if (!settings.engine.isEmpty())
         order << settings.engine;
-    for (const VoiceChoice &engine : installedSpeechEngines())
-        order << engine.id;
+    order << SpeechSynth::kOpenJTalk << SpeechSynth::kSystem;
     for (const QString &engine : order) {
         SpeechSettings choice = settings;
         if (engine != settings.engine) {

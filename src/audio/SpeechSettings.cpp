@@ -1,6 +1,6 @@
 #include "audio/SpeechSettings.h"
 
-#include "audio/MediaSoundBackend.h"
+#include "audio/SoundChannels.h"
 
 #include <QCoreApplication>
 #include <QDir>

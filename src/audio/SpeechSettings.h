@@ -23,6 +23,12 @@ struct SpeechSettings {
     bool operator==(const SpeechSettings &) const = default;
 };
 
+// An engine or a voice as the adjustment dialog offers it.
+struct VoiceChoice {
+    QString id;   // what the settings store
+    QString name; // what the dialog shows
+};
+
 // Base name + ".voice.ini" beside the executable.
 QString speechSettingsPath();
 

@@ -13,11 +13,6 @@
 // states, so the service can pass them on.
 namespace audio {
 
-struct VoiceChoice {
-    QString id;   // what the settings store
-    QString name; // what the dialog shows
-};
-
 class SpeechSynth : public QObject {
     Q_OBJECT
 public:

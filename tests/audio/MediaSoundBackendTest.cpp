@@ -1,5 +1,6 @@
 #include "TestSounds.h"
-#include "audio/MediaSoundChannels.h"
+#include "audio/SoundChannels.h"
+#include "audio/media/MediaSoundBackend.h"
 #include "core/time/SystemClock.h"
 
 #include <QElapsedTimer>
@@ -16,9 +17,9 @@ protected:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir m_dir;
-    audio::MediaSoundChannels m_channels{QStringLiteral("K27")};
-    audio::MediaSoundBackend &m_backend = m_channels.backend();
     core::SystemClock m_clock;
+    audio::MediaSoundBackend m_backend;
+    audio::SoundChannels m_channels{m_backend, QStringLiteral("K27"), m_clock};
 };
 
 // Each real file is played waited, twice on the same channel: each call lasts about the sound's

@@ -1,4 +1,5 @@
-#include "audio/MediaSoundBackend.h"
+#include "audio/MediaModuleLoader.h"
+#include "audio/media/QtMediaModule.h"
 
 #include <QApplication>
 
@@ -10,6 +11,9 @@ int main(int argc, char **argv)
 {
     audio::selectMediaBackend();
     QApplication app(argc, argv);
+    // The media code is linked in here; test_media_module loads the module as K27 does.
+    audio::QtMediaModule media;
+    audio::setMediaModule(&media);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

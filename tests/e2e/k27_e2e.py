@@ -396,7 +396,7 @@ class Run:
         for want in (f'Exec="{self.link}"', f"Path={self.demo}", "Icon=k27"):
             if want not in entry.splitlines():
                 raise Failure(f"desktop entry lacks {want!r}")
-        for f in ("bin/k27-fare", "share/k27/demo/12.hy3", "share/k27/demo/12tp.csv",
+        for f in ("bin/k27-fare", "lib/k27/libk27_media.so", "share/k27/demo/12.hy3", "share/k27/demo/12tp.csv",
                   "share/icons/hicolor/scalable/apps/k27.svg"):
             if not (self.prefix / f).is_file():
                 raise Failure(f"not installed: {f}")

@@ -1,7 +1,7 @@
 // The soak run froze K27 after some thousands of data steps: every step sound loaded its file
 // afresh, and Qt 6.4's GStreamer player can dead-lock inside setSource. A channel now plays the
 // same unchanged file again as it stands, and loads a file only when it is new or has changed.
-#include "audio/MediaSoundBackend.h"
+#include "audio/media/MediaSoundBackend.h"
 #include "audio/SoundChannels.h"
 #include "core/time/SystemClock.h"
 

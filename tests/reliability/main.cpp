@@ -1,4 +1,4 @@
-#include "audio/MediaSoundBackend.h"
+#include "audio/MediaModuleLoader.h"
 
 #include <QApplication>
 

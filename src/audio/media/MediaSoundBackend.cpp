@@ -1,31 +1,14 @@
-#include "audio/MediaSoundBackend.h"
+#include "audio/media/MediaSoundBackend.h"
 
 #include "audio/LocalWait.h"
 
 #include <QAudioOutput>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
 
 namespace audio {
-
-void selectMediaBackend()
-{
-    // The FFmpeg back-end never reports the end of a sound without an audio device.
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
-}
-
-QString programBaseName()
-{
-    if (QCoreApplication::instance()) {
-        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-        if (!name.isEmpty())
-            return name;
-    }
-    return QStringLiteral("K27");
-}
 
 bool waitForPlayerToLoad(QMediaPlayer &player, int timeoutMs)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/SoundChannels.h"
+#include "audio/SoundBackend.h"
 
 #include <QString>
 
@@ -13,14 +13,6 @@ class QMediaPlayer;
 // The sound channels on Qt Multimedia: one player with its own audio output per alias, so a
 // new sound on a channel cuts the old one while other channels play on.
 namespace audio {
-
-// Chooses Qt Multimedia's GStreamer back-end, the one that plays WAV, MP3 and MIDI here and
-// reports the end of playback even without an audio device. Call before the application object
-// is created.
-void selectMediaBackend();
-
-// The running program's file name without its extension ("K27"), which names the channels.
-QString programBaseName();
 
 class MediaSoundBackend : public SoundBackend {
 public:

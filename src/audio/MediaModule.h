@@ -1,0 +1,64 @@
+#pragma once
+
+#include "audio/SoundBackend.h"
+#include "audio/SpeechEngine.h"
+#include "audio/SpeechSettings.h"
+
+#include <QList>
+#include <QString>
+#include <QtPlugin>
+
+#include <functional>
+#include <memory>
+
+// What K27 needs of Qt Multimedia and Qt TextToSpeech. The code that uses them is the module
+// k27_media, loaded at the first sound or speech: those libraries and the two dozen they bring
+// would otherwise be loaded at every start-up, where nothing is played. Everything here is plain
+// C++, so the module holds no copy of the program's own code.
+namespace audio {
+
+// Plays one file at a time: Open JTalk's spoken line.
+class LinePlayer {
+public:
+    enum class Event { Ended, Failed };
+
+    virtual ~LinePlayer() = default;
+    // Told when the file started by play() has played to its end or cannot be played; not after stop().
+    virtual void setEventHandler(std::function<void(Event)> handler) = 0;
+    virtual void play(const QString &file) = 0;
+    // Stops and lets go of the file.
+    virtual void stop() = 0;
+    virtual void setVolume(float volume) = 0; // 0 … 1
+};
+
+// Qt TextToSpeech on one of its engines.
+class SystemSpeech {
+public:
+    virtual ~SystemSpeech() = default;
+    virtual void setStateHandler(std::function<void(SpeechEngine::State)> handler) = 0;
+    // False when the engine is installed and still failed to start.
+    virtual bool usable() const = 0;
+    virtual QString errorString() const = 0;
+    virtual bool speak(const QString &text) = 0;
+    virtual bool stop() = 0;
+    virtual SpeechEngine::State state() const = 0;
+    virtual QList<VoiceChoice> voices() const = 0;
+    virtual void apply(const SpeechSettings &settings) = 0;
+};
+
+class MediaModule {
+public:
+    virtual ~MediaModule() = default;
+    // The sound channels' device: one player with its own audio output per alias.
+    virtual std::unique_ptr<SoundBackend> createSoundBackend() = 0;
+    virtual std::unique_ptr<LinePlayer> createLinePlayer() = 0;
+    // The platform's engine among the installed Qt speech plug-ins, or empty.
+    virtual QString platformSpeechEngine() = 0;
+    virtual std::unique_ptr<SystemSpeech> createSystemSpeech(const QString &engine) = 0;
+};
+
+} // namespace audio
+
+// A module built against another shape of this interface is refused, not called.
+#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/1"
+Q_DECLARE_INTERFACE(audio::MediaModule, K27_MEDIA_MODULE_IID)
