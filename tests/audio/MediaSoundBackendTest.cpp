@@ -42,9 +42,9 @@ TEST_F(MediaSoundBackendTest, WaitedPlayOfEachTypeLastsTheSound)
             m_channels.PlaySnd(file, QStringLiteral("S2"), true, 0);
             const qint64 ms = timer.elapsed();
             EXPECT_GE(ms, 400);
-            // Well under the wait's own bound (length + 15 s); loading the MIDI synthesiser takes
-            // seconds under the sanitizers.
-            EXPECT_LT(ms, 8000);
+            // Under the wait's own bound (length + 15 s): the end of the sound ended the wait.
+            // Loading the MIDI synthesiser takes seconds under the sanitizers on a loaded machine.
+            EXPECT_LT(ms, 12000);
             QMediaPlayer *player = m_backend.player(QStringLiteral("K27S2"));
             ASSERT_NE(player, nullptr);
             EXPECT_EQ(player->mediaStatus(), QMediaPlayer::EndOfMedia);

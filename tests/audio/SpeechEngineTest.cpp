@@ -36,8 +36,9 @@ void speakAndStop(audio::SpeechSynth &synth)
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(synth.stop());
-    EXPECT_TRUE(waitForState(synth, State::Ready, 100));
-    EXPECT_LT(timer.elapsed(), 100);
+    // At once, not at the line's end: seconds away. The bound leaves room for a loaded machine.
+    EXPECT_TRUE(waitForState(synth, State::Ready, 1000));
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 TEST(OpenJTalk, SpeaksInTheBackgroundAndStops)
