@@ -38,6 +38,7 @@ protected:
 
     template <typename W = QWidget> W *child(const QString &name)
     {
+        dialog.ensureWidgets();
         W *widget = dialog.findChild<W *>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
         return widget;
