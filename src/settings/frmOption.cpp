@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
-#include <QTextDocument>
 
 namespace settings {
 
@@ -707,21 +706,20 @@ std::int32_t frmOption::SetPlgin(const QString &strFileName)
     return m_plginPage->SetPlgin(*this, strFileName);
 }
 
-void frmOption::showPlgin(const std::function<void(QWidget *)> &writeNotes, const QStringList &lines)
+void frmOption::showPlgin(const std::optional<QString> &notes, const QStringList &lines)
 {
     if (widgetsBuilt()) {
-        writeNotes(m_txtPlginComment);
+        if (notes)
+            m_txtPlginComment->setPlainText(*notes);
         m_list1->clear();
         m_list1->addItems(lines);
         return;
     }
-    // The library writes the notes into a text box only: a box of the same kind holds them until
-    // txtPlginComment exists, starting from what it would hold by then.
-    QPlainTextEdit notes;
-    if (m_keptPlgin)
-        notes.setPlainText(m_keptPlgin->notes);
-    writeNotes(&notes);
-    m_keptPlgin = KeptPlgin{notes.document()->toRawText(), lines};
+    if (!m_keptPlgin)
+        m_keptPlgin.emplace();
+    if (notes)
+        m_keptPlgin->notes = *notes;
+    m_keptPlgin->lines = lines;
 }
 
 QString frmOption::GetPathString(const QString &)

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class QButtonGroup;
@@ -96,10 +95,10 @@ public:
 
     // 0 when the path is empty or not a usable plug-in.
     std::int32_t SetPlgin(const QString &strFileName);
-    // What the plug-in page shows of a loaded plug-in: `writeNotes` lets the library write the notes
-    // into a text box (txtPlginComment), then List1 is filled with `lines`. Before the widgets are
-    // built both are kept for them.
-    void showPlgin(const std::function<void(QWidget *textBox)> &writeNotes, const QStringList &lines);
+    // Shows a loaded plug-in on the page "整理券プレビュー": its notes in txtPlginComment (none: it
+    // keeps what it holds), then its information lines in List1. Before the widgets are built both
+    // are kept for them.
+    void showPlgin(const std::optional<QString> &notes, const QStringList &lines);
 
     // The pickers behind the buttons.
     QString GetPathString(const QString &strDefPath);
@@ -107,6 +106,7 @@ public:
 
     // Builds the widgets and loads them from the options, unless that has been done already.
     void ensureWidgets();
+    bool widgetsBuilt() const { return m_pages != nullptr; }
 
     // Controls used by the plug-in page and the tests; all carry their designed object names. Asking
     // for one builds the widgets.
@@ -132,7 +132,6 @@ private:
         QStringList lines;
     };
 
-    bool widgetsBuilt() const { return m_pages != nullptr; }
     // The widgets <-> the options.
     void loadWidgets();
     void storeWidgets();

@@ -152,7 +152,7 @@ std::int32_t FakePlginPage::SetPlgin(settings::frmOption &dialog, const QString 
     log << (u"SetPlgin " % strFileName);
     if (!accepted.contains(strFileName))
         return 0;
-    dialog.showPlgin([](QWidget *) {}, {u"plug-in " % strFileName});
+    dialog.showPlgin(std::nullopt, {u"plug-in " % strFileName});
     return 1;
 }
 
