@@ -7,7 +7,6 @@
 #include "settings/FolderOpener.h"
 
 #include <QDialog>
-
 #include <QStringList>
 
 #include <array>
@@ -75,7 +74,7 @@ public:
     // Where Command10 hands a folder to; the desktop's file manager unless a test says otherwise.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
-    // panel::OptionsDialogHost: the load handler has run in the constructor; Option1(3).
+    // panel::OptionsDialogHost: the load handler runs when the widgets are built; Option1(3).
     void loadOptionsDialog() override {}
     void setStopNamePageEnabled(bool enabled) override;
 
