@@ -130,13 +130,21 @@ std::int32_t QtCompanionLibrary::ZT4_GetPlgInfo(const QString &path, core::plugi
 
 void QtCompanionLibrary::ZT4_SetPlgComment(const QString &path, QWidget *textBox)
 {
-    const auto plugin = m_plugins.plugin(path);
-    if (!plugin)
+    const std::optional<QString> notes = plgComment(path);
+    if (!notes)
         return;
     if (auto *plain = qobject_cast<QPlainTextEdit *>(textBox))
-        plain->setPlainText(plugin->comment);
+        plain->setPlainText(*notes);
     else if (auto *rich = qobject_cast<QTextEdit *>(textBox))
-        rich->setPlainText(plugin->comment);
+        rich->setPlainText(*notes);
+}
+
+std::optional<QString> QtCompanionLibrary::plgComment(const QString &path)
+{
+    const auto plugin = m_plugins.plugin(path);
+    if (!plugin)
+        return std::nullopt;
+    return plugin->comment;
 }
 
 void QtCompanionLibrary::ZT4_SetCorpAddList(const QString &path, QComboBox *list)

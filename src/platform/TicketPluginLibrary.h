@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QPainter;
@@ -22,6 +23,9 @@ public:
     virtual std::int32_t ZT4_GetPlgInfo(const QString &path, core::plugin::PlgInfo &info) = 0;
     // Puts the plug-in's notes into a QPlainTextEdit or QTextEdit.
     virtual void ZT4_SetPlgComment(const QString &path, QWidget *textBox) = 0;
+    // The notes ZT4_SetPlgComment puts into a text box, as text, for when there is no box yet; none
+    // when it would leave the box as it is.
+    virtual std::optional<QString> plgComment(const QString &path) = 0;
     // Adds the plug-in's company names to the list (the caller empties it first).
     virtual void ZT4_SetCorpAddList(const QString &path, QComboBox *list) = 0;
     // Draws the ticket at the painter's origin, PrevWidth × PrevHeight. The stop name and date may be

@@ -4,7 +4,6 @@
 #include "platform/TicketPluginLibrary.h"
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace settings {
@@ -22,9 +21,13 @@ std::int32_t PluginSelectionPage::SetPlgin(frmOption &dialog, const QString &str
     core::plugin::PlgInfo info{};
     if (m_library.ZT4_GetPlgInfo(strFileName, info) == 0)
         return 0; // what the previous plug-in left in the page and on the control panel stays
-    m_library.ZT4_SetPlgComment(strFileName, dialog.txtPlginComment());
-    dialog.List1()->clear();
-    dialog.List1()->addItems(core::plugin::plgInfoLines(info));
+    if (dialog.widgetsBuilt()) {
+        m_library.ZT4_SetPlgComment(strFileName, dialog.txtPlginComment());
+        dialog.showPlgin(std::nullopt, core::plugin::plgInfoLines(info));
+    } else {
+        // Start-up: the dialog's widgets come when it is first shown and take the notes then.
+        dialog.showPlgin(m_library.plgComment(strFileName), core::plugin::plgInfoLines(info));
+    }
     if (m_resizePreview)
         m_resizePreview(QSize(info.PrevWidth, info.PrevHeight));
     if (info.CorpSwitch >= 1 && m_companyList)

@@ -107,9 +107,6 @@ frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library
     setAutoFillBackground(true);
     // 9570 × 5610 twips as the client area: "OK" at y 5145 + 375 fits only inside it, not under a title bar.
     setFixedSize(px(9570), px(5610));
-    buildWindow();
-    Form_Load();
-    loadWidgets();
 }
 
 frmOption::~frmOption() = default;
@@ -118,6 +115,51 @@ void frmOption::setTargets(core::PanelSettingsTarget *panel, core::ControlPanelS
 {
     m_panel = panel;
     m_controlPanel = controlPanel;
+}
+
+void frmOption::ensureWidgets()
+{
+    if (widgetsBuilt())
+        return;
+    buildWindow();
+    Form_Load();
+    m_option1[3]->setEnabled(m_stopNamePageEnabled);
+    if (m_keptPlgin) {
+        m_txtPlginComment->setPlainText(m_keptPlgin->notes);
+        m_list1->addItems(m_keptPlgin->lines);
+        m_keptPlgin.reset();
+    }
+    loadWidgets();
+}
+
+QLineEdit *frmOption::txtSeiriPlgDir()
+{
+    ensureWidgets();
+    return m_txtSeiriPlgDir;
+}
+
+QListWidget *frmOption::List1()
+{
+    ensureWidgets();
+    return m_list1;
+}
+
+QPlainTextEdit *frmOption::txtPlginComment()
+{
+    ensureWidgets();
+    return m_txtPlginComment;
+}
+
+controls::M_Degit *frmOption::M_Degit1()
+{
+    ensureWidgets();
+    return m_degit1;
+}
+
+QPushButton *frmOption::Command4()
+{
+    ensureWidgets();
+    return m_command4;
 }
 
 void frmOption::buildWindow()
@@ -144,7 +186,6 @@ void frmOption::buildWindow()
     buildStopNamePage(page(3));
     buildSoundPage(page(4));
     buildPreviewPage(page(5));
-    m_option1[3]->setEnabled(false);
 
     m_command4 = place<QPushButton>(this, QStringLiteral("Command4"),
                                     QRect(px(7995), px(5145), px(1380), px(375)), texts::kOk);
@@ -461,6 +502,7 @@ void frmOption::Form_Load()
 
 void frmOption::AddComboItem()
 {
+    ensureWidgets();
     for (const texts::NumberingItem &item : texts::kNumberingModes)
         m_combo2->addItem(item.first % u' ' % QString::number(item.number) % item.last);
     m_combo2->setCurrentIndex(0);
@@ -468,7 +510,9 @@ void frmOption::AddComboItem()
 
 void frmOption::setStopNamePageEnabled(bool enabled)
 {
-    m_option1[3]->setEnabled(enabled);
+    m_stopNamePageEnabled = enabled;
+    if (widgetsBuilt())
+        m_option1[3]->setEnabled(enabled);
 }
 
 void frmOption::setOptionGroup(QButtonGroup *group, int selected)
@@ -625,28 +669,33 @@ core::OptionInfo frmOption::GetOptionInfo() const
 
 std::optional<core::SettingsError> frmOption::SetOptionInfo(const core::OptionInfo &info)
 {
-    // The widgets follow every step, so that what was applied before a refusal shows too.
-    const auto stop = [this](const std::optional<core::SettingsError> &error) {
-        if (error)
+    // Built widgets follow every step, so that what was applied before a refusal shows too; widgets
+    // not yet built load all of it when they are.
+    const auto follow = [this] {
+        if (widgetsBuilt())
             loadWidgets();
+    };
+    const auto stop = [&follow](const std::optional<core::SettingsError> &error) {
+        if (error)
+            follow();
         return error;
     };
     core::applyFolderInfo(info.folder, m_options);
     if (auto e = stop(core::applyPanelInfo(info.panel, m_options)))
         return e;
-    loadWidgets();
+    follow();
     applyBacklight();
     if (auto e = stop(core::applyDegitInfo(info.degit, m_options)))
         return e;
-    loadWidgets(); // the preview digit takes the three colours
+    follow(); // the preview digit takes the three colours
     for (auto apply :
          {+[](const core::OptionInfo &r, core::Options &o) { return core::applyChimeiInfo(r.chimei, o); },
           +[](const core::OptionInfo &r, core::Options &o) { return core::applySoundInfo(r.sound, o); },
           +[](const core::OptionInfo &r, core::Options &o) { return core::applyPreviewInfo(r.preview, o); }})
         if (auto e = stop(apply(info, m_options)))
             return e;
-    loadWidgets();
-    SetPlgin(m_txtSeiriPlgDir->text());
+    follow();
+    SetPlgin(m_options.txtSeiriPlgDir); // what txtSeiriPlgDir shows
     return std::nullopt;
 }
 
@@ -655,6 +704,22 @@ std::int32_t frmOption::SetPlgin(const QString &strFileName)
     if (strFileName.isEmpty() || !m_plginPage)
         return 0;
     return m_plginPage->SetPlgin(*this, strFileName);
+}
+
+void frmOption::showPlgin(const std::optional<QString> &notes, const QStringList &lines)
+{
+    if (widgetsBuilt()) {
+        if (notes)
+            m_txtPlginComment->setPlainText(*notes);
+        m_list1->clear();
+        m_list1->addItems(lines);
+        return;
+    }
+    if (!m_keptPlgin)
+        m_keptPlgin.emplace();
+    if (notes)
+        m_keptPlgin->notes = *notes;
+    m_keptPlgin->lines = lines;
 }
 
 QString frmOption::GetPathString(const QString &)
@@ -746,6 +811,13 @@ void frmOption::Command11_Click()
 
 void frmOption::reject()
 {
+}
+
+void frmOption::setVisible(bool visible)
+{
+    if (visible)
+        ensureWidgets();
+    QDialog::setVisible(visible);
 }
 
 void frmOption::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 #include "settings/FolderOpener.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -45,7 +46,8 @@ class PlginPage {
 public:
     virtual ~PlginPage() = default;
     // SetPlgin's body for a non-empty path: 0 when the file is not a usable plug-in (nothing changes
-    // then); otherwise List1, txtPlginComment, the preview area and the company list are filled.
+    // then); otherwise List1, txtPlginComment (through frmOption::showPlgin, so that start-up does
+    // not build the dialog's widgets), the preview area and the company list are filled.
     virtual std::int32_t SetPlgin(frmOption &dialog, const QString &strFileName) = 0;
     // Empties the control panel's company list; Command1 does it before loading a plug-in.
     virtual void clearCompanyList() = 0;
@@ -53,7 +55,9 @@ public:
 
 // The options dialog: six pages of options, edited here and kept in core::Options. The widgets are
 // loaded from the options whenever the dialog is shown and written back by "OK", its only way out,
-// which then applies them to the panel (SetProp).
+// which then applies them to the panel (SetProp). They are built when first shown or first asked
+// for, since start-up only needs the options: until then what start-up leaves for them (the
+// stop-name page's state, the loaded plug-in's information) is kept and handed over when built.
 class frmOption : public QDialog, public panel::OptionsDialogHost {
     Q_OBJECT
 
@@ -70,7 +74,7 @@ public:
     // Where Command10 hands a folder to; the desktop's file manager unless a test says otherwise.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
-    // panel::OptionsDialogHost: the load handler has run in the constructor; Option1(3).
+    // panel::OptionsDialogHost: the load handler runs when the widgets are built; Option1(3).
     void loadOptionsDialog() override {}
     void setStopNamePageEnabled(bool enabled) override;
 
@@ -82,30 +86,36 @@ public:
     // Records 1 to 6 of the settings file, from the options (what the widgets held at the last "OK"
     // or load).
     core::OptionInfo GetOptionInfo() const;
-    // Records 1 to 6 into the options and the widgets, with the follow-up effects: the backlight
-    // re-applied after the panel record, the preview digit's colours, the plug-in loaded from its
-    // saved path. Stops at the first value a control refuses and returns its error.
+    // Records 1 to 6 into the options (and the widgets, when built), with the follow-up effects: the
+    // backlight re-applied after the panel record, the preview digit's colours (from the options
+    // when built), the plug-in loaded from its saved path. Stops at the first value a control
+    // refuses and returns its error.
     std::optional<core::SettingsError> SetOptionInfo(const core::OptionInfo &info);
 
     // 0 when the path is empty or not a usable plug-in.
     std::int32_t SetPlgin(const QString &strFileName);
+    // Shows a loaded plug-in on the page "整理券プレビュー": its notes in txtPlginComment (none: it
+    // keeps what it holds), then its information lines in List1. Before the widgets are built both
+    // are kept for them.
+    void showPlgin(const std::optional<QString> &notes, const QStringList &lines);
 
     // The pickers behind the buttons.
     QString GetPathString(const QString &strDefPath);
     void GetBtnColor(ColourButton *objBtn);
 
-    // The widgets <-> the options.
-    void loadWidgets();
-    void storeWidgets();
-    // Enables and shows the controls that depend on Check1, Check3, Option3 and chkUseSeiriPrev.
-    void applyEnablingRules();
+    // Builds the widgets and loads them from the options, unless that has been done already.
+    void ensureWidgets();
+    bool widgetsBuilt() const { return m_pages != nullptr; }
 
-    // Controls used by the plug-in page and the tests; all carry their designed object names.
-    QLineEdit *txtSeiriPlgDir() const { return m_txtSeiriPlgDir; }
-    QListWidget *List1() const { return m_list1; }
-    QPlainTextEdit *txtPlginComment() const { return m_txtPlginComment; }
-    controls::M_Degit *M_Degit1() const { return m_degit1; }
-    QPushButton *Command4() const { return m_command4; }
+    // Controls used by the plug-in page and the tests; all carry their designed object names. Asking
+    // for one builds the widgets.
+    QLineEdit *txtSeiriPlgDir();
+    QListWidget *List1();
+    QPlainTextEdit *txtPlginComment();
+    controls::M_Degit *M_Degit1();
+    QPushButton *Command4();
+
+    void setVisible(bool visible) override;
 
 public Q_SLOTS:
     void reject() override; // no way out but "OK"
@@ -115,6 +125,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What start-up left for the widgets: the plug-in's notes and information lines.
+    struct KeptPlgin {
+        QString notes;
+        QStringList lines;
+    };
+
+    // The widgets <-> the options.
+    void loadWidgets();
+    void storeWidgets();
+    // Enables and shows the controls that depend on Check1, Check3, Option3 and chkUseSeiriPrev.
+    void applyEnablingRules();
+
     void Form_Load();
     void buildWindow();
     void buildFolderPage(QGroupBox *page);
@@ -145,6 +167,8 @@ private:
     core::ControlPanelSettingsTarget *m_controlPanel = nullptr;
     PlginPage *m_plginPage = nullptr;
     UrlOpener m_openUrl;
+    bool m_stopNamePageEnabled = false; // this model has no stop-name window
+    std::optional<KeptPlgin> m_keptPlgin;
 
     std::array<PushOption *, 6> m_option1{};
     QButtonGroup *m_pageGroup = nullptr;

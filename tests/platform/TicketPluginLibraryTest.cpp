@@ -105,6 +105,7 @@ TEST_F(TicketPluginLibraryTest, SomethingThatIsNoPluginLeavesEverythingAlone)
         QPlainTextEdit notes(u"before"_s);
         library.ZT4_SetPlgComment(path, &notes);
         EXPECT_EQ(notes.toPlainText(), u"before"_s);
+        EXPECT_EQ(library.plgComment(path), std::nullopt);
 
         QComboBox companies;
         library.ZT4_SetCorpAddList(path, &companies);
@@ -126,6 +127,7 @@ TEST_F(TicketPluginLibraryTest, NotesGoIntoEitherKindOfTextBox)
     EXPECT_TRUE(plain.toPlainText().startsWith(u"運賃箱で読み取る"_s));
     EXPECT_EQ(rich.toPlainText(), plain.toPlainText());
     EXPECT_GE(plain.document()->blockCount(), 3);  // line breaks kept
+    EXPECT_EQ(library.plgComment(kBarcode), plain.toPlainText());
 }
 
 TEST_F(TicketPluginLibraryTest, ChoosingTheSamePluginTwiceGivesNoDuplicateCompanies)

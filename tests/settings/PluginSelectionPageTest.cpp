@@ -52,6 +52,7 @@ protected:
           page(tickets, &companies, [this](const QSize &size) { previewSizes.push_back(size); })
     {
         dialog.setPlginPage(&page);
+        dialog.ensureWidgets();
         dialog.findChild<QAbstractButton *>(u"chkUseSeiriPrev"_s)->click(); // enables Frame10
     }
 
@@ -60,7 +61,7 @@ protected:
         pickers.files.push_back(path);
         dialog.findChild<QAbstractButton *>(u"Command1"_s)->click();
     }
-    QString chosen() const { return dialog.txtSeiriPlgDir()->text(); }
+    QString chosen() { return dialog.txtSeiriPlgDir()->text(); }
 
     QApplication &app;
     core::Options options;

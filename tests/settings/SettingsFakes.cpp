@@ -152,8 +152,7 @@ std::int32_t FakePlginPage::SetPlgin(settings::frmOption &dialog, const QString 
     log << (u"SetPlgin " % strFileName);
     if (!accepted.contains(strFileName))
         return 0;
-    dialog.List1()->clear();
-    dialog.List1()->addItem(u"plug-in " % strFileName);
+    dialog.showPlgin(std::nullopt, {u"plug-in " % strFileName});
     return 1;
 }
 

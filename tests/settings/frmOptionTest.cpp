@@ -1,8 +1,10 @@
 #include "SettingsFakes.h"
 
 #include "controls/M_Degit.h"
+#include "platform/QtCompanionLibrary.h"
 #include "settings/OptionTexts.h"
 #include "settings/OptionWidgets.h"
+#include "settings/PluginSelectionPage.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 
@@ -38,6 +40,7 @@ protected:
 
     template <typename W = QWidget> W *child(const QString &name)
     {
+        dialog.ensureWidgets();
         W *widget = dialog.findChild<W *>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
         return widget;
@@ -493,4 +496,92 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
     damaged.panel.Combo2 = 12;
     EXPECT_TRUE(dialog.SetOptionInfo(damaged));
     EXPECT_TRUE(targets.log.isEmpty());
+}
+
+TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
+{
+    core::Options saved;
+    saved.Text2[0] = QStringLiteral("/data/運賃");
+    saved.Check1 = false;
+    saved.Command5[1] = 0x00123456;
+    saved.Combo2 = 3;
+    saved.Option3Panel = 1;
+    saved.userPanel[2] = true;
+    saved.txtSelectPanel[2] = QStringLiteral("night.bmp");
+    saved.Command8 = {0x00010101, 0x00020202, 0x00030303};
+    saved.Check3[0] = true;
+    saved.Combo4[0] = 5;
+    saved.Combo3 = 2;
+    saved.Check4 = true;
+    saved.txtSelectSound[7] = QStringLiteral("step.mp3");
+    saved.Option2Step = 0;
+    saved.Combo1 = 9;
+    saved.chkUseSeiriPrev = true;
+    saved.txtSeiriPlgDir = QStringLiteral(K27_SOURCE_DIR "/data/plugins/barcode-ticket.4SP");
+    saved.Option4 = 2;
+    saved.Label10 = QStringLiteral("2024/01/02");
+    const core::OptionInfo info = core::optionInfoOf(saved);
+
+    // What main() and LoadIni do, with the real plug-in calls.
+    platform::QtCompanionLibrary tickets;
+    QComboBox companies;
+    settings::PluginSelectionPage page(tickets, &companies, {});
+    dialog.setPlginPage(&page);
+    dialog.setStopNamePageEnabled(false);
+    EXPECT_FALSE(dialog.SetOptionInfo(info));
+    dialog.SetProp();
+    EXPECT_EQ(dialog.GetOptionInfo(), info);
+    EXPECT_EQ(companies.count(), 3); // the control panel's part happens at load
+    EXPECT_EQ(dialog.findChild<QWidget *>(), nullptr) << "start-up built the dialog's widgets";
+
+    dialog.show();
+    const auto shown = [this](const QString &name) -> QString {
+        QWidget *widget = child(name);
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            return edit->text();
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            return combo->currentText();
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            return button->isChecked() ? u"checked"_qs : u"unchecked"_qs;
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            return label->text();
+        return {};
+    };
+    const std::pair<const char16_t *, QString> expected[] = {
+        {u"Text2(0)", saved.Text2[0]},
+        {u"Check1", u"unchecked"_qs},
+        {u"Combo2", u"「なし」、2,3... 40"_qs},
+        {u"Option3(1)", u"checked"_qs},
+        {u"Option3(5)", u"checked"_qs},
+        {u"txtSelectPanel(2)", saved.txtSelectPanel[2]},
+        {u"Check3(0)", u"checked"_qs},
+        {u"Combo4(0)", u"6"_qs},
+        {u"Combo3", settings::texts::kFontModes[2]},
+        {u"Check4", u"checked"_qs},
+        {u"txtSelectSound(7)", saved.txtSelectSound[7]},
+        {u"Option2(0)", u"checked"_qs},
+        {u"Combo1", u"10"_qs},
+        {u"chkUseSeiriPrev", u"checked"_qs},
+        {u"txtSeiriPlgDir", saved.txtSeiriPlgDir},
+        {u"Option4(2)", u"checked"_qs},
+        {u"Label10", saved.Label10},
+    };
+    for (const auto &[name, value] : expected)
+        EXPECT_EQ(shown(QString::fromUtf16(name)), value) << QString::fromUtf16(name).toStdString();
+    EXPECT_EQ(colourOf(u"Command5(1)"_qs), 0x00123456u);
+    EXPECT_EQ(dialog.M_Degit1()->BackColor(), 0x00010101u);
+    EXPECT_EQ(dialog.M_Degit1()->DegitForeColor(), 0x00030303u);
+    EXPECT_FALSE(child(u"Option1(3)"_qs)->isEnabled());
+    for (const char16_t *usableNow : {u"Frame6(2)", u"Combo4(0)", u"Frame10", u"Frame7"})
+        EXPECT_TRUE(usable(QString::fromUtf16(usableNow))) << QString::fromUtf16(usableNow).toStdString();
+    // The plug-in page as the library fills it directly.
+    QPlainTextEdit notes;
+    tickets.ZT4_SetPlgComment(saved.txtSeiriPlgDir, &notes);
+    EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), notes.toPlainText());
+    ASSERT_EQ(dialog.List1()->count(), 10);
+    EXPECT_EQ(dialog.List1()->item(5)->text(), u"バーコード本数 ---> 2"_qs);
+
+    // "OK" without a change gives back the same records.
+    click(u"Command4"_qs);
+    EXPECT_EQ(dialog.GetOptionInfo(), info);
 }
