@@ -27,10 +27,14 @@ OpenJTalkInstall findOpenJTalk()
         }
     }
     for (const char *dir : {"/usr/share/hts-voice", "/usr/local/share/hts-voice"}) {
-        QDirIterator it(QString::fromLatin1(dir), {QStringLiteral("*.htsvoice")}, QDir::Files,
+        // Matched by hand: a name filter would bring up the regular-expression engine at start-up.
+        QDirIterator it(QString::fromLatin1(dir), QDir::Files,
                         QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext())
-            install.voices << it.next();
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file.endsWith(QStringLiteral(".htsvoice"), Qt::CaseInsensitive))
+                install.voices << file;
+        }
     }
     install.voices.sort();
     return install;
