@@ -14,6 +14,7 @@
 #include "core/time/SystemClock.h"
 #include "panel/Form1.h"
 #include "platform/FirstPaintReport.h"
+#include "platform/FontConfigurationPreload.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
 #include "settings/Form1SettingsTarget.h"
@@ -25,6 +26,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::FontConfigurationPreload fontConfiguration;
     audio::selectMediaBackend();
     QApplication app(argc, argv);
     platform::installJapaneseTranslations(app);
@@ -47,6 +49,8 @@ int main(int argc, char *argv[])
     settings::Form1SettingsTarget panelSettings(form1);
     std::unique_ptr<settings::IniIo> ini;
 
+    // The control panel measures the first texts as it is built.
+    fontConfiguration.wait();
     control_panel::frmCtl controlPanel({.options = options,
                                         .panel = panelPort,
                                         .sound = soundPort,
