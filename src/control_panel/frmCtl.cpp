@@ -45,10 +45,14 @@ QColor vb(std::uint32_t c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// Designed point sizes at 96 dots per inch, so the layout in pixels holds on any screen.
+// Designed point sizes at 96 dots per inch, so the layout in pixels holds on any screen. The
+// installed faces that stand in for the designed one are named directly: a face that is not
+// installed costs the font system a search through every font for its fallbacks.
 QFont vbFont(const QString &family, qreal points, bool bold = false)
 {
-    QFont font(family);
+    QFont font;
+    const QStringList standIns = QFont::substitutes(family);
+    font.setFamilies(standIns.isEmpty() ? QStringList{family} : standIns);
     font.setPixelSize(qRound(points * 96.0 / 72.0));
     font.setBold(bold);
     return font;
