@@ -411,32 +411,56 @@ Before figures are from the first run of this script on the same machine (quick 
   opening the font files; it now does so at its first glyph (the board has nothing to show before
   the first route setting).
 
+A second round took start-up from 54–58 ms (3.6–3.9× the bare window) to 36–40 ms (2.5–2.7×) and
+the idle peak RSS from 40.4 MiB (1.94×) to 34.3 MiB (1.65×):
+
+- Qt Multimedia and Qt TextToSpeech, with the 23 libraries they bring (Qt Network, PulseAudio,
+  libsndfile and its codecs, Kerberos, libproxy, …), are in the module `libk27_media.so`, loaded
+  from the executable's own folder at the first sound or speech. K27 now loads 50 libraries instead
+  of 73: about 6 ms less before `main` and 2.8 MiB less memory. Open JTalk is found without loading
+  the module, so a start with it installed never loads it.
+- The options dialog builds its six pages when it is first shown: about 6 ms and 1.3 MiB less
+  (some of its cost was the font system's first use, which the control panel now pays).
+- The panel face's lettering is outlines in the drawing, so drawing the face loads no font (one font
+  file, 0.7 MiB, less), and the face is drawn on a worker thread while the controls are built.
+- The panel paints its face rectangle by rectangle: with the opaque fields left out, the clip was a
+  region, and the toolkit blended the picture row by row on its thread pool (eight threads started
+  at the first paint); a rectangular clip lets it copy. A full repaint went from about 0.85 ms to
+  0.5 ms.
+- The font configuration (about 5 ms of configuration files and caches) is read on a worker thread
+  from the start of `main`, while the application object and the panel are made.
+- The control panel names the installed stand-ins of its designed faces directly: asking for a face
+  that is not installed made the font system search every font for fallbacks, once per face, style
+  and script.
+- Open JTalk's voices are found by comparing file names instead of a name filter, which brought up
+  the regular-expression library (0.6 MiB) at start-up.
+
 ## Where the rest of start-up and memory goes
 
-Timed inside K27 on this machine (one run, about 38 ms to both windows painted):
+Timed inside K27 on this machine (median of 31 runs, about 36 ms to both windows painted):
 
 | Step | ms |
 |---|---|
-| exec, loading and relocating 73 shared libraries, to `main` | 12.4 |
-| `QApplication` | 1.3 |
-| `Form1`: panel face from its drawing (with text), 43 digit fields, 41 labels, fonts first used | 8.0 |
-| `frmOption` built hidden: six pages, lists of 40 and 150 items | 6.2 |
-| `frmCtl` built | 1.6 |
-| `startUp` (model set-up, control panel shown and placed, shape, settings file) | 2.0 |
-| first paint of both windows (all captions shaped and rasterised in Japanese fonts) | 6.5 |
+| exec, loading and relocating 50 shared libraries, to `main` | 12.9 |
+| `QApplication` (the font configuration is read alongside) | 2.5 |
+| `Form1`: 43 digit fields, 41 labels (its face draws on a worker thread) | 2.1 |
+| waiting for the font configuration | 2.3 |
+| `frmCtl` built: the first texts measured, so the font system's set-up and first faces | 6.7 |
+| `startUp` (model set-up, control panel shown and placed, speech engine found, shape) | 2.2 |
+| first paint of both windows (captions shaped and rasterised in four Japanese faces) | 7.4 |
 
-The bare window shows no text, so it never starts the font system; a bare window with one line of
-Japanese text already takes about 1.5× the bare window, and K27 is about 1.7–1.9× that. The main
-remaining items, each beyond a minimal change in its owner's code:
+The bare window loads 48 libraries and shows no text, so it never starts the font system; a bare
+window with one line of Japanese text already takes about 1.6× the bare window. What is left of
+K27's own start-up is mostly the font system: finding, opening and setting up a face for each of
+the designed faces and sizes, and the fallbacks for each script in them (Han, Hiragana, Katakana,
+common); then shaping and rasterising the captions. Meeting 1.3× would leave about 5 ms for two
+windows of Japanese text over the bare window, which is less than the font system alone takes here.
 
-- The options dialog is built at start-up although it is first shown much later (about 6 ms, and
-  its widgets' memory). Building its pages when it is first shown needs the dialog to keep the
-  options in `core::Options` until then.
-- Qt Multimedia, Qt TextToSpeech, ZXing and their dependencies (25 more libraries, all bound at
-  load) cost about 5 ms before `main`, though no sound, speech or ticket is needed before the
-  first route setting. Loading them on first use means putting them behind plug-ins.
-- Memory is mostly pages of libraries and fonts: of about 41 MiB, 34 MiB are file pages
-  (Qt 15 MiB, IPA P Gothic and M PLUS 1 about 3.7 MiB), against 19 MiB in the bare window.
+Memory is mostly file pages of libraries and fonts: of about 34 MiB, Qt's libraries account for
+14 MiB (10.6 MiB in the bare window, which uses fewer of their widgets and no text), the IPA
+Gothic faces and M PLUS 1 for 3.4 MiB (each new glyph maps the 64 KiB of the font file around it),
+HarfBuzz and FreeType for 1.4 MiB. Heap and anonymous memory come to about 4 MiB, of which the
+two windows' back buffers and the panel face are 1.3 MiB.
 """
 
 if __name__ == "__main__":
