@@ -28,26 +28,23 @@ DotMatrixRasterizer::DotMatrixRasterizer()
 
 const DotMatrixRasterizer::Face &DotMatrixRasterizer::faceFor(core::dotmatrix::FontFace face, bool bold)
 {
-    // Resolved at the first glyph, not at creation: looking the faces up opens the font files, which
-    // start-up does not need for a board that has nothing to show yet.
-    if (!m_facesResolved) {
-        m_facesResolved = true;
-        const QString families[2] = {kDotMatrixGothic, kDotMatrixMincho};
-        for (int i = 0; i < 2; ++i) {
-            for (int b = 0; b < 2; ++b) {
-                Face &f = m_faces[i][b];
-                f.font = QFont(families[i]);
-                if (i == 0)
-                    f.font.setFamilies({kDotFace, kDotMatrixGothic});
-                f.font.setPixelSize(kScratch);
-                f.font.setStyleStrategy(QFont::NoAntialias);
-                f.dotGrid = QFontInfo(f.font).family() == kDotFace;
-                // A dot face has no bold of its own; it is overstruck one dot to the right instead.
-                f.font.setBold(b && !f.dotGrid);
-            }
-        }
+    // Each face is looked up at its first glyph: looking one up opens its font file, which neither
+    // start-up nor a board that shows only Gothic names needs for the others.
+    std::optional<Face> &slot = m_faces[int(face)][bold ? 1 : 0];
+    if (!slot) {
+        Face f;
+        if (face == core::dotmatrix::FontFace::Gothic)
+            f.font.setFamilies({kDotFace, kDotMatrixGothic});
+        else
+            f.font.setFamilies({kDotMatrixMincho});
+        f.font.setPixelSize(kScratch);
+        f.font.setStyleStrategy(QFont::NoAntialias);
+        f.dotGrid = QFontInfo(f.font).family() == kDotFace;
+        // A dot face has no bold of its own; it is overstruck one dot to the right instead.
+        f.font.setBold(bold && !f.dotGrid);
+        slot = f;
     }
-    return m_faces[int(face)][bold ? 1 : 0];
+    return *slot;
 }
 
 DotPattern DotMatrixRasterizer::pattern(const QString &glyph, core::dotmatrix::FontFace face, bool bold,

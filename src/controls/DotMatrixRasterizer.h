@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace controls {
 
@@ -50,8 +51,7 @@ private:
     DotPattern rasterize(const QString &glyph, const Face &face, bool bold, int dx, int dy) const;
     const Face &faceFor(core::dotmatrix::FontFace face, bool bold);
 
-    bool m_facesResolved = false;
-    Face m_faces[2][2]; // [face][bold]
+    std::optional<Face> m_faces[2][2]; // [face][bold]
     QHash<Key, DotPattern> m_cache;
 };
 
