@@ -434,6 +434,8 @@ the idle peak RSS from 40.4 MiB (1.94×) to 34.3 MiB (1.65×):
   and script.
 - Open JTalk's voices are found by comparing file names instead of a name filter, which brought up
   the regular-expression library (0.6 MiB) at start-up.
+- The stop-name board looks each of its four faces up at that face's first glyph; the first route
+  setting opened the Mincho font as well (0.45 MiB) though the route shows only Gothic names.
 
 ## Where the rest of start-up and memory goes
 
@@ -456,11 +458,15 @@ the designed faces and sizes, and the fallbacks for each script in them (Han, Hi
 common); then shaping and rasterising the captions. Meeting 1.3× would leave about 5 ms for two
 windows of Japanese text over the bare window, which is less than the font system alone takes here.
 
-Memory is mostly file pages of libraries and fonts: of about 34 MiB, Qt's libraries account for
-14 MiB (10.6 MiB in the bare window, which uses fewer of their widgets and no text), the IPA
-Gothic faces and M PLUS 1 for 3.4 MiB (each new glyph maps the 64 KiB of the font file around it),
-HarfBuzz and FreeType for 1.4 MiB. Heap and anonymous memory come to about 4 MiB, of which the
-two windows' back buffers and the panel face are 1.3 MiB.
+Memory is mostly file pages of libraries and fonts. A file page counts once it is mapped, and the
+kernel maps the 64 KiB around every page first read, whatever the program advises. Of about
+34 MiB, Qt's libraries account for 14 MiB (10.6 MiB in the bare window, which uses fewer of their
+widgets and no text); the IPA Gothic faces and M PLUS 1 for 3.4 MiB, as each new glyph maps the
+64 KiB of the font file around it (the control panel's captions alone map 2.3 MiB of IPA P
+Gothic); HarfBuzz and FreeType for 1.4 MiB. Heap and anonymous memory come to about 4 MiB, of
+which the two windows' back buffers and the panel face are 1.3 MiB. Without any font pages K27
+would stand at about 1.5× the bare window; the goal leaves 10.5 MiB over it, and the first line
+of Japanese text takes 5.8 MiB of that.
 """
 
 if __name__ == "__main__":
