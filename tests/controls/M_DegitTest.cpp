@@ -166,7 +166,9 @@ TEST_F(M_DegitTest, KetaAndDegitSizeResize)
     EXPECT_EQ(field.size(), QSize(33, 15));
     field.setDegitSize(7);
     EXPECT_EQ(field.size(), QSize(39, 20));
-    EXPECT_EQ(field.face().size(), QSize(39, 20));
+    // The face covers the field in device pixels, whatever the screen's scale.
+    const qreal dpr = field.face().devicePixelRatio();
+    EXPECT_EQ(field.face().size(), QSize(int(std::ceil(39 * dpr)), int(std::ceil(20 * dpr))));
 }
 
 TEST_F(M_DegitTest, EveryAssignmentNotifiesItsKey)
@@ -241,9 +243,11 @@ TEST_F(M_DegitTest, EachStyleAndSizeKeepsItsGlyphsInsideTheirPositions)
             expectFace(field, u"8888"_s, what);
             // Where one position meets the next the face shows through: each glyph is one position wide.
             const int w = core::degitCell(size).width;
+            const qreal dpr = field.face().devicePixelRatio();
             for (int boundary = 1; boundary < 4; ++boundary)
                 for (int y = 0; y < field.height(); ++y)
-                    ASSERT_EQ(field.face().pixel(boundary * w, y), rgbOf(field.BackColor()))
+                    ASSERT_EQ(field.face().pixel(qRound(boundary * w * dpr), qRound(y * dpr)),
+                              rgbOf(field.BackColor()))
                         << what << " at x " << boundary * w << " y " << y;
             field.setValue(u" "_s);
             expectFace(field, u" "_s, what + " blank");
