@@ -9,6 +9,7 @@
 #include "core/text/Cp932.h"
 #include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -651,7 +652,7 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
 {
     // Positions restore as saved, even off the screen; twips round to the nearest pixel.
-    move(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
+    platform::moveOuter(this, QPoint(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips))));
     for (int i = 0; i < 2; ++i) {
         if (info.HScroll1[i] < m_hScroll1[i]->minimum() || info.HScroll1[i] > m_hScroll1[i]->maximum())
             return;
