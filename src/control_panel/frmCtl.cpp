@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVersionNumber>
 #include <QWindow>
 
@@ -305,9 +306,14 @@ void frmCtl::buildRightSide()
         m_option4[i]->setAutoExclusive(true);
         m_option4[i]->setGeometry(5 + 35 * i, 17, 33, 26);
         m_option4[i]->setColours(QColor(), kOption4Text[i]);
-        connect(m_option4[i], &QPushButton::clicked, this, [this, i] { Option4_Click(std::int16_t(i)); });
     }
     m_option4[0]->setChecked(true);
+    // On the state change, not the click: an assistive tool's "Toggle" selects without clicking.
+    for (int i = 0; i < 3; ++i)
+        connect(m_option4[i], &QPushButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option4_Click(std::int16_t(i));
+        });
 
     // Scroll settings and the late-night switch.
     m_frame6 = named(new CaptionFrame(QString(), kBlack, kWhite, this), QStringLiteral("Frame6"));
@@ -387,8 +393,15 @@ void frmCtl::buildPreview()
 
 void frmCtl::installShortcuts()
 {
-    const auto shortcut = [](QAbstractButton *button, const QKeySequence &key, const QString &tip) {
-        button->setShortcut(key);
+    // A window shortcut and a plain click rather than the button's own shortcut, which (like an animated
+    // click) hands the button the keyboard focus: a following Space would press it again.
+    const auto shortcut = [this](QAbstractButton *button, const QKeySequence &key, const QString &tip) {
+        auto *action = new QShortcut(key, this);
+        action->setObjectName(button->objectName() + QStringLiteral("Key"));
+        connect(action, &QShortcut::activated, button, [button] {
+            if (button->isEnabled() && button->isVisibleTo(button->window()))
+                button->click();
+        });
         button->setToolTip(withShortcut(tip, key));
     };
     shortcut(m_command2[0], kKeyDataBack, texts::kTipCommand2Back);

@@ -304,6 +304,16 @@ class App:
             raise Failure(f"{name} has no place on the screen")
         self.x.click(box.x + box.width // 2, box.y + box.height // 2)
 
+    def act(self, node, names=("Press", "Toggle")):
+        """Runs the control's accessible action, as a screen reader or switch access does."""
+        action = node.queryAction()
+        offered = [action.getName(i) for i in range(action.nActions)]
+        for i, name in enumerate(offered):
+            if name in names:
+                action.doAction(i)
+                return name
+        raise Failure(f"{node.description} offers no {' or '.join(names)} action, only {offered}")
+
     def dialogs(self):
         """Shown top-level windows beyond the panel and the control panel (dialogs, message boxes)."""
         found = []
@@ -581,6 +591,54 @@ class Run:
         log(f"first run: panel at (0, 0), control panel {self.x.geometry(control)} ends at {SCREEN},"
             f" frame {self.x.frame_extents(control)}")
 
+    def lit_in(self, wid, rgb):
+        """How many pixels of the window show exactly this colour."""
+        shot = self.out / "colour-probe.png"
+        self.x.screenshot(wid, shot)
+        raw = subprocess.run(["convert", str(shot), "-depth", "8", "rgb:-"], capture_output=True,
+                             timeout=15, check=True).stdout
+        want = bytes(rgb)
+        return sum(1 for i in range(0, len(raw) - 2, 3) if raw[i:i + 3] == want)
+
+    def backlight_by_assistive_action(self, app, panel):
+        """ON1 and back to OFF through the buttons' accessible actions: the ticket-number row takes
+        the mode's colour (this model's ON1 green, 0x00C000) and gives it back."""
+        on1 = (0, 0xC0, 0)
+        if self.lit_in(panel, on1):
+            raise Failure("the panel shows the ON1 colour with the backlight OFF")
+        name = app.act(app["Option4(1)"])
+        wait_until("ON1 selected", lambda: (app.checked("Option4(1)"), None), 5, app)
+        lit = wait_until("the ticket numbers in the ON1 colour",
+                         lambda: ((n := self.lit_in(panel, on1)) > 100, n), 5, app)
+        self.x.screenshot(panel, self.out / "panel-on1.png")
+        app.act(app["Option4(0)"])
+        wait_until("the ticket numbers back in the OFF colour",
+                   lambda: ((n := self.lit_in(panel, on1)) == 0 and app.checked("Option4(0)"), n), 5, app)
+        log(f"backlight ON1 and OFF by the accessible action {name!r} ({lit} pixels in the ON1 colour)")
+
+    def page_by_assistive_action(self, app, options):
+        """The sounds page and its announcement frame through the page buttons' accessible actions."""
+        def control(name):
+            found = self.at.findDescendant(options, lambda a: a.description == name)
+            if found is None:
+                raise Failure(f"the options dialog has no {name}")
+            return found
+
+        def showing(name):
+            return control(name).getState().contains(self.at.STATE_SHOWING)
+        if not showing("Frame1(0)") or showing("Frame1(4)"):
+            raise Failure("the options dialog does not open on its first page")
+        name = app.act(control("Option1(4)"))
+        wait_until("the sounds page", lambda: (showing("Frame1(4)") and not showing("Frame1(0)"), None), 5, app)
+        app.act(control("Option5(0)"))
+        wait_until("the announcement frame", lambda: (showing("Frame2(0)") and not showing("Frame2(1)"), None),
+                   5, app)
+        app.act(control("Option5(1)"))
+        app.act(control("Option1(0)"))
+        wait_until("the first page again", lambda: (showing("Frame1(0)") and not showing("Frame1(4)"), None),
+                   5, app)
+        log(f"options pages switched by the accessible action {name!r}")
+
     def drive(self):
         rows = fare_rows(Path(self.args.source_dir) / "data/demo/12.csv")
         p, app, panel, control = self.start_k27(1)
@@ -633,10 +691,12 @@ class Run:
         wait_until("the doubled fares of stop 5",
                    lambda: ((f := app.fields()) == expect, diff(expect, f)), 5, app)
         log(f"深夜料金 + データ送り → stop 5 {rows[4][0]} shows doubled fares")
+        self.backlight_by_assistive_action(app, panel)
 
         # The options dialog opens usable while both windows wait for it, and OK gives them back.
         app.click("Command4")
         options = wait_until("the options dialog", lambda: self._shown_dialog(app, "オプション"), 5, app)
+        self.page_by_assistive_action(app, options)
         ok = self.at.findDescendant(options, lambda a: a.getRoleName() == "push button" and
                                     a.name == "OK")
         if ok is None or not ok.getState().contains(self.at.STATE_ENABLED):
