@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVersionNumber>
@@ -664,8 +665,11 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
 {
-    // Positions restore as saved, even off the screen; twips round to the nearest pixel.
-    platform::moveOuter(this, QPoint(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips))));
+    // Positions restore as saved, even off the screen; twips round to the nearest pixel. Placed on the
+    // way out, after the preview may have widened the window: a resize sends the window system the
+    // place the toolkit last knew, which for a window not yet framed is not this one.
+    const QPoint outer(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
+    const auto place = qScopeGuard([this, outer] { platform::moveOuter(this, outer); });
     for (int i = 0; i < 2; ++i) {
         if (info.HScroll1[i] < m_hScroll1[i]->minimum() || info.HScroll1[i] > m_hScroll1[i]->maximum())
             return;

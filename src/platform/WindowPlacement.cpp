@@ -22,13 +22,14 @@ bool frameKnown(const QWidget *window)
 
 void place(QWidget *window, QPoint outer)
 {
-    // Before the native window exists a move is taken as the frame's position; after, as the frame's
-    // only once the frame is known. It keeps the toolkit's own idea of the place up to date.
-    window->move(outer);
     if (QWindow *handle = window->windowHandle()) {
         // Frame-inclusive: the window manager puts the frame's corner there, and the request is sent
-        // even when the toolkit believed the window stood there already.
+        // even where the toolkit believes the window stands already. Only this one request: a window
+        // manager may merge requests and read them all by the gravity of the first.
         handle->setFramePosition(outer);
+    } else {
+        // Before the native window exists a move is taken as the frame's position.
+        window->move(outer);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QTime>
 #include <QTimer>
 
@@ -44,8 +45,12 @@ TEST_F(PanelTest, StartsUpWithoutSettingsFile)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->pos(), QPoint(0, 0));
     EXPECT_EQ(form->size(), QSize(526, 245));
+    // The window system reports the control panel's new place back.
     const QRect available = hosts.window->screen()->availableGeometry();
-    EXPECT_EQ(hosts.window->frameGeometry().bottomRight(), available.bottomRight());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return hosts.window->frameGeometry().bottomRight() == available.bottomRight();
+    })) << hosts.window->frameGeometry().bottomRight().x()
+        << ',' << hosts.window->frameGeometry().bottomRight().y();
 
     // The model's defaults went into the options, and every mode has the built-in face.
     EXPECT_TRUE(options.Check1);
