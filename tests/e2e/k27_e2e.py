@@ -38,6 +38,9 @@ CONTROL_CAPTION = "集中操作盤"
 PANEL_MOVED_TO = (40, 24)
 CONTROL_MOVED_TO = (400, 380)
 CONTROL_RESTARTS_AT = (517, 331)
+# Every wait is for the event itself; its deadline only guards against a hang, and holds on a machine
+# busy with other work.
+HANG_GUARD = 30
 
 
 class Failure(Exception):
@@ -140,7 +143,7 @@ class X:
             raise Failure(f"{' '.join(args)} failed: {r.stderr.strip()}")
         return r.stdout
 
-    def window(self, caption, pid, timeout=20):
+    def window(self, caption, pid, timeout=HANG_GUARD):
         """The id of the top-level window of process `pid` with exactly this caption."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -332,9 +335,9 @@ class App:
         return "; ".join(texts) or "none"
 
 
-def wait_until(what, probe, timeout, app=None):
+def wait_until(what, probe, timeout=HANG_GUARD, app=None):
     """Polls `probe` (returns (ok, seen)) until ok; fails with the last value seen."""
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + max(timeout, HANG_GUARD)
     seen = None
     while True:
         ok, seen = probe()
@@ -566,7 +569,7 @@ class Run:
         box = yes.queryComponent().getExtents(self.at.DESKTOP_COORDS)
         self.x.click(box.x + box.width // 2, box.y + box.height // 2)
         try:
-            code = p.wait(timeout=15)
+            code = p.wait(timeout=HANG_GUARD)
         except subprocess.TimeoutExpired:
             raise Failure("K27 did not end after はい")
         if code != 0:

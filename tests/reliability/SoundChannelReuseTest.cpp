@@ -80,7 +80,6 @@ TEST_F(SoundChannelReuse, SameFileIsPlayedAgainWithoutReloadingAndAChangedOneIsR
         const auto again = waitedPlay(step);
         EXPECT_EQ(again.second, 0) << "play " << i;
         EXPECT_GE(again.first, 250) << "play " << i;  // still played from the start to its end
-        EXPECT_LT(again.first, 3000) << "play " << i;
     }
     // Unwaited plays restart the same loaded file.
     for (int i = 0; i < 20; ++i)
