@@ -46,7 +46,8 @@ public:
 
     static void cancel(QWidget *window)
     {
-        for (QObject *child : window->children())
+        const QObjectList children = window->children(); // a copy: deleting changes the list
+        for (QObject *child : children)
             if (auto *pending = dynamic_cast<PlaceWhenFramed *>(child))
                 delete pending;
     }
