@@ -161,6 +161,8 @@ private:
         report += check.largestSection > 0
                       ? QStringLiteral("largest usable section: %1\n").arg(check.largestSection)
                       : QStringLiteral("largest usable section: none\n");
+        for (const QString &note : check.notes)
+            report += QStringLiteral("note: %1\n").arg(note);
         if (check.ok())
             report += QStringLiteral("no problems found\n");
         print(m_out, report);
