@@ -212,6 +212,19 @@ TEST_F(GtfsImportTest, GtfsJpZoneFaresWithReadings)
     EXPECT_EQ(readAll(zipOut + u"/12.hy3"_s), hy3);
     EXPECT_EQ(readAll(zipOut + u"/12tp.csv"_s), tape);
 
+    // Files in a folder inside the zip are not the feed's, but the message says where they are.
+    Files nested;
+    for (const auto &[name, bytes] : gtfsJpFeed())
+        nested[u"gtfs/"_s + name] = bytes;
+    ASSERT_TRUE(writeZip(zip, nested));
+    const ToolRun inFolder =
+        runTool({u"from-gtfs"_s, zip, u"--route"_s, u"R1"_s, u"--number"_s, u"13"_s, u"--out"_s, zipOut});
+    EXPECT_EQ(inFolder.code, kExitBadData);
+    EXPECT_TRUE(
+        inFolder.err.contains(u"the feed has no routes.txt, which every feed must have (the zip file has "
+                              u"gtfs/routes.txt, but a feed's files must be at its top level)"_s))
+        << inFolder.err.toStdString();
+
     const ToolRun shorter = import(gtfsJpFeed(), {u"--route"_s, u"R1"_s, u"--trip"_s, u"T0"_s}, &out);
     ASSERT_EQ(shorter.code, kExitOk) << shorter.err.toStdString();
     EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 3),

@@ -143,7 +143,8 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
         *present = feed.has(file);
     if (!feed.has(file)) {
         if (required)
-            error = QStringLiteral("the feed has no %1, which every feed must have").arg(file);
+            error = QStringLiteral("the feed has no %1, which every feed must have").arg(file) +
+                    feed.misplaced(file);
         return !required;
     }
     const std::optional<QByteArray> bytes = feed.read(file, error);

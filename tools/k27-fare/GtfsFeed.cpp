@@ -94,6 +94,19 @@ public:
         return bytes;
     }
 
+    QString misplaced(const QString &name) const override
+    {
+        const zip_int64_t n = zip_get_num_entries(m_zip, 0);
+        for (zip_int64_t i = 0; i < n; ++i) {
+            const char *entry = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+            const QString path = entry ? QString::fromUtf8(entry) : QString();
+            if (path.endsWith(u'/' + name))
+                return QStringLiteral(" (the zip file has %1, but a feed's files must be at its top level)")
+                    .arg(path);
+        }
+        return {};
+    }
+
 private:
     zip_int64_t index(const QString &name) const
     {

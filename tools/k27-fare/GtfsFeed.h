@@ -26,6 +26,8 @@ public:
     virtual bool has(const QString &name) const = 0;
     // The whole file; nothing and a message when it cannot be read or is over the limit.
     virtual std::optional<QByteArray> read(const QString &name, QString &error) const = 0;
+    // Where a file missing at the top level is found deeper down, a sentence saying so; else empty.
+    virtual QString misplaced(const QString &) const { return {}; }
 
 protected:
     explicit Feed(const FeedLimits &limits) : m_limits(limits) {}
