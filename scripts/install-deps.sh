@@ -10,7 +10,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-translations-l10n
-  qt6-svg-dev libicu-dev libfontconfig-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-svg-dev libicu-dev libzip-dev libfontconfig-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
   # media
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad timgm6mb-soundfont
   qt6-qpa-plugins
