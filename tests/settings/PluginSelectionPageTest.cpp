@@ -95,7 +95,7 @@ TEST_F(PluginSelection, ChoosingASampleFillsThePageAndTheControlPanel)
           u"停名の印字 ---> 可能"_s, u"バーコード印字 ---> 可能"_s, u"バーコード本数 ---> 2"_s,
           u"バーコード系統方式 ---> 系統番号＋往復フラグ"_s, u"設定可能な系統範囲 ---> 1 ～ 999"_s,
           u"停留所認識範囲 ---> 1 ～ 300"_s, u"社名切り替え:---> 可能"_s},
-         QSize(232, 160),
+         QSize(232, 116),
          kCompanies,
          u"運賃箱で読み取るバーコード付きの整理券です。"_s},
     };
@@ -162,7 +162,7 @@ TEST_F(PluginSelection, AtStartUpTheSavedPathIsLoadedOrFailsSilently)
     EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
     EXPECT_EQ(dialog.List1()->count(), 10);
     EXPECT_FALSE(dialog.txtPlginComment()->toPlainText().isEmpty());
-    EXPECT_EQ(previewSizes, std::vector<QSize>{QSize(232, 160)});
+    EXPECT_EQ(previewSizes, std::vector<QSize>{QSize(232, 116)});
     EXPECT_EQ(items(companies), kCompanies);
 
     // A fresh start whose saved plug-in has gone since: the path stays, the page stays empty.
