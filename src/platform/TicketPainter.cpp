@@ -148,8 +148,8 @@ QStringList barcodeFitProblems(const plg::TicketPlugin &plugin)
         const auto *barcode = std::get_if<plg::BarcodeItem>(&plugin.items[i]);
         if (!barcode)
             continue;
-        const QString where = u"item "_s + QString::number(i + 1) + u": the "_s + plg::symbologyName(barcode->symbology) +
-                              u" bar code"_s;
+        const QString where = u"item "_s + QString::number(i + 1) + u": the "_s +
+                              plg::symbologyName(barcode->symbology) + u" bar code"_s;
         // Asked for the smallest size, the writer gives one pixel per module.
         QSize needed;
         QString widest;
@@ -162,7 +162,8 @@ QStringList barcodeFitProblems(const plg::TicketPlugin &plugin)
                 break;
             }
             const bool square = barcode->symbology == plg::Symbology::QRCode;
-            const QSize size(matrix.width() * kMinModulePixels, square ? matrix.height() * kMinModulePixels : 1);
+            const QSize size(matrix.width() * kMinModulePixels,
+                             square ? matrix.height() * kMinModulePixels : 1);
             if (size.width() > needed.width() || size.height() > needed.height())
                 widest = content;
             needed = needed.expandedTo(size);

@@ -4,8 +4,8 @@
 #include "core/plugin/TicketPlugin.h"
 
 #include <QImage>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 

@@ -9,11 +9,11 @@
 #include "settings/SetProp.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
-#include <QFile>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>

@@ -32,10 +32,11 @@ const QString kUsage = QStringLiteral(
     "  k27-ticket --help | --version\n");
 
 const QString kHelp =
-    QStringLiteral("k27-ticket checks and draws the ticket plug-ins (*.4SP) of the K27 fare display simulator.\n"
-                   "It reads them exactly as K27 does when one is chosen, and draws them with K27's own\n"
-                   "drawing. The format is described in ticket-plugins.md.\n"
-                   "\n") +
+    QStringLiteral(
+        "k27-ticket checks and draws the ticket plug-ins (*.4SP) of the K27 fare display simulator.\n"
+        "It reads them exactly as K27 does when one is chosen, and draws them with K27's own\n"
+        "drawing. The format is described in ticket-plugins.md.\n"
+        "\n") +
     kUsage +
     QStringLiteral(
         "\n"
@@ -109,7 +110,7 @@ private:
         if (!read->plugin)
             return refused(path, *read);
         const plg::TicketPlugin &plugin = *read->plugin;
-        const auto counted = [](qsizetype n, const QString &one, const QString &many) {
+        const auto counted = [](qsizetype n, const QString &one, const QString &many) -> QString {
             return QString::number(n) + u' ' + (n == 1 ? one : many);
         };
         QString report = u"%1: a ticket plug-in of %2 × %3 pixels, %4, %5\n"_s.arg(path)
@@ -119,7 +120,8 @@ private:
                                   counted(plugin.companies.size(), u"company"_s, u"companies"_s));
         for (const QString &line : plg::plgInfoLines(plugin.info))
             report += u"  "_s + line + u'\n';
-        if (plugin.info.PrevWidth > plg::kPreviewRoomWidth || plugin.info.PrevHeight > plg::kPreviewRoomHeight)
+        if (plugin.info.PrevWidth > plg::kPreviewRoomWidth ||
+            plugin.info.PrevHeight > plg::kPreviewRoomHeight)
             report += u"note: the control panel shows %1 × %2 pixels of a ticket; the rest is cut off\n"_s
                           .arg(plg::kPreviewRoomWidth)
                           .arg(plg::kPreviewRoomHeight);
@@ -140,7 +142,7 @@ private:
         const QSize size(plugin.info.PrevWidth, plugin.info.PrevHeight);
         QImage picture((QSizeF(size) * r.scale).toSize(), QImage::Format_RGB32);
         picture.setDevicePixelRatio(r.scale);
-        picture.fill(Qt::white);  // the preview's background, as K27 clears it before each ticket
+        picture.fill(Qt::white); // the preview's background, as K27 clears it before each ticket
         QString name = r.name;
         QString date = r.date;
         {
@@ -173,7 +175,8 @@ private:
             if (why.isEmpty())
                 report += item + u" \""_s + *content + u"\"\n"_s;
             else
-                print(m_err, u"k27-ticket: %1: warning: %2 left out of this ticket: %3\n"_s.arg(r.plugin, item, why));
+                print(m_err, u"k27-ticket: %1: warning: %2 left out of this ticket: %3\n"_s.arg(r.plugin,
+                                                                                                item, why));
         }
         print(m_out, report);
         return kExitOk;
@@ -184,8 +187,8 @@ private:
     {
         const QFileInfo info(path);
         if (!info.isFile() || !info.isReadable()) {
-            print(m_err, u"k27-ticket: cannot read %1: %2\n"_s.arg(path, info.exists() ? u"not a readable file"_s
-                                                                                     : u"no such file"_s));
+            print(m_err, u"k27-ticket: cannot read %1: %2\n"_s.arg(
+                             path, info.exists() ? u"not a readable file"_s : u"no such file"_s));
             return std::nullopt;
         }
         plg::ParseResult read = platform::readTicketPlugin(path);
@@ -202,8 +205,9 @@ private:
         for (const QString &problem : read.problems)
             problems += u"k27-ticket: %1: %2\n"_s.arg(path, problem);
         print(m_err, problems);
-        print(m_out, u"%1: not a ticket plug-in K27 accepts: %2\n"_s.arg(path).arg(
-                         read.problems.size() == 1 ? u"1 problem"_s : u"%1 problems"_s.arg(read.problems.size())));
+        print(m_out,
+              u"%1: not a ticket plug-in K27 accepts: %2\n"_s.arg(path).arg(
+                  read.problems.size() == 1 ? u"1 problem"_s : u"%1 problems"_s.arg(read.problems.size())));
         return kExitBadData;
     }
 
@@ -228,8 +232,8 @@ private:
             if (a == u"-o" || a == u"--output")
                 r.output = value;
             else if (a == u"--route")
-                ok = number(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-                            r.route);
+                ok = number(value, std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max(), r.route);
             else if (a == u"--stop")
                 ok = number(value, std::int16_t(-32768), std::int16_t(32767), r.stop);
             else if (a == u"--ticket")
@@ -257,8 +261,7 @@ private:
         return r;
     }
 
-    template <typename T>
-    static bool number(const QString &text, T min, T max, T &into)
+    template <typename T> static bool number(const QString &text, T min, T max, T &into)
     {
         bool ok = false;
         const qlonglong n = text.toLongLong(&ok);
@@ -304,6 +307,9 @@ private:
 
 } // namespace
 
-int runTicketTool(const QStringList &args, QIODevice &out, QIODevice &err) { return Tool(out, err).run(args); }
+int runTicketTool(const QStringList &args, QIODevice &out, QIODevice &err)
+{
+    return Tool(out, err).run(args);
+}
 
 } // namespace ticket_tool

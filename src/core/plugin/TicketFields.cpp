@@ -59,7 +59,10 @@ QString zeroFilled(qint64 n, int width)
     return n < 0 ? u'-' + filled : filled;
 }
 
-int digitCount(qint64 n) { return int(QString::number(n).size()); }
+int digitCount(qint64 n)
+{
+    return int(QString::number(n).size());
+}
 
 // Every text a field can take in a bar code, as far as its length and kind of characters go.
 QStringList alternativesOf(const TemplatePart &part, const TicketPlugin &plugin)
@@ -183,7 +186,8 @@ std::optional<QString> expandBarcode(const BarcodeItem &barcode, const TicketFie
                            QString::number(info.MaxRouteNo));
         if (field == Field::StopNo && (fields.stop < info.StopRangeFrom || fields.stop > info.StopRangeTo))
             return leftOut(u"stop "_s + QString::number(fields.stop) + u" is outside "_s +
-                           QString::number(info.StopRangeFrom) + u" … "_s + QString::number(info.StopRangeTo));
+                           QString::number(info.StopRangeFrom) + u" … "_s +
+                           QString::number(info.StopRangeTo));
         const Value v = valueOf(field, fields, plugin);
         if (!v.known)
             return leftOut(u"the date \""_s + fields.date + u"\" cannot be read"_s);

@@ -211,12 +211,14 @@ const std::pair<QStringView, Symbology> kSymbologies[] = {{u"ITF", Symbology::IT
                                                          {u"Code128", Symbology::Code128},
                                                          {u"QRCode", Symbology::QRCode}};
 
-PlgInfo readInfo(Reader &r)
+// `sized` tells whether the ticket's size could be read: the items are placed within it.
+PlgInfo readInfo(Reader &r, bool &sized)
 {
     using namespace limits;
     PlgInfo info;
     info.PrevWidth = r.integer(u"PrevWidth"_s, kMinTicketSide, kMaxTicketWidth);
     info.PrevHeight = r.integer(u"PrevHeight"_s, kMinTicketSide, kMaxTicketHeight);
+    sized = !r.failed();
     info.CanDate = r.integer(u"CanDate"_s, 0, 1);
     info.CanTime = r.integer(u"CanTime"_s, 0, 1);
     info.CanRouteNo = r.integer(u"CanRouteNo"_s, 0, 1);
@@ -269,10 +271,10 @@ void checkAbilities(Reader &r, const TicketTemplate &text, const PlgInfo &info)
         const Field f = *part.field;
         const bool date = f == Field::Date || f == Field::Year || f == Field::Month || f == Field::Day;
         const bool route = f == Field::RouteNo || f == Field::RouteCode;
-        const QStringView flag = date                   ? u"CanDate"
-                                 : f == Field::Time     ? u"CanTime"
-                                 : route                ? u"CanRouteNo"
-                                                        : u"CanStopName";
+        const QStringView flag = date               ? u"CanDate"
+                                 : f == Field::Time ? u"CanTime"
+                                 : route            ? u"CanRouteNo"
+                                                    : u"CanStopName";
         const int value = date                   ? info.CanDate
                           : f == Field::Time     ? info.CanTime
                           : route                ? info.CanRouteNo
@@ -364,8 +366,8 @@ std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where
         // The outline lies inside the box; a thicker one would have to paint beyond it.
         const int side = std::min(b.rect.width(), b.rect.height());
         if (!r.failed() && 2 * b.lineWidth > side)
-            r.fail(u"\"lineWidth\" "_s + QString::number(b.lineWidth) + u" is more than half the box's side ("_s +
-                   QString::number(side) + u")"_s);
+            r.fail(u"\"lineWidth\" "_s + QString::number(b.lineWidth) +
+                   u" is more than half the box's side ("_s + QString::number(side) + u")"_s);
         item = b;
     } else if (type == u"barcode") {
         BarcodeItem b;
@@ -390,7 +392,10 @@ QByteArrayView withoutBom(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
-ParseResult refuse(QStringList problems) { return ParseResult{std::nullopt, problems.join(u'\n'), problems}; }
+ParseResult refuse(QStringList problems)
+{
+    return ParseResult{std::nullopt, problems.join(u'\n'), problems};
+}
 
 // "line L, column C" of a byte offset into the document, counting characters as an editor does.
 QString placeOf(QByteArrayView json, qsizetype offset)
@@ -487,17 +492,17 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
     if (!r.failed() && version != kFormatVersion)
         r.fail(u"unknown version "_s + QString::number(version));
     if (r.failed())
-        return refuse(problems);  // another format: its other keys mean nothing here
+        return refuse(problems); // another format: its other keys mean nothing here
 
     TicketPlugin plugin;
     const QJsonValue info = r.take(u"info"_s, true);
     if (!r.failed() && !info.isObject())
         r.fail(u"\"info\" must be an object"_s);
-    bool infoRead = false;
+    bool infoRead = false, sized = false;
     if (info.isObject()) {
         const QJsonObject infoObject = info.toObject();
         Reader ri(infoObject, u"info"_s, problems);
-        plugin.info = readInfo(ri);
+        plugin.info = readInfo(ri, sized);
         infoRead = !ri.failed();
     }
 
@@ -526,8 +531,8 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
         r.fail(u"\"ticket\" must be an object"_s);
     r.noOtherKeys();
     // The items are placed inside the ticket the information sizes, so they are checked against it
-    // only when it could be read.
-    if (!ticket.isObject() || !infoRead)
+    // only when that size could be read.
+    if (!ticket.isObject() || !sized)
         return refuse(problems);
 
     const QJsonObject ticketObject = ticket.toObject();
@@ -535,8 +540,8 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
     plugin.background = *rt.colour(u"background"_s, Rgb(0xFFFFFF));
     const QJsonValue items = rt.take(u"items"_s, true);
     rt.noOtherKeys();
-    if (!items.isUndefined() && (!items.isArray() || items.toArray().isEmpty() ||
-                                 items.toArray().size() > limits::kMaxItems))
+    if (!items.isUndefined() &&
+        (!items.isArray() || items.toArray().isEmpty() || items.toArray().size() > limits::kMaxItems))
         rt.fail(u"\"items\" must be a list of 1 to "_s + QString::number(limits::kMaxItems) + u" items"_s);
 
     const QJsonArray itemArray = items.toArray();
@@ -551,9 +556,9 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
         barcodes += std::holds_alternative<BarcodeItem>(*item);
         plugin.items.push_back(*std::move(item));
     }
-    if (itemsRead && barcodes != plugin.info.BarcodeCount)
-        problems << u"the ticket has "_s + QString::number(barcodes) + u" bar codes, \"BarcodeCount\" says "_s +
-                        QString::number(plugin.info.BarcodeCount);
+    if (itemsRead && infoRead && barcodes != plugin.info.BarcodeCount)
+        problems << u"the ticket has "_s + QString::number(barcodes) +
+                        u" bar codes, \"BarcodeCount\" says "_s + QString::number(plugin.info.BarcodeCount);
     if (!problems.isEmpty())
         return refuse(problems);
     return ParseResult{std::move(plugin), {}, {}};

@@ -109,8 +109,8 @@ inline constexpr int kPreviewRoomWidth = 233, kPreviewRoomHeight = 118;
 
 struct ParseResult {
     std::optional<TicketPlugin> plugin;
-    QString error;         // why the document is not a plug-in: every problem, one a line
-    QStringList problems;  // the same, one problem an entry ("item 11: ...", "line 3, column 7: ...")
+    QString error;        // why the document is not a plug-in: every problem, one a line
+    QStringList problems; // the same, one problem an entry ("item 11: ...", "line 3, column 7: ...")
     bool ok() const { return plugin.has_value(); }
 };
 
