@@ -88,6 +88,7 @@ private:
     enum class Scroll { Idle, Pausing, Running };
 
     void clearStrip();
+    const QImage &deviceStrip(qreal dpr);
     void moveStrip(double top);
     void startPause();
     void endPause();
@@ -98,6 +99,9 @@ private:
 
     QString m_chimei;
     QImage m_strip;
+    int m_stripRevision = 0;   // counts changes of the strip's dots
+    QImage m_deviceStrip;      // the strip in device pixels at a fractional pixel ratio
+    int m_deviceStripFor = -1; // the revision it shows
     double m_position = 0; // p of the scroll, in pixels
     int m_shownTop = 0;    // the strip's top as painted
     Scroll m_scroll = Scroll::Idle;

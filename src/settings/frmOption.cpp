@@ -80,6 +80,15 @@ void fillNumbers(QComboBox *combo, int count)
     combo->setCurrentIndex(0);
 }
 
+// On the state change, not the click: an assistive tool's "Toggle" selects a page without clicking.
+void showPageOnSelection(QButtonGroup *group, QStackedWidget *pages)
+{
+    QObject::connect(group, &QButtonGroup::idToggled, pages, [pages](int id, bool on) {
+        if (on)
+            pages->setCurrentIndex(id);
+    });
+}
+
 int checkedIndex(const QButtonGroup *group)
 {
     return group->checkedId();
@@ -179,7 +188,7 @@ void frmOption::buildWindow()
         m_pages->addWidget(page);
     }
     m_option1[0]->setChecked(true);
-    connect(m_pageGroup, &QButtonGroup::idClicked, m_pages, &QStackedWidget::setCurrentIndex);
+    showPageOnSelection(m_pageGroup, m_pages);
 
     auto page = [this](int i) { return static_cast<QGroupBox *>(m_pages->widget(i)); };
     buildFolderPage(page(0));
@@ -366,7 +375,7 @@ void frmOption::buildSoundPage(QGroupBox *page)
     m_frame2->addWidget(steps); // index 1: Frame2(1)
     m_option5[1]->setChecked(true);
     m_frame2->setCurrentIndex(1);
-    connect(frames, &QButtonGroup::idClicked, m_frame2, &QStackedWidget::setCurrentIndex);
+    showPageOnSelection(frames, m_frame2);
 
     // One frame of either kind: its play mode, "always" with its sound, "by value" with three sounds.
     struct Frame {
