@@ -88,36 +88,12 @@ TEST(OpenJTalk, MissingProgramIsAnError)
     EXPECT_EQ(synth.state(), State::Ready);
 }
 
-// One server for the whole run: the speech library keeps the runtime folder it saw first.
-class AudioServerEnvironment : public ::testing::Environment {
-public:
-    static QString start()
-    {
-        if (!s_server) {
-            s_server = new TestAudioServer;
-            s_error = s_server->start();
-        }
-        return s_error;
-    }
-    void TearDown() override
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-private:
-    static inline TestAudioServer *s_server = nullptr;
-    static inline QString s_error;
-};
-
-const auto *const kAudioServerEnvironment = ::testing::AddGlobalTestEnvironment(new AudioServerEnvironment);
-
 class QtSpeech : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         if (!audio::QtSpeechSynth::platformEngine().isEmpty())
-            s_serverError = AudioServerEnvironment::start();
+            s_serverError = sharedAudioServer();
     }
     static inline QString s_serverError;
 };

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <sys/types.h>
 
@@ -103,4 +105,36 @@ void TestAudioServer::stop()
         m_pulse.waitForFinished(3000);
     }
     restoreEnvironment();
+}
+
+namespace {
+
+class AudioServerEnvironment : public ::testing::Environment {
+public:
+    static QString start()
+    {
+        if (!s_server) {
+            s_server = new TestAudioServer;
+            s_error = s_server->start();
+        }
+        return s_error;
+    }
+    void TearDown() override
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+private:
+    static inline TestAudioServer *s_server = nullptr;
+    static inline QString s_error;
+};
+
+const auto *const kAudioServerEnvironment = ::testing::AddGlobalTestEnvironment(new AudioServerEnvironment);
+
+} // namespace
+
+QString sharedAudioServer()
+{
+    return AudioServerEnvironment::start();
 }

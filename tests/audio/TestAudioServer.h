@@ -24,3 +24,8 @@ private:
     QByteArray m_oldRuntime, m_oldPulseServer;
     bool m_hadRuntime = false, m_hadPulseServer = false, m_started = false;
 };
+
+// One server for the whole test program, started at the first call and stopped when the program's
+// tests are over (the speech library keeps the runtime folder it saw first). Empty on success,
+// otherwise why it did not start.
+QString sharedAudioServer();

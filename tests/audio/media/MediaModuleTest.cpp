@@ -146,7 +146,6 @@ TEST(MediaModule, WithoutTheModuleSoundsAndSpeechFailAtOnce)
 
 int main(int argc, char **argv)
 {
-    audio::selectMediaBackend();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
