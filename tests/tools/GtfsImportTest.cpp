@@ -189,7 +189,7 @@ TEST_F(GtfsImportTest, GtfsJpZoneFaresWithReadings)
 
     const QByteArray tape = readAll(out + u"/12tp.csv"_s);
     const QString expectedTape = u"\"あさなぎバスをご利用いただきまして、ありがとうございます。このバスは、12"
-                                 u"、みなとこうえんゆきです。\",0,0\r\n"
+                                 u"系統、みなとこうえんゆきです。\",0,0\r\n"
                                  u"\"次は、ほんまちいっちょうめです。\",1,1\r\n"
                                  u"\"次は、しやくしょまえです。\",1,1\r\n"
                                  u"\"次は、終点、港 公園です。\",1,1\r\n"_s;
@@ -322,6 +322,60 @@ TEST_F(GtfsImportTest, FaresV2ByArea)
                                                          {2, 200, 200, 0, 0, 0},
                                                          {3, 300, 300, 200, 0, 0},
                                                          {4, 300, 300, 200, 200, 0},
+                                                     }));
+}
+
+// contains_id: a fare applies when the zones a ride passes through are exactly the fare's zones.
+TEST_F(GtfsImportTest, FaresByTheZonesARidePassesThrough)
+{
+    Files f = gtfsJpFeed();
+    f[u"stops.txt"_s] =
+        "stop_id,stop_name,zone_id\nS1,朝凪駅前,Z1\nS2,本町,Z1\nS3,市役所前,Z2\nS4,港公園,Z3\n";
+    f[u"fare_attributes.txt"_s] = "fare_id,price,currency_type\ninner,150,JPY\ntwo,200,JPY\nall,250,JPY\n"
+                                  "outer,180,JPY\n";
+    f[u"fare_rules.txt"_s] = "fare_id,contains_id\ninner,Z1\ntwo,Z1\ntwo,Z2\nall,Z1\nall,Z2\nall,Z3\n"
+                             "outer,Z2\nouter,Z3\n";
+    QString out;
+    const ToolRun run = import(f, {u"--route"_s, u"R1"_s}, &out);
+    ASSERT_EQ(run.code, kExitOk) << run.err.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 5), (std::vector<std::vector<int>>{
+                                                         {1, 150, 0, 0, 0, 0},
+                                                         {2, 150, 150, 0, 0, 0},
+                                                         {3, 200, 200, 0, 0, 0},
+                                                         {4, 250, 250, 180, 0, 0},
+                                                     }));
+}
+
+// Fares v2 without rule_priority: an empty area matches only areas no rule names; with it, empty
+// matches any area and the higher priority wins.
+TEST_F(GtfsImportTest, FaresV2EmptyAreasAndPriorities)
+{
+    Files f = gtfsJpFeed();
+    f.erase(u"fare_attributes.txt"_s);
+    f.erase(u"fare_rules.txt"_s);
+    f[u"stops.txt"_s] = "stop_id,stop_name\nS1,朝凪駅前\nS2,本町\nS3,市役所前\nS4,港公園\n";
+    f[u"stop_areas.txt"_s] = "area_id,stop_id\nA,S1\nA,S2\n";
+    f[u"fare_products.txt"_s] = "fare_product_id,amount,currency\nin,200,JPY\nbase,500,JPY\n";
+    f[u"fare_leg_rules.txt"_s] = "leg_group_id,from_area_id,to_area_id,fare_product_id\ng,A,A,in\ng,,,base\n";
+    QString out;
+    const ToolRun plain = import(f, {u"--route"_s, u"R1"_s, u"--missing-fare=blank"_s}, &out);
+    ASSERT_EQ(plain.code, kExitOk) << plain.err.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4), (std::vector<std::vector<int>>{
+                                                         {1, 200, 0, 0, 0},
+                                                         {2, 200, 200, 0, 0},
+                                                         {3, 0, 0, 500, 0},
+                                                         {4, 0, 0, 500, 500},
+                                                     }));
+
+    f[u"fare_leg_rules.txt"_s] = "leg_group_id,from_area_id,to_area_id,fare_product_id,rule_priority\n"
+                                 "g,A,A,in,1\ng,,,base,0\n";
+    const ToolRun ranked = import(f, {u"--route"_s, u"R1"_s}, &out);
+    ASSERT_EQ(ranked.code, kExitOk) << ranked.err.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4), (std::vector<std::vector<int>>{
+                                                         {1, 200, 0, 0, 0},
+                                                         {2, 200, 200, 0, 0},
+                                                         {3, 500, 500, 500, 0},
+                                                         {4, 500, 500, 500, 500},
                                                      }));
 }
 

@@ -9,13 +9,24 @@ namespace {
 // The chime before each next-stop announcement (sound flag 1); the opening line plays none.
 constexpr std::int16_t kStopSound = 1;
 
+// A route known by its number is announced as "12系統".
+QString routeWords(const QString &route)
+{
+    for (QChar c : route) {
+        if (!c.isDigit())
+            return route;
+    }
+    return route.isEmpty() ? route : route + QStringLiteral("系統");
+}
+
 QString opening(const TapeWords &w)
 {
+    const QString route = routeWords(w.route);
     QString text;
     if (!w.agency.isEmpty())
         text += QStringLiteral("%1をご利用いただきまして、ありがとうございます。").arg(w.agency);
-    text += w.route.isEmpty() ? QStringLiteral("このバスは、%1ゆきです。").arg(w.headsign)
-                              : QStringLiteral("このバスは、%1、%2ゆきです。").arg(w.route, w.headsign);
+    text += route.isEmpty() ? QStringLiteral("このバスは、%1ゆきです。").arg(w.headsign)
+                            : QStringLiteral("このバスは、%1、%2ゆきです。").arg(route, w.headsign);
     return text;
 }
 

@@ -166,10 +166,12 @@ public:
         for (size_t i = 0; i < 2; ++i) {
             if (!QFileInfo::exists(targets[i]))
                 continue;
-            backups[i] = targets[i] + QStringLiteral(".k27-old");
+            backups[i] = targets[i] + QStringLiteral(".k27-old-%1").arg(::getpid());
             ::unlink(QFile::encodeName(backups[i]).constData());
+            // A copy where the file system has no hard links (a FAT memory stick shared with Windows).
             if (::link(QFile::encodeName(targets[i]).constData(),
-                       QFile::encodeName(backups[i]).constData()) != 0) {
+                       QFile::encodeName(backups[i]).constData()) != 0 &&
+                !QFile::copy(targets[i], backups[i])) {
                 error = QStringLiteral("cannot replace %1: %2").arg(targets[i], errnoText());
                 backups[i].clear();
                 return false;
