@@ -150,6 +150,7 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
     const std::optional<QByteArray> bytes = feed.read(file, error);
     if (!bytes)
         return false;
+    feed.reading(file, bytes->size());
     CsvReader reader(file, *bytes);
     if (!reader.readHeader()) {
         error = reader.error();

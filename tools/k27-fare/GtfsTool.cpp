@@ -82,6 +82,20 @@ QString field(const QString &text)
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
+std::unique_ptr<Feed> openFeed(const QString &path, const FeedLimits &limits, QIODevice &err)
+{
+    QString error;
+    std::unique_ptr<Feed> feed = Feed::open(path, limits, error);
+    if (!feed) {
+        print(err, QStringLiteral("k27-fare: %1\n").arg(error));
+        return nullptr;
+    }
+    feed->setProgress([&err](const QString &name, qint64 bytes) {
+        print(err, QStringLiteral("k27-fare: reading %1 (%2 MB)...\n").arg(name).arg(bytes / 1000000));
+    });
+    return feed;
+}
+
 int list(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLimits &limits)
 {
     const Options o = parseOptions(args, {QStringLiteral("--route")}, {});
@@ -90,11 +104,9 @@ int list(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLimi
     if (o.positional.size() != 1)
         return usageError(err, QStringLiteral("gtfs-list needs one FEED"));
     QString error;
-    const std::unique_ptr<Feed> feed = Feed::open(o.positional[0], limits, error);
-    if (!feed) {
-        print(err, QStringLiteral("k27-fare: %1\n").arg(error));
+    const std::unique_ptr<Feed> feed = openFeed(o.positional[0], limits, err);
+    if (!feed)
         return kExitTrouble;
-    }
     QString text;
     if (!o.values.contains(QStringLiteral("--route"))) {
         const auto routes = listRoutes(*feed, error);
@@ -242,11 +254,9 @@ int import(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLi
     }
 
     QString error;
-    const std::unique_ptr<Feed> feed = Feed::open(o.positional[0], limits, error);
-    if (!feed) {
-        print(err, QStringLiteral("k27-fare: %1\n").arg(error));
+    const std::unique_ptr<Feed> feed = openFeed(o.positional[0], limits, err);
+    if (!feed)
         return kExitTrouble;
-    }
     ImportRequest request;
     request.routeId = o.values.value(QStringLiteral("--route"));
     request.tripId = o.values.value(QStringLiteral("--trip"));
