@@ -129,7 +129,8 @@ TEST(GtfsCsv, ReadsRfc4180AndRefusesBrokenLines)
         {"a,b\n1,2\n1,\"x\"y\n", u"t.txt:3: text after the closing quote of a field"_s},
         {"a,b\n1,2,3\n", u"t.txt:2: 3 fields where the header names 2"_s},
         {"a,b\n1,x\"y\n", u"t.txt:2: a quote inside a field that is not quoted"_s},
-        {"a,b\n1,\x82\xa0\n", u"t.txt:2: the text is not UTF-8"_s},
+        {"a,b\n1,\x82\xa0\n",
+         u"t.txt:2: the text is not UTF-8 (GTFS files must be UTF-8; convert a file saved as Shift_JIS first)"_s},
         {"a,a\n", u"t.txt:1: the header names the field a twice"_s},
     };
     for (const auto &c : broken) {

@@ -146,7 +146,7 @@ std::unique_ptr<Feed> Feed::open(const QString &path, const FeedLimits &limits, 
         return nullptr;
     }
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
