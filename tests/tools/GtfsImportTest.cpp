@@ -189,17 +189,20 @@ TEST_F(GtfsImportTest, GtfsJpZoneFaresWithReadings)
     EXPECT_EQ(table(hy3, 5), expected);
 
     const QByteArray tape = readAll(out + u"/12tp.csv"_s);
-    const QString expectedTape = u"\"あさなぎバスをご利用いただきまして、ありがとうございます。このバスは、12"
-                                 u"系統、みなとこうえんゆきです。\",0,0\r\n"
-                                 u"\"次は、ほんまちいっちょうめです。\",1,1\r\n"
-                                 u"\"次は、しやくしょまえです。\",1,1\r\n"
-                                 u"\"次は、終点、港 公園です。\",1,1\r\n"_s;
+    const QString expectedTape =
+        u"\"あさなぎバスをご利用いただきまして、ありがとうございます。このバスは、12系統、みなとこうえんゆき"
+        u"です。"
+        u"ご乗車の方は、整理券をお取りください。\",0,1\r\n"
+        u"\"次は、ほんまちいっちょうめです。お降りの方は、お近くのボタンでお知らせください。\",1,1\r\n"
+        u"\"次は、しやくしょまえです。お降りの方は、お近くのボタンでお知らせください。\",1,1\r\n"
+        u"\"次は、終点、港 公園です。お忘れ物のないよう、ご注意ください。\",1,1\r\n"_s;
     EXPECT_EQ(tape, core::text::encodeCp932(expectedTape));
     // K27's own reader takes it back line for line.
     const core::TapeRead read = core::readTapeFile(tape);
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     ASSERT_EQ(read.entries.size(), 4u);
-    EXPECT_EQ(read.entries[1].Text, u"次は、ほんまちいっちょうめです。"_s);
+    EXPECT_EQ(read.entries[1].Text,
+              u"次は、ほんまちいっちょうめです。お降りの方は、お近くのボタンでお知らせください。"_s);
     EXPECT_EQ(read.entries[0].StepFlag, 0);
     EXPECT_EQ(read.entries[3].StepFlag, 1);
 
@@ -273,10 +276,11 @@ TEST_F(GtfsImportTest, RouteSpecificFareAndNewerTranslations)
               (std::vector<std::vector<int>>{{1, 250, 0, 0}, {2, 250, 250, 0}}));
     const core::TapeRead tape = core::readTapeFile(readAll(out + u"/12tp.csv"_s));
     ASSERT_EQ(tape.entries.size(), 2u);
-    EXPECT_EQ(
-        tape.entries[0].Text,
-        u"朝凪バスをご利用いただきまして、ありがとうございます。このバスは、港公園～朝凪駅前 直行、あさなぎえきまえゆきです。"_s);
-    EXPECT_EQ(tape.entries[1].Text, u"次は、終点、あさなぎえきまえです。"_s);
+    EXPECT_EQ(tape.entries[0].Text, u"朝凪バスをご利用いただきまして、ありがとうございます。このバスは、港公"
+                                    u"園～朝凪駅前 直行、あさなぎえきまえゆきです。"
+                                    u"ご乗車の方は、整理券をお取りください。"_s);
+    EXPECT_EQ(tape.entries[1].Text,
+              u"次は、終点、あさなぎえきまえです。お忘れ物のないよう、ご注意ください。"_s);
 }
 
 // A fare without rules applies to every ride; a ride within one stop pays it too, so every ticket shows it.
