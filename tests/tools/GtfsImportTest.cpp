@@ -470,6 +470,16 @@ TEST_F(GtfsImportTest, MissingFaresAreBlankOnlyWhenAsked)
     const ToolRun blank = import(f, {u"--route"_s, u"R1"_s, u"--missing-fare=blank"_s}, &out);
     ASSERT_EQ(blank.code, kExitOk) << blank.err.toStdString();
     EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4)[3], (std::vector<int>{4, 200, 0, 170, 0}));
+
+    // A feed without fares still gives the stops and the tape.
+    f.erase(u"fare_attributes.txt"_s);
+    f.erase(u"fare_rules.txt"_s);
+    const ToolRun none = import(f, {u"--route"_s, u"R1"_s, u"--missing-fare=blank"_s}, &out);
+    ASSERT_EQ(none.code, kExitOk) << none.err.toStdString();
+    EXPECT_TRUE(none.out.contains(u"4 stops of trip T1, no fares (the feed has none)"_s))
+        << none.out.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4)[3], (std::vector<int>{4, 0, 0, 0, 0}));
+    EXPECT_EQ(core::readTapeFile(readAll(out + u"/12tp.csv"_s)).entries.size(), 4u);
 }
 
 TEST_F(GtfsImportTest, ExistingFilesAreReplacedOnlyWithForce)

@@ -280,10 +280,12 @@ int import(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLi
         return kExitTrouble;
     }
     const int n = int(route->records.size());
-    QString summary = QStringLiteral("%1: %2 stops of trip %3, fares from %4")
+    QString summary = QStringLiteral("%1: %2 stops of trip %3, %4")
                           .arg(targets[0])
                           .arg(n)
-                          .arg(route->tripId, route->fareSource);
+                          .arg(route->tripId, route->fareSource == u"none"
+                                                  ? QStringLiteral("no fares (the feed has none)")
+                                                  : QStringLiteral("fares from ") + route->fareSource);
     if (route->ticketNumbers < n)
         summary += QStringLiteral(", %1 ticket numbers (stops with the same onward fares share one)")
                        .arg(route->ticketNumbers);
