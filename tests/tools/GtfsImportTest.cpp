@@ -129,7 +129,8 @@ TEST(GtfsCsv, ReadsRfc4180AndRefusesBrokenLines)
         {"a,b\n1,2\n1,\"x\"y\n", u"t.txt:3: text after the closing quote of a field"_s},
         {"a,b\n1,2,3\n", u"t.txt:2: 3 fields where the header names 2"_s},
         {"a,b\n1,x\"y\n", u"t.txt:2: a quote inside a field that is not quoted"_s},
-        {"a,b\n1,\x82\xa0\n", u"t.txt:2: the text is not UTF-8"_s},
+        {"a,b\n1,\x82\xa0\n",
+         u"t.txt:2: the text is not UTF-8 (GTFS files must be UTF-8; convert a file saved as Shift_JIS first)"_s},
         {"a,a\n", u"t.txt:1: the header names the field a twice"_s},
     };
     for (const auto &c : broken) {
@@ -188,17 +189,20 @@ TEST_F(GtfsImportTest, GtfsJpZoneFaresWithReadings)
     EXPECT_EQ(table(hy3, 5), expected);
 
     const QByteArray tape = readAll(out + u"/12tp.csv"_s);
-    const QString expectedTape = u"\"あさなぎバスをご利用いただきまして、ありがとうございます。このバスは、12"
-                                 u"、みなとこうえんゆきです。\",0,0\r\n"
-                                 u"\"次は、ほんまちいっちょうめです。\",1,1\r\n"
-                                 u"\"次は、しやくしょまえです。\",1,1\r\n"
-                                 u"\"次は、終点、港 公園です。\",1,1\r\n"_s;
+    const QString expectedTape =
+        u"\"あさなぎバスをご利用いただきまして、ありがとうございます。このバスは、12系統、みなとこうえんゆき"
+        u"です。"
+        u"ご乗車の方は、整理券をお取りください。\",0,1\r\n"
+        u"\"次は、ほんまちいっちょうめです。お降りの方は、お近くのボタンでお知らせください。\",1,1\r\n"
+        u"\"次は、しやくしょまえです。お降りの方は、お近くのボタンでお知らせください。\",1,1\r\n"
+        u"\"次は、終点、港 公園です。お忘れ物のないよう、ご注意ください。\",1,1\r\n"_s;
     EXPECT_EQ(tape, core::text::encodeCp932(expectedTape));
     // K27's own reader takes it back line for line.
     const core::TapeRead read = core::readTapeFile(tape);
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     ASSERT_EQ(read.entries.size(), 4u);
-    EXPECT_EQ(read.entries[1].Text, u"次は、ほんまちいっちょうめです。"_s);
+    EXPECT_EQ(read.entries[1].Text,
+              u"次は、ほんまちいっちょうめです。お降りの方は、お近くのボタンでお知らせください。"_s);
     EXPECT_EQ(read.entries[0].StepFlag, 0);
     EXPECT_EQ(read.entries[3].StepFlag, 1);
 
@@ -272,10 +276,11 @@ TEST_F(GtfsImportTest, RouteSpecificFareAndNewerTranslations)
               (std::vector<std::vector<int>>{{1, 250, 0, 0}, {2, 250, 250, 0}}));
     const core::TapeRead tape = core::readTapeFile(readAll(out + u"/12tp.csv"_s));
     ASSERT_EQ(tape.entries.size(), 2u);
-    EXPECT_EQ(
-        tape.entries[0].Text,
-        u"朝凪バスをご利用いただきまして、ありがとうございます。このバスは、港公園～朝凪駅前 直行、あさなぎえきまえゆきです。"_s);
-    EXPECT_EQ(tape.entries[1].Text, u"次は、終点、あさなぎえきまえです。"_s);
+    EXPECT_EQ(tape.entries[0].Text, u"朝凪バスをご利用いただきまして、ありがとうございます。このバスは、港公"
+                                    u"園～朝凪駅前 直行、あさなぎえきまえゆきです。"
+                                    u"ご乗車の方は、整理券をお取りください。"_s);
+    EXPECT_EQ(tape.entries[1].Text,
+              u"次は、終点、あさなぎえきまえです。お忘れ物のないよう、ご注意ください。"_s);
 }
 
 // A fare without rules applies to every ride; a ride within one stop pays it too, so every ticket shows it.
@@ -322,6 +327,60 @@ TEST_F(GtfsImportTest, FaresV2ByArea)
                                                          {2, 200, 200, 0, 0, 0},
                                                          {3, 300, 300, 200, 0, 0},
                                                          {4, 300, 300, 200, 200, 0},
+                                                     }));
+}
+
+// contains_id: a fare applies when the zones a ride passes through are exactly the fare's zones.
+TEST_F(GtfsImportTest, FaresByTheZonesARidePassesThrough)
+{
+    Files f = gtfsJpFeed();
+    f[u"stops.txt"_s] =
+        "stop_id,stop_name,zone_id\nS1,朝凪駅前,Z1\nS2,本町,Z1\nS3,市役所前,Z2\nS4,港公園,Z3\n";
+    f[u"fare_attributes.txt"_s] = "fare_id,price,currency_type\ninner,150,JPY\ntwo,200,JPY\nall,250,JPY\n"
+                                  "outer,180,JPY\n";
+    f[u"fare_rules.txt"_s] = "fare_id,contains_id\ninner,Z1\ntwo,Z1\ntwo,Z2\nall,Z1\nall,Z2\nall,Z3\n"
+                             "outer,Z2\nouter,Z3\n";
+    QString out;
+    const ToolRun run = import(f, {u"--route"_s, u"R1"_s}, &out);
+    ASSERT_EQ(run.code, kExitOk) << run.err.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 5), (std::vector<std::vector<int>>{
+                                                         {1, 150, 0, 0, 0, 0},
+                                                         {2, 150, 150, 0, 0, 0},
+                                                         {3, 200, 200, 0, 0, 0},
+                                                         {4, 250, 250, 180, 0, 0},
+                                                     }));
+}
+
+// Fares v2 without rule_priority: an empty area matches only areas no rule names; with it, empty
+// matches any area and the higher priority wins.
+TEST_F(GtfsImportTest, FaresV2EmptyAreasAndPriorities)
+{
+    Files f = gtfsJpFeed();
+    f.erase(u"fare_attributes.txt"_s);
+    f.erase(u"fare_rules.txt"_s);
+    f[u"stops.txt"_s] = "stop_id,stop_name\nS1,朝凪駅前\nS2,本町\nS3,市役所前\nS4,港公園\n";
+    f[u"stop_areas.txt"_s] = "area_id,stop_id\nA,S1\nA,S2\n";
+    f[u"fare_products.txt"_s] = "fare_product_id,amount,currency\nin,200,JPY\nbase,500,JPY\n";
+    f[u"fare_leg_rules.txt"_s] = "leg_group_id,from_area_id,to_area_id,fare_product_id\ng,A,A,in\ng,,,base\n";
+    QString out;
+    const ToolRun plain = import(f, {u"--route"_s, u"R1"_s, u"--missing-fare=blank"_s}, &out);
+    ASSERT_EQ(plain.code, kExitOk) << plain.err.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4), (std::vector<std::vector<int>>{
+                                                         {1, 200, 0, 0, 0},
+                                                         {2, 200, 200, 0, 0},
+                                                         {3, 0, 0, 500, 0},
+                                                         {4, 0, 0, 500, 500},
+                                                     }));
+
+    f[u"fare_leg_rules.txt"_s] = "leg_group_id,from_area_id,to_area_id,fare_product_id,rule_priority\n"
+                                 "g,A,A,in,1\ng,,,base,0\n";
+    const ToolRun ranked = import(f, {u"--route"_s, u"R1"_s}, &out);
+    ASSERT_EQ(ranked.code, kExitOk) << ranked.err.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4), (std::vector<std::vector<int>>{
+                                                         {1, 200, 0, 0, 0},
+                                                         {2, 200, 200, 0, 0},
+                                                         {3, 500, 500, 500, 0},
+                                                         {4, 500, 500, 500, 500},
                                                      }));
 }
 
@@ -411,6 +470,16 @@ TEST_F(GtfsImportTest, MissingFaresAreBlankOnlyWhenAsked)
     const ToolRun blank = import(f, {u"--route"_s, u"R1"_s, u"--missing-fare=blank"_s}, &out);
     ASSERT_EQ(blank.code, kExitOk) << blank.err.toStdString();
     EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4)[3], (std::vector<int>{4, 200, 0, 170, 0}));
+
+    // A feed without fares still gives the stops and the tape.
+    f.erase(u"fare_attributes.txt"_s);
+    f.erase(u"fare_rules.txt"_s);
+    const ToolRun none = import(f, {u"--route"_s, u"R1"_s, u"--missing-fare=blank"_s}, &out);
+    ASSERT_EQ(none.code, kExitOk) << none.err.toStdString();
+    EXPECT_TRUE(none.out.contains(u"4 stops of trip T1, no fares (the feed has none)"_s))
+        << none.out.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4)[3], (std::vector<int>{4, 0, 0, 0, 0}));
+    EXPECT_EQ(core::readTapeFile(readAll(out + u"/12tp.csv"_s)).entries.size(), 4u);
 }
 
 TEST_F(GtfsImportTest, ExistingFilesAreReplacedOnlyWithForce)

@@ -8,6 +8,10 @@ namespace fare_tool::gtfs {
 
 namespace {
 
+// Older Japanese feeds were sometimes saved in Shift_JIS; the reference allows only UTF-8.
+const QString kNotUtf8 = QStringLiteral(
+    "the text is not UTF-8 (GTFS files must be UTF-8; convert a file saved as Shift_JIS first)");
+
 bool decodeUtf8(QByteArrayView bytes, QString &out)
 {
     bool ascii = true;
@@ -108,7 +112,7 @@ bool CsvReader::readRecord(QStringList &fields)
                 m_bytes[m_pos] != '\n')
                 return fail(m_line, QStringLiteral("text after the closing quote of a field"));
             if (!decodeUtf8(raw, text))
-                return fail(startLine, QStringLiteral("the text is not UTF-8"));
+                return fail(startLine, kNotUtf8);
         } else {
             const qsizetype start = m_pos;
             while (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && m_bytes[m_pos] != '\r' &&
@@ -118,7 +122,7 @@ bool CsvReader::readRecord(QStringList &fields)
                 ++m_pos;
             }
             if (!decodeUtf8(m_bytes.sliced(start, m_pos - start), text))
-                return fail(m_line, QStringLiteral("the text is not UTF-8"));
+                return fail(m_line, kNotUtf8);
         }
         fields.append(text);
         if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
@@ -150,6 +154,7 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
     const std::optional<QByteArray> bytes = feed.read(file, error);
     if (!bytes)
         return false;
+    feed.reading(file, bytes->size());
     CsvReader reader(file, *bytes);
     if (!reader.readHeader()) {
         error = reader.error();

@@ -232,7 +232,8 @@ std::optional<FareMatrix> faresV1(const Feed &feed, const RideContext &ride,
         for (int i = 0; i < n; ++i) {
             QSet<QString> passed;
             for (int j = i; j < n; ++j) {
-                passed.insert(stops[size_t(j)].zone);
+                if (!fare.contains.isEmpty())
+                    passed.insert(stops[size_t(j)].zone);
                 bool applies = !fare.hasRules;
                 for (const auto &[origin, destination] : fare.odRules) {
                     if ((origin.isEmpty() || origin == stops[size_t(i)].zone) &&

@@ -27,16 +27,24 @@ public:
             error = tooLarge(name, file.size());
             return std::nullopt;
         }
-        QByteArray bytes = file.read(m_limits.maxFileBytes + 1);
-        if (file.error() != QFileDevice::NoError) {
-            error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
-            return std::nullopt;
+        // In pieces, so that a file that is not what its size says (a pipe, a growing file) stops at
+        // the limit too, and no buffer of the limit's size is ever set aside.
+        QByteArray bytes;
+        bytes.reserve(file.size());
+        for (;;) {
+            const QByteArray piece = file.read(1024 * 1024);
+            if (file.error() != QFileDevice::NoError) {
+                error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+                return std::nullopt;
+            }
+            if (piece.isEmpty())
+                return bytes;
+            bytes += piece;
+            if (bytes.size() > m_limits.maxFileBytes) {
+                error = tooLarge(name, bytes.size());
+                return std::nullopt;
+            }
         }
-        if (bytes.size() > m_limits.maxFileBytes) {
-            error = tooLarge(name, bytes.size());
-            return std::nullopt;
-        }
-        return bytes;
     }
 
 private:
@@ -138,7 +146,7 @@ std::unique_ptr<Feed> Feed::open(const QString &path, const FeedLimits &limits, 
         return nullptr;
     }
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);

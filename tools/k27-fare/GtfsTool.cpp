@@ -82,6 +82,20 @@ QString field(const QString &text)
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
+std::unique_ptr<Feed> openFeed(const QString &path, const FeedLimits &limits, QIODevice &err)
+{
+    QString error;
+    std::unique_ptr<Feed> feed = Feed::open(path, limits, error);
+    if (!feed) {
+        print(err, QStringLiteral("k27-fare: %1\n").arg(error));
+        return nullptr;
+    }
+    feed->setProgress([&err](const QString &name, qint64 bytes) {
+        print(err, QStringLiteral("k27-fare: reading %1 (%2 MB)...\n").arg(name).arg(bytes / 1000000));
+    });
+    return feed;
+}
+
 int list(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLimits &limits)
 {
     const Options o = parseOptions(args, {QStringLiteral("--route")}, {});
@@ -90,11 +104,9 @@ int list(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLimi
     if (o.positional.size() != 1)
         return usageError(err, QStringLiteral("gtfs-list needs one FEED"));
     QString error;
-    const std::unique_ptr<Feed> feed = Feed::open(o.positional[0], limits, error);
-    if (!feed) {
-        print(err, QStringLiteral("k27-fare: %1\n").arg(error));
+    const std::unique_ptr<Feed> feed = openFeed(o.positional[0], limits, err);
+    if (!feed)
         return kExitTrouble;
-    }
     QString text;
     if (!o.values.contains(QStringLiteral("--route"))) {
         const auto routes = listRoutes(*feed, error);
@@ -166,10 +178,12 @@ public:
         for (size_t i = 0; i < 2; ++i) {
             if (!QFileInfo::exists(targets[i]))
                 continue;
-            backups[i] = targets[i] + QStringLiteral(".k27-old");
+            backups[i] = targets[i] + QStringLiteral(".k27-old-%1").arg(::getpid());
             ::unlink(QFile::encodeName(backups[i]).constData());
+            // A copy where the file system has no hard links (a FAT memory stick shared with Windows).
             if (::link(QFile::encodeName(targets[i]).constData(),
-                       QFile::encodeName(backups[i]).constData()) != 0) {
+                       QFile::encodeName(backups[i]).constData()) != 0 &&
+                !QFile::copy(targets[i], backups[i])) {
                 error = QStringLiteral("cannot replace %1: %2").arg(targets[i], errnoText());
                 backups[i].clear();
                 return false;
@@ -240,11 +254,9 @@ int import(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLi
     }
 
     QString error;
-    const std::unique_ptr<Feed> feed = Feed::open(o.positional[0], limits, error);
-    if (!feed) {
-        print(err, QStringLiteral("k27-fare: %1\n").arg(error));
+    const std::unique_ptr<Feed> feed = openFeed(o.positional[0], limits, err);
+    if (!feed)
         return kExitTrouble;
-    }
     ImportRequest request;
     request.routeId = o.values.value(QStringLiteral("--route"));
     request.tripId = o.values.value(QStringLiteral("--trip"));
@@ -268,10 +280,12 @@ int import(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLi
         return kExitTrouble;
     }
     const int n = int(route->records.size());
-    QString summary = QStringLiteral("%1: %2 stops of trip %3, fares from %4")
+    QString summary = QStringLiteral("%1: %2 stops of trip %3, %4")
                           .arg(targets[0])
                           .arg(n)
-                          .arg(route->tripId, route->fareSource);
+                          .arg(route->tripId, route->fareSource == u"none"
+                                                  ? QStringLiteral("no fares (the feed has none)")
+                                                  : QStringLiteral("fares from ") + route->fareSource);
     if (route->ticketNumbers < n)
         summary += QStringLiteral(", %1 ticket numbers (stops with the same onward fares share one)")
                        .arg(route->ticketNumbers);
