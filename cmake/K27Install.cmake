@@ -21,6 +21,9 @@ endif()
 if(TARGET k27-fare)
   install(TARGETS k27-fare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET k27-ticket)
+  install(TARGETS k27-ticket RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # The demo route as K27 reads it (built in the build tree), with the table it was made from.
 set(k27_demo_build ${CMAKE_BINARY_DIR}/data/demo)

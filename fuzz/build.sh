@@ -34,8 +34,10 @@ for target in fuzz/*_fuzzer.cpp; do
   name=$(basename "$target" .cpp)
   [[ -n "$FILTER" && "$name" != *"$FILTER"* ]] && continue
   echo "== building $name"
+  # A target may name sources outside the core on a line "// fuzz-sources: a.cpp b.cpp".
+  extra=$(sed -n 's|^// fuzz-sources: ||p' "$target")
   # shellcheck disable=SC2086
-  $CXX $FLAGS $LINK "$target" $CORE_OBJECTS $QT_LIBS -o "$OUT/$name"
+  $CXX $FLAGS -Itools $LINK "$target" $extra $CORE_OBJECTS $QT_LIBS -o "$OUT/$name"
   targets+=("$name")
 done
 [ "$SECONDS_EACH" -gt 0 ] || exit 0

@@ -101,21 +101,31 @@ void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
 
 }  // namespace
 
-std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
-                                    plg::Rgb colour)
+namespace {
+
+// The code's modules for the content, at least `size` (a linear code spreads over the whole width of
+// its box); an empty matrix when the symbology cannot encode it.
+ZXing::BitMatrix encodeBarcode(plg::Symbology symbology, const QString &content, QSize size)
 {
     // Codabar is framed by its start and stop characters.
     const QString text = symbology == plg::Symbology::Codabar ? u'A' + content + u'A' : content;
-    ZXing::BitMatrix matrix;
     try {
         ZXing::MultiFormatWriter writer(formatOf(symbology));
         writer.setMargin(0);
         if (symbology == plg::Symbology::QRCode)
             writer.setEncoding(ZXing::CharacterSet::UTF8);
-        matrix = writer.encode(text.toStdString(), size.width(), size.height());
+        return writer.encode(text.toStdString(), size.width(), size.height());
     } catch (const std::exception &) {
-        return std::nullopt;
+        return {};
     }
+}
+
+} // namespace
+
+std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
+                                    plg::Rgb colour)
+{
+    const ZXing::BitMatrix matrix = encodeBarcode(symbology, content, size);
     if (matrix.width() <= 0 || matrix.height() <= 0 || matrix.width() > size.width() ||
         matrix.height() > size.height())
         return std::nullopt;
@@ -129,6 +139,55 @@ std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &con
                 line[x] = ink;
     }
     return image;
+}
+
+QStringList barcodeFitProblems(const plg::TicketPlugin &plugin)
+{
+    QStringList problems;
+    for (std::size_t i = 0; i < plugin.items.size(); ++i) {
+        const auto *barcode = std::get_if<plg::BarcodeItem>(&plugin.items[i]);
+        if (!barcode)
+            continue;
+        const QString where = u"item "_s + QString::number(i + 1) + u": the "_s +
+                              plg::symbologyName(barcode->symbology) + u" bar code"_s;
+        // Asked for the smallest size, the writer gives one pixel per module.
+        QSize needed;
+        QString widest;
+        bool encodable = true;
+        for (const QString &content : plg::widestBarcodeContents(*barcode, plugin)) {
+            const ZXing::BitMatrix matrix = encodeBarcode(barcode->symbology, content, QSize(1, 1));
+            if (matrix.width() <= 0 || matrix.height() <= 0) {
+                problems << where + u" cannot encode \""_s + content + u"\""_s;
+                encodable = false;
+                break;
+            }
+            const bool square = barcode->symbology == plg::Symbology::QRCode;
+            const QSize size(matrix.width() * kMinModulePixels,
+                             square ? matrix.height() * kMinModulePixels : 1);
+            if (size.width() > needed.width() || size.height() > needed.height())
+                widest = content;
+            needed = needed.expandedTo(size);
+        }
+        if (!encodable)
+            continue;
+        if (needed.width() > barcode->rect.width() || needed.height() > barcode->rect.height())
+            problems << where + u" needs "_s + QString::number(needed.width()) + u" × "_s +
+                            QString::number(needed.height()) + u" pixels for its widest value \""_s + widest +
+                            u"\", but its box is "_s + QString::number(barcode->rect.width()) + u" × "_s +
+                            QString::number(barcode->rect.height());
+    }
+    return problems;
+}
+
+plg::ParseResult readTicketPlugin(const QString &path)
+{
+    plg::ParseResult read = plg::readTicketPluginFile(path);
+    if (!read.plugin)
+        return read;
+    const QStringList problems = barcodeFitProblems(*read.plugin);
+    if (problems.isEmpty())
+        return read;
+    return plg::ParseResult{std::nullopt, problems.join(u'\n'), problems};
 }
 
 void drawTicket(QPainter &painter, const plg::TicketPlugin &plugin, const plg::TicketFields &fields)

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -793,6 +795,21 @@ void frmOption::Command10_Click(int index)
     openDataFolder(m_text2[std::size_t(index)]->text(), m_openUrl);
 }
 
+namespace {
+
+// The reasons go to the standard error too, where an author starting K27 from a terminal reads them.
+void reportRefusal(const QString &path, const QString &reason)
+{
+    QByteArray text;
+    for (const QString &line : reason.split(u'\n', Qt::SkipEmptyParts))
+        text += QCoreApplication::applicationName().toLocal8Bit() + ": " + QFile::encodeName(path) + ": " +
+                line.toLocal8Bit() + '\n';
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 void frmOption::Command1_Click()
 {
     const QString file = m_library.Zt3FileDlg(this, 0, texts::kPlginFilter, QString(), texts::kPlginTitle);
@@ -808,6 +825,9 @@ void frmOption::Command1_Click()
     message.text = texts::kPlginLoadError;
     message.title = texts::kPlginLoadErrorTitle;
     message.icon = core::Message::Icon::Critical;
+    // The fixed text says only that the file was refused; its author needs to know why.
+    message.detail = m_plginPage ? m_plginPage->refusal(file) : QString();
+    reportRefusal(file, message.detail);
     m_messenger.show(message);
 }
 

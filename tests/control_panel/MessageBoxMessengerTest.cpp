@@ -10,19 +10,57 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Seen {
+    QString text, title, detail;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Shows the message in a real box, reads the box while it is open and closes it.
+Seen showAndRead(const core::Message &message)
+{
+    Seen seen;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = {box->text(), box->windowTitle(), box->detailedText(), box->icon()};
+        box->accept();
+    });
+    control_panel::MessageBoxMessenger().show(message);
+    return seen;
+}
+
+TEST(MessageBoxMessenger, ADetailGoesUnderTheFixedTextAndNoneAddsNothing)
+{
+    support::qtApplication();
+    core::Message refusal{.text = u"指定したファイルはプラグインでないか、内容が不正です"_s,
+                          .title = u"プラグインロードエラー"_s,
+                          .icon = core::Message::Icon::Critical};
+    refusal.detail = u"item 11: ITF carries an even number of digits\nitem 12: unknown key \"exec\""_s;
+    const Seen withDetail = showAndRead(refusal);
+    EXPECT_EQ(withDetail.text, refusal.text);
+    EXPECT_EQ(withDetail.title, refusal.title);
+    EXPECT_EQ(withDetail.icon, QMessageBox::Critical);
+    EXPECT_EQ(withDetail.detail, refusal.detail);
+
+    refusal.detail.clear();
+    EXPECT_TRUE(showAndRead(refusal).detail.isEmpty());
+}
+
+struct Fit {
     bool wrapped = false;
     int labelWidth = 0, boxWidth = 0;
 };
 
 // Shows the text in the messenger's box and looks at the box once it is up, then closes it.
-Seen showAndLook(const QString &text)
+Fit showAndLook(const QString &text)
 {
     support::qtApplication();
     control_panel::MessageBoxMessenger messenger;
-    Seen seen;
+    Fit seen;
     QTimer look;
     look.setInterval(10);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -50,19 +88,19 @@ int widestLine(const QString &text, const QFont &font)
     return widest;
 }
 
-} // namespace
-
 TEST(MessageBoxMessenger, BoxIsAsWideAsItsLinesWhereTheScreenAllows)
 {
     // The message of a panel picture that cannot be read: its last line is wider than the toolkit's
     // wrapping width, and once broke its last two characters onto a line of their own.
     const QString message = panel::backlightErrorText(481);
-    const Seen fitted = showAndLook(message);
+    const Fit fitted = showAndLook(message);
     EXPECT_FALSE(fitted.wrapped);
     EXPECT_GE(fitted.labelWidth, widestLine(message, QApplication::font()));
 
     // A line wider than the screen still wraps, inside the screen.
-    const Seen long_ = showAndLook(QString(200, u'長'));
+    const Fit long_ = showAndLook(QString(200, u'長'));
     EXPECT_TRUE(long_.wrapped);
     EXPECT_LE(long_.boxWidth, QApplication::primaryScreen()->availableGeometry().width());
 }
+
+} // namespace

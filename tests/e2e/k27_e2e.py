@@ -6,7 +6,8 @@ entry does) on a private Xvfb screen with the openbox window manager, its own D-
 accessibility bus, and drives it like an operator: the first run's window places, keypad 系統 1 2
 区間 1, リセット, the lamp test, the 40 fare fields against the demo route's table, データ送り,
 深夜料金, the ticket preview, closing with はい, the settings file beside the executable, a second
-start that puts the windows back and five more restarts after which they still stand there.
+start that puts the windows back, a route made from a GTFS feed with k27-fare set and driven with
+the announcement tape, and five more restarts after which the windows still stand where they stood.
 
 Each step is a method of Run, called in order from Run.main.
 
@@ -415,6 +416,100 @@ def read_in4(data):
 
 
 # ---------------------------------------------------------------------------------------------
+# A route made from open data: a small GTFS-JP feed (zone fares, readings) is turned into route 34
+# by the installed k27-fare, set in K27, and driven with the tape's 送り. Each step line must move
+# the fare display to the stop it names, with the fares the feed gives for the rides to that stop.
+
+GTFS_ROUTE = "34"
+GTFS_STOPS = [("S1", "朝凪駅前", "あさなぎえきまえ"), ("S2", "本町一丁目", "ほんまちいっちょうめ"),
+              ("S3", "市役所前", "しやくしょまえ"), ("S4", "港公園", "みなとこうえん")]
+# The feed's fare of each ride, by origin and destination zone (each stop its own zone).
+GTFS_FARES = {("S1", "S2"): 170, ("S1", "S3"): 180, ("S1", "S4"): 210,
+              ("S2", "S3"): 170, ("S2", "S4"): 180, ("S3", "S4"): 170}
+
+
+def gtfs_feed_files():
+    rules = "".join(f"F{a}{b},,{a},{b}\r\n" for (a, b) in GTFS_FARES)
+    prices = "".join(f"F{a}{b},{v},JPY,0,0\r\n" for (a, b), v in GTFS_FARES.items())
+    readings = "".join(f"{name},ja-Hrkt,{kana}\r\n" for _, name, kana in GTFS_STOPS)
+    return {
+        "agency.txt": "\ufeffagency_id,agency_name,agency_url,agency_timezone\r\n"
+                      "A1,朝凪バス,https://example.invalid/,Asia/Tokyo\r\n",
+        "stops.txt": "stop_id,stop_name,stop_lat,stop_lon,zone_id\r\n" +
+                     "".join(f"{i},{n},35.0,139.0,{i}\r\n" for i, n, _ in GTFS_STOPS),
+        "routes.txt": "route_id,agency_id,route_short_name,route_long_name,route_type\r\n"
+                      "R1,A1,34,朝凪駅前～港公園,3\r\n",
+        "calendar.txt": "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,"
+                        "start_date,end_date\r\nW,1,1,1,1,1,1,1,20260101,20261231\r\n",
+        "trips.txt": "route_id,service_id,trip_id,trip_headsign\r\nR1,W,T1,港公園\r\n",
+        "stop_times.txt": "trip_id,arrival_time,departure_time,stop_id,stop_sequence\r\n" +
+                          "".join(f"T1,07:0{k}:00,07:0{k}:00,{i},{k + 1}\r\n"
+                                  for k, (i, _, _) in enumerate(GTFS_STOPS)),
+        "fare_attributes.txt": "fare_id,price,currency_type,payment_method,transfers\r\n" + prices,
+        "fare_rules.txt": "fare_id,route_id,origin_id,destination_id\r\n" + rules,
+        "translations.txt": "trans_id,lang,translation\r\n" + readings,
+    }
+
+
+def gtfs_expected(stop):
+    """Fare slots 1…40 at the stop with 0-based index `stop`: the ride from stop n to it, blank beyond."""
+    to = GTFS_STOPS[stop][0]
+    return [str(GTFS_FARES[(GTFS_STOPS[n][0], to)]) if n < stop else "" for n in range(40)]
+
+
+def gtfs_route_scenario(run):
+    import zipfile
+    feed = run.out / "gtfs-feed.zip"
+    with zipfile.ZipFile(feed, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in gtfs_feed_files().items():
+            z.writestr(name, text.encode("utf-8"))
+    r = subprocess.run([str(run.prefix / "bin/k27-fare"), "from-gtfs", str(feed), "--route", "R1",
+                        "--number", GTFS_ROUTE, "--out", str(run.demo)],
+                       capture_output=True, text=True, timeout=30)
+    if r.returncode != 0 or r.stderr:
+        raise Failure(f"k27-fare from-gtfs ended {r.returncode}: {r.stdout}{r.stderr}")
+    tape = (run.demo / f"{GTFS_ROUTE}tp.csv").read_bytes().decode("cp932").split("\r\n")[:-1]
+    log(f"from-gtfs: {r.stdout.strip()}")
+
+    p, app, panel, control = run.start_k27("gtfs")
+    if app.checked("Check2"):
+        # An earlier run may have left 深夜料金 ticked; the feed's fares are the day fares.
+        app.click("Check2")
+        wait_until("深夜料金 cleared", lambda: (not app.checked("Check2"), None), 5, app)
+    for key in ["CommandButton1(10)"] + [f"CommandButton1({d})" for d in GTFS_ROUTE] + \
+            ["CommandButton1(11)", "CommandButton1(1)"]:
+        app.click(key)
+    wait_until(f"the read-out {GTFS_ROUTE}-1",
+               lambda: ((g := (app.text("Label2(0)"), app.text("Label2(2)"))) == (GTFS_ROUTE, "1"), g),
+               5, app)
+    app.click("Command1(1)")
+    expect = gtfs_expected(0)
+    wait_until("the first stop of the imported route",
+               lambda: ((f := app.fields()) == expect, diff(expect, f)), 15, app)
+    wait_until("the tape's 送り to be usable", lambda: (app.enabled("cmdTapeNext"),
+                                                      app.text("grpM_Tape")), 10, app)
+
+    # The opening line names no stop and does not step.
+    app.click("cmdTapeNext")
+    time.sleep(0.5)
+    if (f := app.fields()) != expect:
+        raise Failure(f"the tape's opening line moved the display: {diff(expect, f)}")
+    for stop in range(1, len(GTFS_STOPS)):
+        line = tape[stop]
+        _, name, kana = GTFS_STOPS[stop]
+        if kana not in line or not line.endswith('",1,1'):
+            raise Failure(f"tape line {stop + 1} {line!r} does not name stop {stop + 1} ({kana}) with a step")
+        app.click("cmdTapeNext")
+        expect = gtfs_expected(stop)
+        wait_until(f"送り to move the display to {name}",
+                   lambda: ((f := app.fields()) == expect, diff(expect, f)), 5, app)
+        log(f"放送 送り: {line.split(',')[0]} → {name}: {' '.join(v for v in expect if v)}")
+        if stop == 2:
+            run.x.screenshot(panel, run.out / "gtfs-route-third-stop.png")
+    run.close_answering_yes(p, app, control)
+
+
+# ---------------------------------------------------------------------------------------------
 
 class Run:
     def __init__(self, args):
@@ -801,6 +896,7 @@ class Run:
             self.drive()
             self.check_settings()
             self.second_start()
+            gtfs_route_scenario(self)
             self.restarts()
         except Failure:
             if getattr(self, "x", None):

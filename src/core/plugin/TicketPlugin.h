@@ -103,13 +103,21 @@ inline constexpr int kMaxStop = 999;
 inline constexpr int kMaxLinearBarcodeLength = 32;
 }  // namespace limits
 
+// The room the control panel gives a ticket: from the preview's place to the window's right edge and
+// down to the company list under it. A larger ticket is allowed, but the window shows only this much.
+inline constexpr int kPreviewRoomWidth = 233, kPreviewRoomHeight = 118;
+
 struct ParseResult {
     std::optional<TicketPlugin> plugin;
-    QString error;  // why the document is not a plug-in (for developers; users see one fixed message)
+    QString error;        // why the document is not a plug-in: every problem, one a line
+    QStringList problems; // the same, one problem an entry ("item 11: ...", "line 3, column 7: ...")
     bool ok() const { return plugin.has_value(); }
 };
 
 ParseResult parseTicketPlugin(QByteArrayView bytes);
+
+// The name a document gives the symbology ("ITF", "QRCode", ...).
+QString symbologyName(Symbology symbology);
 
 // Reads and parses the file; a file larger than kMaxPluginFileBytes is refused before it is read.
 ParseResult readTicketPluginFile(const QString &path);
