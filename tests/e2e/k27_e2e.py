@@ -65,9 +65,10 @@ class Processes:
         self.token = f"K27_E2E_RUN={token}".encode()
         self.started = []
 
-    def start(self, args, log_path=None, cwd=None, pass_fds=()):
+    def start(self, args, log_path=None, cwd=None, pass_fds=(), extra_env=None):
         out = open(log_path, "ab") if log_path else subprocess.DEVNULL
-        p = subprocess.Popen(args, env=self.env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+        env = dict(self.env, **(extra_env or {}))
+        p = subprocess.Popen(args, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
                              stderr=subprocess.STDOUT, start_new_session=True, pass_fds=pass_fds)
         if log_path:
             out.close()
@@ -158,12 +159,16 @@ class X:
 
     def geometry(self, wid):
         """The outer rectangle (x, y, width, height) of a top-level window, its frame included."""
-        info = self.run("xwininfo", "-id", str(wid))
-        v = {k.strip(): val.strip() for k, _, val in (line.partition(":") for line in info.splitlines())}
-        x, y = int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"])
-        w, h = int(v["Width"]), int(v["Height"])
+        x, y, w, h = self.inner(wid)
         left, right, top, bottom = self.frame_extents(wid)
         return x - left, y - top, w + left + right, h + top + bottom
+
+    def inner(self, wid):
+        """The rectangle (x, y, width, height) of the window itself, without the frame."""
+        info = self.run("xwininfo", "-id", str(wid))
+        v = {k.strip(): val.strip() for k, _, val in (line.partition(":") for line in info.splitlines())}
+        return (int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"]), int(v["Width"]),
+                int(v["Height"]))
 
     def frame_extents(self, wid):
         """What the window manager's frame adds on each side: left, right, top, bottom."""
@@ -244,10 +249,11 @@ class X:
 # designed name (the accessible description), every shown value read from the accessible name.
 
 class App:
-    def __init__(self, pyatspi, process, x):
+    def __init__(self, pyatspi, process, x, scale=1.0):
         self.at = pyatspi
         self.process = process
         self.x = x
+        self.scale = scale  # the toolkit reports places in its own pixels, the screen's over this
         self.root = self._find_application()
         self.controls = {}
         self.refresh()
@@ -303,10 +309,15 @@ class App:
 
     def click(self, name):
         """A left click in the middle of the control, through the X server, as a user's mouse."""
-        box = self[name].queryComponent().getExtents(self.at.DESKTOP_COORDS)
-        if box.width <= 0 or box.height <= 0:
+        x, y, w, h = self.extents(self[name])
+        if w <= 0 or h <= 0:
             raise Failure(f"{name} has no place on the screen")
-        self.x.click(box.x + box.width // 2, box.y + box.height // 2)
+        self.x.click(x + w // 2, y + h // 2)
+
+    def extents(self, node):
+        """Where the control stands on the screen, in the screen's pixels: x, y, width, height."""
+        b = node.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        return tuple(round(v * self.scale) for v in (b.x, b.y, b.width, b.height))
 
     def act(self, node, names=("Press", "Toggle")):
         """Runs the control's accessible action, as a screen reader or switch access does."""
@@ -629,10 +640,11 @@ class Run:
                            timeout=5)
         return "boolean true" in r.stdout
 
-    def start_k27(self, run):
+    def start_k27(self, run, extra_env=None):
         # As the desktop entry starts it: the link in bin, working directory the demo folder.
-        p = self.procs.start([str(self.link)], cwd=self.demo, log_path=self.out / f"k27-{run}.log")
-        app = App(self.at, p, self.x)
+        p = self.procs.start([str(self.link)], cwd=self.demo, log_path=self.out / f"k27-{run}.log",
+                             extra_env=extra_env)
+        app = App(self.at, p, self.x, float((extra_env or {}).get("QT_SCALE_FACTOR", 1)))
         panel = self.x.window(PANEL_CAPTION, p.pid)
         control = self.x.window(CONTROL_CAPTION, p.pid)
         wait_until("the control panel to be drawn", lambda: (app.text("Command2(1)") == "データ送り",
@@ -661,8 +673,7 @@ class Run:
                                                              lambda a: a.getRoleName() == "label")]
         if "ミトラを終了しますか？" not in labels or dialog.name != "ミトラの終了確認":
             raise Failure(f"unexpected closing question {dialog.name!r}: {labels}")
-        box = yes.queryComponent().getExtents(self.at.DESKTOP_COORDS)
-        self.x.click(box.x + box.width // 2, box.y + box.height // 2)
+        self.click_when_placed(p, app, dialog, yes)
         try:
             code = p.wait(timeout=HANG_GUARD)
         except subprocess.TimeoutExpired:
@@ -670,6 +681,19 @@ class Run:
         if code != 0:
             raise Failure(f"K27 ended with status {code}")
         log("closed with はい")
+
+    def click_when_placed(self, p, app, dialog, button):
+        """Clicks `button` of the top-level `dialog` once the program's idea of where the dialog
+        stands agrees with the X server's: the window manager may still be placing a new window."""
+        wid = self.x.window(dialog.name, p.pid)
+
+        def agreed():
+            # At a fractional scale the toolkit's whole pixels may round one way or the other.
+            seen, inner = app.extents(dialog), self.x.inner(wid)
+            return all(abs(a - b) <= (app.scale != int(app.scale)) for a, b in zip(seen, inner)), (seen, inner)
+        wait_until(f"{dialog.name} to be placed", agreed)
+        x, y, w, h = app.extents(button)
+        self.x.click(x + w // 2, y + h // 2)
 
     def places(self, *windows):
         return tuple(self.x.geometry(w)[:2] for w in windows)
@@ -801,8 +825,7 @@ class Run:
             raise Failure("the options dialog's OK cannot be pressed")
         if app.enabled("Command2(1)"):
             raise Failure("the control panel stays usable while the options dialog is open")
-        box = ok.queryComponent().getExtents(self.at.DESKTOP_COORDS)
-        self.x.click(box.x + box.width // 2, box.y + box.height // 2)
+        self.click_when_placed(p, app, options, ok)
         wait_until("the options dialog to close and the control panel to come back",
                    lambda: (not self._shown_dialog(app, "オプション")[0] and
                             app.enabled("Command2(1)"), app.describe_dialogs()), 5, app)
@@ -888,6 +911,36 @@ class Run:
         log(f"{rounds} restarts: panel at (0, 0), control panel at {CONTROL_RESTARTS_AT};"
             " then both at (0, 0)")
 
+    def scaled_start(self, scale="1.5"):
+        """A start on a screen scaled to 150 %, as many laptops are: the windows come back where they
+        were saved, and every digit position of a fare field is drawn alike."""
+        p, app, panel, control = self.start_k27("scaled", {"QT_SCALE_FACTOR": scale})
+        self.wait_for_places("the saved window positions", app, (panel, control), ((0, 0), (0, 0)))
+        shot = self.out / f"panel-{scale}.png"
+        self.x.screenshot(panel, shot)
+        bx, by, bw, bh = app.extents(app["Degit(9)"])
+        px = self.x.geometry(panel)
+        w, h = px[2], px[3]
+        raw = subprocess.run(["convert", str(shot), "-depth", "8", "rgb:-"], capture_output=True,
+                             timeout=15, check=True).stdout
+        if len(raw) != w * h * 3:
+            raise Failure(f"panel screenshot is {len(raw)} bytes for {w}×{h}")
+        # The four unlit 8s of the field, each starting on the device pixel nearest to its place
+        # (13 pixels apart, 19.5 device pixels at 150 %), must be the same pixels: a position that
+        # fell between pixels would be smeared.
+        cell = 13 * float(scale)
+
+        def cells(x0):
+            starts = [x0 + int(i * cell + 0.5) for i in range(4)]  # halves up, as the drawing rounds
+            return [b"".join(raw[(y * w + x) * 3:(y * w + x + int(cell)) * 3]
+                             for y in range(by - px[1], by - px[1] + bh)) for x in starts]
+        even = [x0 for x0 in range(bx - px[0] - 1, bx - px[0] + 2) if len(set(cells(x0))) == 1]
+        if not even:
+            raise Failure(f"the four positions of Degit(9) at {scale} differ ({bw}×{bh} at {bx},{by})")
+        log(f"scale {scale}: panel {w}×{h} device pixels, Degit(9)'s four positions alike from"
+            f" device x {even[0]}")
+        self.close_answering_yes(p, app, control)
+
     def main(self):
         self.need_tools()
         try:
@@ -898,6 +951,7 @@ class Run:
             self.second_start()
             gtfs_route_scenario(self)
             self.restarts()
+            self.scaled_start()
         except Failure:
             if getattr(self, "x", None):
                 try:
