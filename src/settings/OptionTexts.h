@@ -26,6 +26,11 @@ inline const std::array<QString, 6> kPages{
     QStringLiteral("サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"),
     QStringLiteral("整理券プレビュー")};
 
+// Shown at start-up when the program cannot tell which folder it was started from.
+inline const QString kProgramFolderUnknown =
+    QStringLiteral("このプログラムのあるフォルダーが分からないため、設定ファイルを読み書きできません。\r\n"
+                   "今回の設定は終了時に保存されません。");
+
 // Page "運賃データと放送用データ".
 inline const std::array<QString, 2> kLabel3{QStringLiteral("運賃データ(*.hy3)のあるフォルダー："),
                                             QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー：")};

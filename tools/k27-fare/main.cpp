@@ -13,5 +13,11 @@ int main(int argc, char *argv[])
     if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fare_tool::kExitTrouble;
-    return fare_tool::runFareTool(app.arguments().mid(1), out, err);
+    const int code = fare_tool::runFareTool(app.arguments().mid(1), out, err);
+    // A dump sent to a full disk must not end as if it were whole.
+    if (out.error() != QFileDevice::NoError) {
+        err.write(QStringLiteral("k27-fare: cannot write the output: %1\n").arg(out.errorString()).toUtf8());
+        return fare_tool::kExitTrouble;
+    }
+    return code;
 }

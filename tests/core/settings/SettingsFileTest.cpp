@@ -1,10 +1,10 @@
 #include "core/settings/SettingsFile.h"
+#include "support/FailingWrite.h"
 
 #include "core/text/Cp932.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -427,27 +427,6 @@ TEST(SettingsFile, MessagesCarryNumberAndDescription)
 
 namespace {
 
-// A save file whose writing fails once `limit` bytes have gone to disk.
-class FailingSaveFile : public QSaveFile {
-public:
-    FailingSaveFile(const QString &name, qint64 limit) : QSaveFile(name), m_limit(limit) {}
-
-protected:
-    qint64 writeData(const char *data, qint64 len) override
-    {
-        const qint64 room = m_limit - m_written;
-        if (room <= 0)
-            return -1;
-        const qint64 done = QSaveFile::writeData(data, std::min(len, room));
-        m_written += std::max<qint64>(done, 0);
-        return done;
-    }
-
-private:
-    qint64 m_limit;
-    qint64 m_written = 0;
-};
-
 QByteArray contents(const QString &path)
 {
     QFile f(path);
@@ -466,8 +445,7 @@ TEST(SettingsFile, FailedSaveLeavesTheOldFileUntouched)
 
     const QByteArray shorter = bytesOf(firstRunFile());
     for (const qint64 limit : {0, 1, 100, 477}) {
-        FailingSaveFile file(path, limit);
-        const auto e = saveAtomically(file, shorter);
+        const auto e = saveAtomically(path, shorter, support::FailingWrite(limit).function());
         ASSERT_TRUE(e) << limit;
         EXPECT_EQ(e->code, settings_errors::kDiskIo);
         EXPECT_EQ(contents(path), old) << limit;
