@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -175,4 +176,22 @@ TEST_F(FareToolTest, AnOutputThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_EQ(pipe.code, kExitTrouble);
     EXPECT_TRUE(pipe.err.endsWith(u": not a regular file\n"_s)) << pipe.err.toStdString();
     EXPECT_FALSE(QFileInfo(path(u"pipe.hy3"_s)).isFile());
+}
+
+// A dump sent to a full disk ends with the error, not as if the output were whole.
+TEST_F(FareToolTest, ADumpOntoAFullDiskFails)
+{
+    write(u"in.csv"_s, kCsv);
+    ASSERT_EQ(run({u"build"_s, path(u"in.csv"_s), path(u"12.hy3"_s)}).code, kExitOk);
+    support::SmallFileSystem disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    disk.fill();
+    QProcess dump;
+    dump.setStandardOutputFile(disk.filePath(u"12.csv"_s));
+    dump.start(QStringLiteral(K27_FARE_PROGRAM), {u"dump"_s, path(u"12.hy3"_s)});
+    ASSERT_TRUE(dump.waitForFinished(60000));
+    EXPECT_EQ(dump.exitCode(), kExitTrouble);
+    EXPECT_TRUE(
+        QString::fromUtf8(dump.readAllStandardError()).startsWith(u"k27-fare: cannot write the output: "_s));
 }

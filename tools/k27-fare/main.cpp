@@ -10,8 +10,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QFile out;
     QFile err;
-    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // By descriptor, not FILE*: each write reaches write(2), so a full disk is seen at once.
+    if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !err.open(2, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fare_tool::kExitTrouble;
     const int code = fare_tool::runFareTool(app.arguments().mid(1), out, err);
     // A dump sent to a full disk must not end as if it were whole.
