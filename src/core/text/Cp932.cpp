@@ -39,19 +39,28 @@ UConverter *converter()
 char16_t windowsLookAlike(char16_t c)
 {
     switch (c) {
-    case u'\u301C': return u'\uFF5E';  // 〜 → ～
-    case u'\u2212': return u'\uFF0D';  // − → －
-    case u'\u2016': return u'\u2225';  // ‖ → ∥
-    case u'\u00AC': return u'\uFFE2';  // ¬ → ￢
-    case u'\u00A5': return u'\\';      // ¥ → 5C
-    case u'\u2014': return u'\u2015';  // — → ―
-    case u'\u00A2': return u'\uFFE0';  // ¢ → ￠
-    case u'\u00A3': return u'\uFFE1';  // £ → ￡
-    default: return c;
+    case u'\u301C':
+        return u'\uFF5E'; // 〜 → ～
+    case u'\u2212':
+        return u'\uFF0D'; // − → －
+    case u'\u2016':
+        return u'\u2225'; // ‖ → ∥
+    case u'\u00AC':
+        return u'\uFFE2'; // ¬ → ￢
+    case u'\u00A5':
+        return u'\\'; // ¥ → 5C
+    case u'\u2014':
+        return u'\u2015'; // — → ―
+    case u'\u00A2':
+        return u'\uFFE0'; // ¢ → ￠
+    case u'\u00A3':
+        return u'\uFFE1'; // £ → ￡
+    default:
+        return c;
     }
 }
 
-}  // namespace
+} // namespace
 
 QString decodeCp932(QByteArrayView bytes)
 {
@@ -78,6 +87,15 @@ QByteArray encodeCp932(QStringView text)
                                       int32_t(mapped.size()), &status);
     out.truncate(U_FAILURE(status) ? 0 : n);
     return out;
+}
+
+bool cp932CanHold(QStringView text)
+{
+    QString mapped = text.toString();
+    for (QChar &c : mapped)
+        c = QChar(windowsLookAlike(c.unicode()));
+    // "?" is what a character CP932 lacks becomes, so only a round trip tells the two apart.
+    return decodeCp932(encodeCp932(text)) == mapped;
 }
 
 qsizetype byteLength(QStringView text)
@@ -108,4 +126,4 @@ qint64 leadingNumber(QStringView text)
     return negative ? -value : value;
 }
 
-}  // namespace core::text
+} // namespace core::text
