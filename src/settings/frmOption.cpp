@@ -547,7 +547,7 @@ void frmOption::loadWidgets()
     m_check2->setChecked(o.Check2);
     setOptionGroup(m_option3Panel, o.Option3Panel);
     for (std::size_t mode = 0; mode < 3; ++mode) {
-        setOptionGroup(m_option3Picture[mode], o.userPanel[mode] ? 1 : 0);
+        setOptionGroup(m_option3Picture[mode], o.pictureUnset[mode] ? -1 : o.userPanel[mode] ? 1 : 0);
         m_txtSelectPanel[mode]->setText(o.txtSelectPanel[mode]);
     }
 
@@ -595,6 +595,7 @@ void frmOption::storeWidgets()
     o.Option3Panel = checkedIndex(m_option3Panel);
     for (std::size_t mode = 0; mode < 3; ++mode) {
         o.userPanel[mode] = checkedIndex(m_option3Picture[mode]) == 1;
+        o.pictureUnset[mode] = checkedIndex(m_option3Picture[mode]) == -1;
         o.txtSelectPanel[mode] = m_txtSelectPanel[mode]->text();
     }
 

@@ -47,7 +47,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-}  // namespace
+} // namespace
 
 // Fare file damage beyond what the route operation's own tests cover. A refused file shows its
 // message and leaves the previous route on the panel and steppable; an accepted one is shown.
@@ -70,13 +70,14 @@ TEST(BadInput, FareFile)
     const QByteArray good = writeFareFile(route(3, u"新"_qs));
 
     QByteArray badName = good;
-    badName.replace(4, 3, QByteArray("\x81\xFF\x80", 3));  // "新1" becomes bytes CP932 does not define
+    // "新1" becomes a pair CP932 does not define and a byte Windows reads as U+0080.
+    badName.replace(4, 3, QByteArray("\x85\x40\x80", 3));
 
     struct Case {
         const char *what;
         QByteArray bytes;
-        std::optional<QString> message;  // nothing: the route is set
-        QString firstName;               // row 1 afterwards
+        std::optional<QString> message; // nothing: the route is set
+        QString firstName;              // row 1 afterwards
     };
     const Case table[] = {
         {"negative count", int16(-3) + good.mid(2), RouteOperation::kSectionTooLarge, u"前1"_qs},
@@ -87,13 +88,13 @@ TEST(BadInput, FareFile)
         {"bytes of some other file", QByteArray("PK\x03\x04 this is a zip archive", 26),
          u"運賃データが壊れています（1件目の停留所データが途中で終わっています）。"_qs, u"前1"_qs},
         {"bytes after the last record", good + QByteArray(1000, '\xEE'), std::nullopt, u"新1"_qs},
-        {"a name CP932 does not define", badName, std::nullopt, u"\uFFFD\uFFFD\uFFFD"_qs},
+        {"a name CP932 does not define", badName, std::nullopt, u"\uFFFD\u0080"_qs},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);
         set(u"1"_qs);
         ASSERT_TRUE(messenger.shown.empty());
-        operation.Command2_Click(1);  // the previous route stands at its second stop
+        operation.Command2_Click(1); // the previous route stands at its second stop
         ASSERT_TRUE(writeFile(dir.filePath(u"2.hy3"_qs), c.bytes));
         set(u"2"_qs);
         if (!c.message) {
@@ -105,7 +106,7 @@ TEST(BadInput, FareFile)
         ASSERT_EQ(messenger.shown.size(), 1u);
         EXPECT_EQ(messenger.shown[0].text, *c.message);
         EXPECT_EQ(messenger.shown[0].title, kApplicationTitle);
-        EXPECT_TRUE(ports.calls(u"slot"_qs).isEmpty());  // the panel still shows the previous stop
+        EXPECT_TRUE(ports.calls(u"slot"_qs).isEmpty()); // the panel still shows the previous stop
         EXPECT_EQ(operation.table().row(1).Name, c.firstName);
         EXPECT_EQ(operation.state().StopIndex, 1);
         operation.Command2_Click(0);
@@ -127,7 +128,7 @@ private:
     QStringList &m_said;
 };
 
-}  // namespace
+} // namespace
 
 // Announcement file damage as the route setting meets it: never a message. A file that cannot be
 // read leaves no tape (not half of one) and the frame off; a readable one replaces the tape.
@@ -138,7 +139,8 @@ TEST(BadInput, AnnouncementFile)
     support::RecordingRoutePorts sound;
     platform::QtCompanionLibrary companion;
     QStringList said;
-    audio::AnnouncementTape tape(options, sound, companion, [&said] { return std::make_unique<SilentEngine>(said); });
+    audio::AnnouncementTape tape(options, sound, companion,
+                                 [&said] { return std::make_unique<SilentEngine>(said); });
     tape.InitTape();
     const QString folder = dir.path() + u'/';
     const auto cp932 = [](const char16_t *text) { return text::encodeCp932(QString::fromUtf16(text)); };
@@ -147,8 +149,8 @@ TEST(BadInput, AnnouncementFile)
     struct Case {
         const char *what;
         QByteArray bytes;
-        int lines;          // 0: refused
-        QString firstLine;  // spoken on the first "送り"
+        int lines;         // 0: refused
+        QString firstLine; // spoken on the first "送り"
     };
     const Case table[] = {
         {"empty file", QByteArray(), 0, {}},
@@ -158,8 +160,9 @@ TEST(BadInput, AnnouncementFile)
         {"a flag beyond 16 bits", cp932(u"次は駅前です,0,99999\r\n"), 0, {}},
         {"more items than lines hold", cp932(u"a,0,0,b,0,0\r\n"), 0, {}},
         {"a quote never closed", cp932(u"\"次は駅前です,1,0\r\n"), 0, {}},
-        {"bytes CP932 does not define", QByteArray("\x81\xFF,0,0\r\n"), 1, u"\uFFFD\uFFFD"_qs},
-        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + u"次は駅前です,0,0\r\n"_qs.toUtf8(), 1, u"次は駅前です"_qs},
+        {"bytes CP932 does not define", QByteArray("\x85\x40\xFF,0,0\r\n"), 1, u"\uFFFD\uF8F3"_qs},
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + u"次は駅前です,0,0\r\n"_qs.toUtf8(), 1,
+         u"次は駅前です"_qs},
         {"UTF-8 without a byte-order mark is read as CP932", u"駅,0,0\r\n"_qs.toUtf8(), 1,
          text::decodeCp932(u"駅"_qs.toUtf8())},
     };
@@ -220,13 +223,14 @@ TEST(BadInput, SettingsFile)
     // A text of bytes CP932 does not define is read, shown with replacement characters and written
     // back as "?" at the next save; the other fields keep their values.
     QByteArray badText = good;
-    badText.replace(2, 2, QByteArray("\x81\xFF", 2));  // the first two bytes of "C:\運賃"
+    badText.replace(2, 2, QByteArray("\x85\x40", 2)); // the first two bytes of "C:\運賃"
     ASSERT_TRUE(writeFile(path, badText));
     const SettingsLoad read = loadSettingsFile(path);
     ASSERT_EQ(read.status, SettingsLoad::Status::Read);
-    EXPECT_EQ(read.file.options.folder.Text2[0], u"\uFFFD\uFFFD\\運賃"_qs);
+    EXPECT_EQ(read.file.options.folder.Text2[0], u"\uFFFD\\運賃"_qs);
     Options applied;
     EXPECT_FALSE(applyFolderInfo(read.file.options.folder, applied));
-    EXPECT_EQ(writeSettingsFile(read.file).bytes.mid(2, 2), QByteArray("??"));
-    EXPECT_EQ(writeSettingsFile(read.file).bytes.mid(4), good.mid(4));
+    const QByteArray rewritten = writeSettingsFile(read.file).bytes;
+    // The undefined pair is one "?", so the text is a byte shorter.
+    EXPECT_EQ(rewritten, int16(std::int16_t(good[0] - 1)) + "?" + good.mid(4));
 }

@@ -325,7 +325,7 @@ OptionInfo optionInfoOf(const Options &o)
     for (std::size_t mode = 0; mode < kPictureButtons.size(); ++mode)
         for (std::size_t choice = 0; choice < 2; ++choice)
             p.Option3[std::size_t(kPictureButtons[mode][choice])] =
-                optionValue(o.userPanel[mode] == (choice == 1));
+                optionValue(!o.pictureUnset[mode] && o.userPanel[mode] == (choice == 1));
     p.txtSelectPanel = o.txtSelectPanel;
 
     DegitInfo &d = r.degit;
@@ -375,9 +375,11 @@ std::optional<SettingsError> applyPanelInfo(const PanelInfo &r, Options &o)
     a.list(r.Combo2, kNumberingModes, o.Combo2);
     a.check(r.Check2, o.Check2);
     a.set(groupAfter(r.Option3, {0, 1}), o.Option3Panel);
-    for (std::size_t mode = 0; mode < 3; ++mode)
-        a.set(groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]}) == 1,
-              o.userPanel[mode]);
+    for (std::size_t mode = 0; mode < 3; ++mode) {
+        const int picture = groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]});
+        a.set(picture == 1, o.userPanel[mode]);
+        a.set(picture == -1, o.pictureUnset[mode]);
+    }
     a.set(r.txtSelectPanel, o.txtSelectPanel);
     return a.result();
 }

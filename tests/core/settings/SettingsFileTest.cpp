@@ -380,6 +380,9 @@ TEST(SettingsFile, OptionGroupsEndAsTheirButtonsAreAssigned)
     EXPECT_EQ(o.Option3Panel, 1);
     // OFF: (7), (6) both 0 → neither, read as built-in; ON1: (3) then (2) → user panel; ON2: built-in.
     EXPECT_EQ(o.userPanel, (std::array<bool, 3>{false, true, false}));
+    // ...and written back as the buttons ended: OFF with neither selected, 00 00 00 00, not as "内蔵".
+    EXPECT_EQ(o.pictureUnset, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(optionInfoOf(o).panel.Option3, (std::array<std::int16_t, 8>{0, -1, -1, 0, -1, 0, 0, 0}));
 }
 
 TEST(SettingsFile, ControlPanelRecordIsCheckedAgainstItsControls)
