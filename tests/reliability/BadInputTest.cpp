@@ -78,7 +78,15 @@ TEST(BadInput, FareFile)
         QByteArray bytes;
         std::optional<QString> message; // nothing: the route is set
         QString firstName;              // row 1 afterwards
+        qint64 sparseSize = 0;          // the file is made this large (a sparse file) after its bytes
     };
+    const QString path2 = dir.filePath(u"2.hy3"_qs);
+    // 400 records of long names, cut short inside record 350: found although only 301 are kept.
+    std::vector<StopRecord> longNames = route(400, u"長"_qs);
+    for (StopRecord &r : longNames)
+        r.Name += QString(30000, u'名');
+    const qsizetype record350 = writeFareFile(std::span(longNames).first(349)).size();
+    const QByteArray cutAt350 = writeFareFile(longNames).left(record350 + 100);
     const Case table[] = {
         {"negative count", int16(-3) + good.mid(2), RouteOperation::kSectionTooLarge, u"前1"_qs},
         {"name length running past the end", int16(2) + int16(-1) + QByteArray(400, 'x'),
@@ -89,13 +97,22 @@ TEST(BadInput, FareFile)
          u"運賃データが壊れています（1件目の停留所データが途中で終わっています）。"_qs, u"前1"_qs},
         {"bytes after the last record", good + QByteArray(1000, '\xEE'), std::nullopt, u"新1"_qs},
         {"a name CP932 does not define", badName, std::nullopt, u"\uFFFD\u0080"_qs},
+        {"5 GB, larger than any fare file", good, RouteOperation::kTooLarge.arg(path2).arg(5'000'000'000),
+         u"前1"_qs, 5'000'000'000},
+        {"the largest a fare file can be, with zeros after the records", good, std::nullopt, u"新1"_qs,
+         kLargestFareFile},
+        {"400 records, the 350th cut short", cutAt350,
+         u"運賃データが壊れています（350件目の停留所データが途中で終わっています）。"_qs, u"前1"_qs},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);
         set(u"1"_qs);
         ASSERT_TRUE(messenger.shown.empty());
         operation.Command2_Click(1); // the previous route stands at its second stop
-        ASSERT_TRUE(writeFile(dir.filePath(u"2.hy3"_qs), c.bytes));
+        ASSERT_TRUE(writeFile(path2, c.bytes));
+        if (c.sparseSize > 0) {
+            ASSERT_TRUE(QFile::resize(path2, c.sparseSize));
+        }
         set(u"2"_qs);
         if (!c.message) {
             EXPECT_TRUE(messenger.shown.empty());
@@ -149,8 +166,9 @@ TEST(BadInput, AnnouncementFile)
     struct Case {
         const char *what;
         QByteArray bytes;
-        int lines;         // 0: refused
-        QString firstLine; // spoken on the first "送り"
+        int lines;             // 0: refused
+        QString firstLine;     // spoken on the first "送り"
+        qint64 sparseSize = 0; // the file is made this large (a sparse file) after its bytes
     };
     const Case table[] = {
         {"empty file", QByteArray(), 0, {}},
@@ -165,6 +183,7 @@ TEST(BadInput, AnnouncementFile)
          u"次は駅前です"_qs},
         {"UTF-8 without a byte-order mark is read as CP932", u"駅,0,0\r\n"_qs.toUtf8(), 1,
          text::decodeCp932(u"駅"_qs.toUtf8())},
+        {"3 GB, larger than any tape", cp932(u"次は駅前です,0,0\r\n"), 0, {}, 3'000'000'000},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);
@@ -172,6 +191,9 @@ TEST(BadInput, AnnouncementFile)
         ASSERT_EQ(tape.GetTapeCount(), 2);
         ASSERT_TRUE(tape.frameEnabled());
         ASSERT_TRUE(writeFile(dir.filePath(u"2tp.csv"_qs), c.bytes));
+        if (c.sparseSize > 0) {
+            ASSERT_TRUE(QFile::resize(dir.filePath(u"2tp.csv"_qs), c.sparseSize));
+        }
         tape.LoadTape(folder, u"2"_qs);
         EXPECT_EQ(tape.GetTapeCount(), c.lines);
         EXPECT_EQ(tape.frameEnabled(), c.lines > 0);
@@ -213,6 +235,21 @@ TEST(BadInput, SettingsFile)
     const std::optional<SettingsError> nowhere = saveSettingsFile(dir.filePath(u"gone/K27.in4"_qs), file);
     ASSERT_TRUE(nowhere);
     EXPECT_EQ(saveErrorText(*nowhere), u"エラー Code:70\r\n内容:書き込みできません。"_qs);
+
+    // Larger than any settings file can be (3 GB): refused unread, with the load message.
+    ASSERT_TRUE(writeFile(path, good));
+    ASSERT_TRUE(QFile::resize(path, 3'000'000'000));
+    const SettingsLoad huge = loadSettingsFile(path);
+    EXPECT_EQ(huge.status, SettingsLoad::Status::Failed);
+    ASSERT_TRUE(huge.error);
+    EXPECT_EQ(
+        loadErrorText(*huge.error),
+        u"エラー Code:7\r\n内容:ファイルが大きすぎます。設定ファイルではありません。\r\nモジュール:mdlIniIo.LoadIni()"_qs);
+    EXPECT_TRUE(huge.tooLarge);
+    EXPECT_TRUE(huge.bytes.isEmpty());
+    // The largest a settings file can be still loads (the bytes after its records are ignored).
+    ASSERT_TRUE(QFile::resize(path, kLargestSettingsFileSize));
+    EXPECT_EQ(loadSettingsFile(path).status, SettingsLoad::Status::Read);
 
     // Bytes after the last digit format are ignored.
     ASSERT_TRUE(writeFile(path, good + "tail"));

@@ -6,6 +6,7 @@
 #include "support/SmallFileSystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -308,4 +309,21 @@ TEST_F(SettingsModule, WithoutAKnownFolderNothingIsReadOrWritten)
     EXPECT_FALSE(nowhere.SaveIni());
     EXPECT_EQ(messenger.shown.size(), 1u);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/.in4")));
+}
+
+// A K27.in4 larger than any settings file (3 GB) is refused unread at once and moved aside as the
+// refused copy, rather than copied at start-up.
+TEST_F(SettingsModule, AHugeFileIsRefusedUnreadAndMovedAside)
+{
+    write(changedFile());
+    ASSERT_TRUE(QFile::resize(path, 3'000'000'000));
+    ini.LoadIni();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_TRUE(messenger.shown[0].text.startsWith(u"エラー Code:7\r\n"_qs));
+    EXPECT_EQ(options, core::Options{});
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(ini.refusedCopyPath()).size(), 3'000'000'000);
+    // The orderly end writes this run's settings in its place.
+    EXPECT_TRUE(ini.SaveIni());
+    EXPECT_EQ(core::loadSettingsFile(path).status, core::SettingsLoad::Status::Read);
 }

@@ -251,7 +251,7 @@ ReadResult readFile(const QString &path, qint64 limit)
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        result.failure = ReadFailure::ReadFailed;
+        result.failure = ReadFailure::CannotOpen;
         return result;
     }
     struct stat st {};

@@ -39,7 +39,7 @@ int removeLeftoverTemporaries(const QString &path);
 
 // Reads a regular file whole, refusing anything larger than `limit` bytes before reading it.
 // A link is followed; a folder, pipe or device is no file.
-enum class ReadFailure { Missing, NotAFile, TooLarge, ReadFailed };
+enum class ReadFailure { Missing, NotAFile, CannotOpen, TooLarge, ReadFailed };
 struct ReadResult {
     QByteArray bytes;
     std::optional<ReadFailure> failure;

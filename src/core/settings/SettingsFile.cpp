@@ -464,7 +464,7 @@ SettingsLoad loadSettingsFile(const QString &path)
         load.tooLarge = true;
         return load;
     }
-    if (read.failure == files::ReadFailure::ReadFailed && read.size > 0) {
+    if (read.failure == files::ReadFailure::ReadFailed) {
         load.status = SettingsLoad::Status::Failed;
         load.error = error(kDiskIo);
         return load;
