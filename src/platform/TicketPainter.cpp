@@ -8,6 +8,7 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,10 @@ namespace platform {
 
 namespace {
 
-QColor colourOf(plg::Rgb rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+QColor colourOf(plg::Rgb rgb)
+{
+    return QColor::fromRgb(QRgb(0xFF000000u | rgb));
+}
 
 ZXing::BarcodeFormat formatOf(plg::Symbology s)
 {
@@ -45,8 +49,31 @@ Qt::Alignment alignmentOf(const plg::TextItem &t)
     return h | v;
 }
 
-void drawText(QPainter &p, const plg::TextItem &t, const QString &text)
+// A text of thousands of characters would be laid out whole at every drawing, though a ticket line
+// shows only a few dozen: beyond this many only the part the alignment brings into the box is
+// drawn. Names of normal length are drawn as they are.
+constexpr qsizetype kMostCharactersDrawn = 1024;
+
+QString drawnPart(const QString &text, const plg::TextItem &t)
 {
+    if (text.size() <= kMostCharactersDrawn)
+        return text;
+    qsizetype from = 0;
+    if (!t.shrink && t.align == plg::HAlign::Right)
+        from = text.size() - kMostCharactersDrawn;
+    else if (!t.shrink && t.align == plg::HAlign::Center)
+        from = (text.size() - kMostCharactersDrawn) / 2;
+    if (from > 0 && text[from].isLowSurrogate())
+        ++from;
+    qsizetype count = std::min(kMostCharactersDrawn, text.size() - from);
+    if (count > 0 && text[from + count - 1].isHighSurrogate())
+        --count;
+    return text.mid(from, count);
+}
+
+void drawText(QPainter &p, const plg::TextItem &t, const QString &whole)
+{
+    const QString text = drawnPart(whole, t);
     QFont font(t.font);
     font.setPixelSize(t.size);
     font.setWeight(QFont::Weight(t.weight));
@@ -94,12 +121,12 @@ void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
     if (!image)
         return;
     // Centred in its box at one pixel per module: scaling would blur the bars.
-    const QPoint at = b.rect.topLeft() + QPoint((b.rect.width() - image->width()) / 2,
-                                                (b.rect.height() - image->height()) / 2);
+    const QPoint at = b.rect.topLeft() +
+                      QPoint((b.rect.width() - image->width()) / 2, (b.rect.height() - image->height()) / 2);
     p.drawImage(at, *image);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -213,4 +240,4 @@ void drawTicket(QPainter &painter, const plg::TicketPlugin &plugin, const plg::T
     painter.restore();
 }
 
-}  // namespace platform
+} // namespace platform
