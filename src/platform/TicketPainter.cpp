@@ -8,6 +8,7 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +121,14 @@ ZXing::BitMatrix encodeBarcode(plg::Symbology symbology, const QString &content,
     }
 }
 
+// The item a problem is about; 0 for the document as a whole ("info: ...", "plug-in: ...").
+int itemNumberOf(const QString &problem)
+{
+    if (!problem.startsWith(u"item "_s))
+        return 0;
+    return QStringView(problem).sliced(5, problem.indexOf(u':') - 5).toInt();
+}
+
 } // namespace
 
 std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
@@ -141,14 +150,15 @@ std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &con
     return image;
 }
 
-QStringList barcodeFitProblems(const plg::TicketPlugin &plugin)
+QStringList barcodeFitProblems(const plg::TicketPlugin &plugin, const std::vector<int> &numbers)
 {
     QStringList problems;
     for (std::size_t i = 0; i < plugin.items.size(); ++i) {
         const auto *barcode = std::get_if<plg::BarcodeItem>(&plugin.items[i]);
         if (!barcode)
             continue;
-        const QString where = u"item "_s + QString::number(i + 1) + u": the "_s +
+        const int number = i < numbers.size() ? numbers[i] : int(i) + 1;
+        const QString where = u"item "_s + QString::number(number) + u": the "_s +
                               plg::symbologyName(barcode->symbology) + u" bar code"_s;
         // Asked for the smallest size, the writer gives one pixel per module.
         QSize needed;
@@ -182,12 +192,21 @@ QStringList barcodeFitProblems(const plg::TicketPlugin &plugin)
 plg::ParseResult readTicketPlugin(const QString &path)
 {
     plg::ParseResult read = plg::readTicketPluginFile(path);
-    if (!read.plugin)
+    if (!read.plugin) {
+        if (read.partial) {
+            read.problems += barcodeFitProblems(*read.partial, read.partialNumbers);
+            // In the order of the items, as an author reads the file.
+            std::stable_sort(
+                read.problems.begin(), read.problems.end(),
+                [](const QString &a, const QString &b) { return itemNumberOf(a) < itemNumberOf(b); });
+            read.error = read.problems.join(u'\n');
+        }
         return read;
+    }
     const QStringList problems = barcodeFitProblems(*read.plugin);
     if (problems.isEmpty())
         return read;
-    return plg::ParseResult{std::nullopt, problems.join(u'\n'), problems};
+    return plg::ParseResult{std::nullopt, problems.join(u'\n'), problems, std::nullopt, {}};
 }
 
 void drawTicket(QPainter &painter, const plg::TicketPlugin &plugin, const plg::TicketFields &fields)

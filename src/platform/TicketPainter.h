@@ -29,7 +29,9 @@ inline constexpr int kMinModulePixels = 1;
 // Why bar codes of a parsed plug-in can never be printed whole: for each bar-code item whose widest
 // contents (core::plugin::widestBarcodeContents) do not fit its box at kMinModulePixels, one line
 // naming the item, what it needs and what it has.
-QStringList barcodeFitProblems(const core::plugin::TicketPlugin &plugin);
+// `numbers`, when given, are the items' numbers in the document (ParseResult::partialNumbers).
+QStringList barcodeFitProblems(const core::plugin::TicketPlugin &plugin,
+                               const std::vector<int> &numbers = {});
 
 // The plug-in at the path, read as K27 reads it: the format's rules (core::plugin) and then the fit of
 // its bar codes, so that a code that could never print refuses the plug-in when it is chosen.

@@ -132,6 +132,31 @@ TEST_F(BarcodeFit, AnAcceptedCodePrintsItsWidestValue)
     EXPECT_EQ(found[0].text, name);
 }
 
+// A document refused for other reasons still has its codes measured: an author sees every problem.
+TEST_F(BarcodeFit, TheFitIsReportedBesideOtherProblemsInTheOrderOfTheItems)
+{
+    QJsonObject document =
+        QJsonDocument::fromJson(oneBarcode(u"ITF"_s, u"{routecode}{stopno:4}"_s, 60, 10)).object();
+    QJsonObject ticket = document.value(u"ticket"_s).toObject();
+    QJsonArray items = ticket.value(u"items"_s).toArray();
+    items.append(QJsonObject{{u"type"_s, u"text"_s},
+                             {u"x"_s, 0},
+                             {u"y"_s, 0},
+                             {u"width"_s, 10},
+                             {u"height"_s, 10},
+                             {u"text"_s, u"{ticket}"_s},
+                             {u"size"_s, 8},
+                             {u"exec"_s, 1}});
+    ticket[u"items"_s] = items;
+    document[u"ticket"_s] = ticket;
+    const auto read = platform::readTicketPlugin(write(QJsonDocument(document).toJson()));
+    EXPECT_EQ(read.problems,
+              (QStringList{
+                  u"item 1: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", but its "
+                  u"box is 60 × 10"_s,
+                  u"item 2: unknown key \"exec\""_s}));
+}
+
 TEST_F(BarcodeFit, TheLibraryGivesTheReasonAndRefusesThePlugin)
 {
     platform::QtCompanionLibrary library;

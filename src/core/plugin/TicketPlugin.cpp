@@ -394,7 +394,7 @@ QByteArrayView withoutBom(QByteArrayView bytes)
 
 ParseResult refuse(QStringList problems)
 {
-    return ParseResult{std::nullopt, problems.join(u'\n'), problems};
+    return ParseResult{std::nullopt, problems.join(u'\n'), problems, std::nullopt, {}};
 }
 
 // "line L, column C" of a byte offset into the document, counting characters as an editor does.
@@ -547,6 +547,7 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
     const QJsonArray itemArray = items.toArray();
     int barcodes = 0;
     bool itemsRead = items.isArray();
+    std::vector<int> numbers;
     for (qsizetype i = 0; i < itemArray.size() && i < limits::kMaxItems; ++i) {
         auto item = readItem(itemArray[i], u"item "_s + QString::number(i + 1), plugin.info, problems);
         if (!item) {
@@ -555,13 +556,22 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
         }
         barcodes += std::holds_alternative<BarcodeItem>(*item);
         plugin.items.push_back(*std::move(item));
+        numbers.push_back(int(i) + 1);
     }
     if (itemsRead && infoRead && barcodes != plugin.info.BarcodeCount)
         problems << u"the ticket has "_s + QString::number(barcodes) +
                         u" bar codes, \"BarcodeCount\" says "_s + QString::number(plugin.info.BarcodeCount);
-    if (!problems.isEmpty())
-        return refuse(problems);
-    return ParseResult{std::move(plugin), {}, {}};
+    if (!problems.isEmpty()) {
+        ParseResult refused = refuse(problems);
+        // What was read is still worth checking further (the bar codes' fit) when the values those
+        // checks depend on could be read.
+        if (infoRead) {
+            refused.partial = std::move(plugin);
+            refused.partialNumbers = std::move(numbers);
+        }
+        return refused;
+    }
+    return ParseResult{std::move(plugin), {}, {}, std::nullopt, {}};
 }
 
 ParseResult readTicketPluginFile(const QString &path)

@@ -111,6 +111,10 @@ struct ParseResult {
     std::optional<TicketPlugin> plugin;
     QString error;        // why the document is not a plug-in: every problem, one a line
     QStringList problems; // the same, one problem an entry ("item 11: ...", "line 3, column 7: ...")
+    // Of a refused document whose information could be read: its items that could be read, and
+    // their numbers in the document, so that later checks can report on them too.
+    std::optional<TicketPlugin> partial;
+    std::vector<int> partialNumbers;
     bool ok() const { return plugin.has_value(); }
 };
 
