@@ -4,6 +4,7 @@
 #include "support/QtApplication.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -142,6 +143,34 @@ TEST_F(TicketToolTest, CheckShowsWhatK27ShowsOfAGoodPlugin)
     const Run big = run({u"check"_s, write(u"big.4SP"_s, kEverySymbology)});
     EXPECT_EQ(big.code, kExitOk) << big.err.toStdString();
     EXPECT_TRUE(big.out.contains(u"note: the control panel shows 233 × 118 pixels of a ticket"_s));
+}
+
+// The guide's worked example says what the tool says: its first try, its messages and the fixed file.
+TEST_F(TicketToolTest, TheGuidesWorkedExampleHolds)
+{
+    QFile guide(QStringLiteral(K27_SOURCE_DIR "/docs/ticket-plugins.md"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    const qsizetype example = text.indexOf(u"## Worked example"_s);
+    ASSERT_GE(example, 0);
+    const qsizetype start = text.indexOf(u"```json\n"_s, example) + 8;
+    const QString firstTry = text.mid(start, text.indexOf(u"```"_s, start) - start);
+
+    write(u"my-ticket.4SP"_s, firstTry.toUtf8());
+    // Run where the file is, as the guide does, so the messages name it the same way.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const Run r = run({u"check"_s, u"my-ticket.4SP"_s});
+    QDir::setCurrent(before);
+    EXPECT_EQ(r.code, kExitBadData);
+    for (const QString &line : QString(r.err + r.out).split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(text.contains(line + u'\n')) << line.toStdString();
+
+    const QString fixed = QStringLiteral(K27_SOURCE_DIR "/docs/examples/my-ticket.4SP");
+    EXPECT_EQ(run({u"check"_s, fixed}).code, kExitOk);
+    Run rendered;
+    render(fixed, u"1"_s, &rendered);
+    EXPECT_TRUE(text.contains(rendered.out.section(u'\n', 1))) << rendered.out.toStdString();
 }
 
 TEST_F(TicketToolTest, WrongArgumentsAndUnreadableFilesAreTrouble)
