@@ -9,6 +9,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -91,13 +92,27 @@ void drawBox(QPainter &p, const plg::BoxItem &b)
 
 void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
 {
-    const auto image = renderBarcode(b.symbology, content, b.rect.size(), b.color);
+    // Modules of whole device pixels: on a device scaled by 1.25 a code drawn in ticket pixels would
+    // mix bars of two and three pixels, which scanners misread.
+    const QTransform &t = p.transform();
+    const bool plainScale = t.type() <= QTransform::TxScale && qFuzzyCompare(t.m11(), t.m22());
+    const qreal scale = plainScale && p.device() ? p.device()->devicePixelRatioF() * t.m11() : 1.0;
+    std::optional<QImage> image;
+    if (scale > 1.0) {
+        image = renderBarcode(b.symbology, content, (QSizeF(b.rect.size()) * scale).toSize(), b.color);
+        if (image)
+            image->setDevicePixelRatio(scale);
+    }
+    if (!image)
+        image = renderBarcode(b.symbology, content, b.rect.size(), b.color);
     if (!image)
         return;
-    // Centred in its box at one pixel per module: scaling would blur the bars.
-    const QPoint at = b.rect.topLeft() + QPoint((b.rect.width() - image->width()) / 2,
-                                                (b.rect.height() - image->height()) / 2);
-    p.drawImage(at, *image);
+    // Centred in its box, on the device's pixel grid: scaling would blur the bars.
+    const QSizeF size = image->deviceIndependentSize();
+    const QPointF centre(b.rect.left() + (b.rect.width() - size.width()) / 2,
+                         b.rect.top() + (b.rect.height() - size.height()) / 2);
+    const qreal s = image->devicePixelRatio();
+    p.drawImage(QPointF(std::floor(centre.x() * s) / s, std::floor(centre.y() * s) / s), *image);
 }
 
 }  // namespace

@@ -209,11 +209,11 @@ TEST_F(TicketToolTest, WrongArgumentsAndUnreadableFilesAreTrouble)
 TEST_F(TicketToolTest, RenderedBarcodesDecodeForEverySymbology)
 {
     const QString plugin = write(u"every.4SP"_s, kEverySymbology);
-    for (const QString &scale : {u"1"_s, u"2"_s}) {
+    for (const QString &scale : {u"1"_s, u"2"_s, u"1.25"_s, u"1.5"_s}) {
         SCOPED_TRACE(scale.toStdString());
         Run r;
         const QImage ticket = render(plugin, scale, &r);
-        EXPECT_EQ(ticket.size(), QSize(400, 140) * scale.toInt());
+        EXPECT_EQ(ticket.size(), (QSizeF(400, 140) * scale.toDouble()).toSize());
         QStringList found;
         for (const support::DecodedBarcode &d : support::decodeBarcodes(ticket))
             found << d.format + u' ' + d.text;
