@@ -8,7 +8,6 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -136,14 +135,6 @@ ZXing::BitMatrix encodeBarcode(plg::Symbology symbology, const QString &content,
     }
 }
 
-// The item a problem is about; 0 for the document as a whole ("info: ...", "plug-in: ...").
-int itemNumberOf(const QString &problem)
-{
-    if (!problem.startsWith(u"item "_s))
-        return 0;
-    return QStringView(problem).sliced(5, problem.indexOf(u':') - 5).toInt();
-}
-
 } // namespace
 
 std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
@@ -165,63 +156,18 @@ std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &con
     return image;
 }
 
-QStringList barcodeFitProblems(const plg::TicketPlugin &plugin, const std::vector<int> &numbers)
+std::optional<QSize> barcodeModules(plg::Symbology symbology, const QString &content)
 {
-    QStringList problems;
-    for (std::size_t i = 0; i < plugin.items.size(); ++i) {
-        const auto *barcode = std::get_if<plg::BarcodeItem>(&plugin.items[i]);
-        if (!barcode)
-            continue;
-        const int number = i < numbers.size() ? numbers[i] : int(i) + 1;
-        const QString where = u"item "_s + QString::number(number) + u": the "_s +
-                              plg::symbologyName(barcode->symbology) + u" bar code"_s;
-        // Asked for the smallest size, the writer gives one pixel per module.
-        QSize needed;
-        QString widest;
-        bool encodable = true;
-        for (const QString &content : plg::widestBarcodeContents(*barcode, plugin)) {
-            const ZXing::BitMatrix matrix = encodeBarcode(barcode->symbology, content, QSize(1, 1));
-            if (matrix.width() <= 0 || matrix.height() <= 0) {
-                problems << where + u" cannot encode \""_s + content + u"\""_s;
-                encodable = false;
-                break;
-            }
-            const bool square = barcode->symbology == plg::Symbology::QRCode;
-            const QSize size(matrix.width() * kMinModulePixels,
-                             square ? matrix.height() * kMinModulePixels : 1);
-            if (size.width() > needed.width() || size.height() > needed.height())
-                widest = content;
-            needed = needed.expandedTo(size);
-        }
-        if (!encodable)
-            continue;
-        if (needed.width() > barcode->rect.width() || needed.height() > barcode->rect.height())
-            problems << where + u" needs "_s + QString::number(needed.width()) + u" × "_s +
-                            QString::number(needed.height()) + u" pixels for its widest value \""_s + widest +
-                            u"\", but its box is "_s + QString::number(barcode->rect.width()) + u" × "_s +
-                            QString::number(barcode->rect.height());
-    }
-    return problems;
+    // Asked for the smallest size, the writer gives one pixel per module.
+    const ZXing::BitMatrix matrix = encodeBarcode(symbology, content, QSize(1, 1));
+    if (matrix.width() <= 0 || matrix.height() <= 0)
+        return std::nullopt;
+    return QSize(matrix.width(), symbology == plg::Symbology::QRCode ? matrix.height() : 1);
 }
 
 plg::ParseResult readTicketPlugin(const QString &path)
 {
-    plg::ParseResult read = plg::readTicketPluginFile(path);
-    if (!read.plugin) {
-        if (read.partial) {
-            read.problems += barcodeFitProblems(*read.partial, read.partialNumbers);
-            // In the order of the items, as an author reads the file.
-            std::stable_sort(
-                read.problems.begin(), read.problems.end(),
-                [](const QString &a, const QString &b) { return itemNumberOf(a) < itemNumberOf(b); });
-            read.error = read.problems.join(u'\n');
-        }
-        return read;
-    }
-    const QStringList problems = barcodeFitProblems(*read.plugin);
-    if (problems.isEmpty())
-        return read;
-    return plg::ParseResult{std::nullopt, problems.join(u'\n'), problems, std::nullopt, {}};
+    return plg::readTicketPluginFile(path, barcodeModules);
 }
 
 void drawTicket(QPainter &painter, const plg::TicketPlugin &plugin, const plg::TicketFields &fields)

@@ -102,7 +102,7 @@ TEST_F(BarcodeFit, ACodeThatCannotFitItsBoxIsRefusedWhenRead)
         const QString needs = u"item 1: the "_s + symbology + u" bar code needs "_s +
                               QString::number(c.width) + u" × "_s + QString::number(square ? c.height : 1) +
                               u" pixels for its widest value"_s;
-        EXPECT_TRUE(tooSmall.error.startsWith(needs)) << tooSmall.error.toStdString();
+        EXPECT_TRUE(tooSmall.error.contains(u": "_s + needs)) << tooSmall.error.toStdString();
         if (c.widest) {
             EXPECT_TRUE(tooSmall.error.contains(u'"' + QString::fromUtf8(c.widest) + u'"'))
                 << tooSmall.error.toStdString();
@@ -150,11 +150,11 @@ TEST_F(BarcodeFit, TheFitIsReportedBesideOtherProblemsInTheOrderOfTheItems)
     ticket[u"items"_s] = items;
     document[u"ticket"_s] = ticket;
     const auto read = platform::readTicketPlugin(write(QJsonDocument(document).toJson()));
-    EXPECT_EQ(read.problems,
-              (QStringList{
-                  u"item 1: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", but its "
-                  u"box is 60 × 10"_s,
-                  u"item 2: unknown key \"exec\""_s}));
+    EXPECT_EQ(
+        read.problems.join(u'\n').toStdString(),
+        "line 23, column 13: item 1: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", "
+        "but its box is 60 × 10\n"
+        "line 32, column 13: item 2: unknown key \"exec\"");
 }
 
 TEST_F(BarcodeFit, TheLibraryGivesTheReasonAndRefusesThePlugin)
@@ -164,8 +164,9 @@ TEST_F(BarcodeFit, TheLibraryGivesTheReasonAndRefusesThePlugin)
     core::plugin::PlgInfo info{};
     EXPECT_EQ(library.ZT4_GetPlgInfo(path, info), 0);
     EXPECT_EQ(
-        library.plgRefusal(path),
-        u"item 1: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", but its box is 60 × 10"_s);
+        library.plgRefusal(path).toStdString(),
+        "line 23, column 13: item 1: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", "
+        "but its box is 60 × 10");
     EXPECT_EQ(library.plgRefusal(dir.filePath(u"none.4SP"_s)), u"no file"_s);
     EXPECT_TRUE(
         library.plgRefusal(QStringLiteral(K27_SOURCE_DIR "/data/plugins/barcode-ticket.4SP")).isEmpty());

@@ -104,12 +104,14 @@ TEST_F(TicketToolTest, CheckListsEveryProblemOfABrokenFile)
     const Case cases[] = {
         {u"missing-comma.4SP"_s, {u"line 6, column 19: not JSON: unterminated object"_s}},
         {u"narrow-barcodes.4SP"_s,
-         {u"item 11: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", but its box is 70 × 14"_s,
-          u"item 13: the Codabar bar code needs 91 × 1 pixels for its widest value \"9999999\", but its box is 80 × 11"_s}},
+         {u"line 32, column 7: item 11: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", but its box is 70 × 14"_s,
+          u"line 36, column 7: item 13: the Codabar bar code needs 91 × 1 pixels for its widest value \"9999999\", but its box is 80 × 11"_s}},
         {u"typos.4SP"_s,
-         {u"item 2: \"lineWidth\" 14 is more than half the box's side (24)"_s,
-          u"item 3: \"color\" must be a colour \"#RRGGBB\""_s, u"item 3: unknown key \"exec\""_s,
-          u"item 10: the text prints {time}, but \"CanTime\" is not 1: the plug-in's information says it "
+         {u"line 17, column 7: item 2: \"lineWidth\" 14 is more than half the box's side (24)"_s,
+          u"line 18, column 7: item 3: \"color\" must be a colour \"#RRGGBB\""_s,
+          u"line 18, column 7: item 3: unknown key \"exec\""_s,
+          u"line 30, column 7: item 10: the text prints {time}, but \"CanTime\" is not 1: the plug-in's "
+          u"information says it "
           u"does not "
           u"print it"_s}},
     };
