@@ -89,6 +89,23 @@ void drawBox(QPainter &p, const plg::BoxItem &b)
     p.setBrush(Qt::NoBrush);
 }
 
+// The code's modules for the content, at least `size` (a linear code spreads over the whole width of
+// its box); an empty matrix when the symbology cannot encode it.
+ZXing::BitMatrix encodeBarcode(plg::Symbology symbology, const QString &content, QSize size)
+{
+    // Codabar is framed by its start and stop characters.
+    const QString text = symbology == plg::Symbology::Codabar ? u'A' + content + u'A' : content;
+    try {
+        ZXing::MultiFormatWriter writer(formatOf(symbology));
+        writer.setMargin(0);
+        if (symbology == plg::Symbology::QRCode)
+            writer.setEncoding(ZXing::CharacterSet::UTF8);
+        return writer.encode(text.toStdString(), size.width(), size.height());
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
 {
     // Modules of whole device pixels: on a device scaled by 1.25 a code drawn in ticket pixels would
@@ -115,27 +132,6 @@ void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
 }
 
 }  // namespace
-
-namespace {
-
-// The code's modules for the content, at least `size` (a linear code spreads over the whole width of
-// its box); an empty matrix when the symbology cannot encode it.
-ZXing::BitMatrix encodeBarcode(plg::Symbology symbology, const QString &content, QSize size)
-{
-    // Codabar is framed by its start and stop characters.
-    const QString text = symbology == plg::Symbology::Codabar ? u'A' + content + u'A' : content;
-    try {
-        ZXing::MultiFormatWriter writer(formatOf(symbology));
-        writer.setMargin(0);
-        if (symbology == plg::Symbology::QRCode)
-            writer.setEncoding(ZXing::CharacterSet::UTF8);
-        return writer.encode(text.toStdString(), size.width(), size.height());
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
-} // namespace
 
 std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
                                     plg::Rgb colour)
