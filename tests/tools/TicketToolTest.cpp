@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
 using namespace ticket_tool;
 using namespace Qt::StringLiterals;
 
@@ -241,6 +247,38 @@ TEST_F(TicketToolTest, RenderSaysWhichCodeIsLeftOutAndWhy)
     for (const support::DecodedBarcode &d : support::decodeBarcodes(QImage(png)))
         decoded.push_back(d.text);
     EXPECT_EQ(decoded, std::vector<QString>{u"A0051220A"_s});
+}
+
+// A picture that does not fit the disk is reported and leaves no partial file behind: a real full
+// file system, a tmpfs of 64 KiB, when the test may mount one.
+TEST_F(TicketToolTest, RenderOntoAFullDiskFailsAndLeavesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString mountPoint = path(u"small"_s);
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    // Filled to the last byte, as a disk is when a picture is written at the wrong moment.
+    QFile filler(mountPoint + u"/filler"_s);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    for (const qsizetype size : {4096, 1}) {
+        const QByteArray block(size, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    filler.close();
+    const QString png = mountPoint + u"/ticket.png"_s;
+    const QString plugin = write(u"every.4SP"_s, kEverySymbology);
+    const Run r = run({u"render"_s, plugin, u"--route"_s, u"12"_s, u"-o"_s, png});
+    EXPECT_EQ(r.code, kExitTrouble);
+    EXPECT_TRUE(r.err.startsWith(u"k27-ticket: cannot write "_s + png)) << r.err.toStdString();
+    EXPECT_EQ(QDir(mountPoint).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{u"filler"_s});
+    // With room again the same file system takes the picture.
+    ASSERT_TRUE(filler.remove());
+    EXPECT_EQ(run({u"render"_s, plugin, u"--route"_s, u"12"_s, u"-o"_s, png}).code, kExitOk);
+    EXPECT_TRUE(QImage(png).size() == QSize(400, 140));
+    ::umount(QFile::encodeName(mountPoint).constData());
 }
 
 } // namespace
