@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -259,6 +260,9 @@ TEST_F(TicketToolTest, RenderOntoAFullDiskFailsAndLeavesNothing)
     ASSERT_TRUE(QDir().mkpath(mountPoint));
     if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    // Unmounted however the test ends, so that the temporary folder can go.
+    const std::unique_ptr<const QString, void (*)(const QString *)> unmount(
+        &mountPoint, [](const QString *at) { ::umount(QFile::encodeName(*at).constData()); });
     // Filled to the last byte, as a disk is when a picture is written at the wrong moment.
     QFile filler(mountPoint + u"/filler"_s);
     ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -277,8 +281,7 @@ TEST_F(TicketToolTest, RenderOntoAFullDiskFailsAndLeavesNothing)
     // With room again the same file system takes the picture.
     ASSERT_TRUE(filler.remove());
     EXPECT_EQ(run({u"render"_s, plugin, u"--route"_s, u"12"_s, u"-o"_s, png}).code, kExitOk);
-    EXPECT_TRUE(QImage(png).size() == QSize(400, 140));
-    ::umount(QFile::encodeName(mountPoint).constData());
+    EXPECT_EQ(QImage(png).size(), QSize(400, 140));
 }
 
 } // namespace
