@@ -83,7 +83,7 @@ protected:
         return file.fileName();
     }
 
-    // The ticket of the brief's example stop, rendered to a PNG and read back.
+    // The ticket of route 12 at かしの木公園 (stop 9, ticket 5), rendered to a PNG and read back.
     QImage render(const QString &plugin, const QString &scale, Run *result = nullptr)
     {
         const QString png = path(u"ticket.png"_s);
