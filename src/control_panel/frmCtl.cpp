@@ -1,4 +1,5 @@
 #include "control_panel/frmCtl.h"
+#include "core/files/ProgramFolder.h"
 
 #include "control_panel/CaptionFrame.h"
 #include "control_panel/CommandButton.h"
@@ -121,7 +122,7 @@ QString withShortcut(const QString &tip, const QKeySequence &key)
 
 QString defaultBaseName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return core::files::programLocation().baseName;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ QRgb rgbOf(core::Colour c)
 } // namespace
 
 ChimeiCtl_A::ChimeiCtl_A(QWidget *parent)
-    : QWidget(parent), m_strip(kStripWidth, kWindowStrip, QImage::Format_RGB32)
+    : QWidget(parent), m_strip(kStripWidth, kWindowStrip, QImage::Format_RGB32), m_stripHeight(kWindowStrip)
 {
     setObjectName(QStringLiteral("ChimeiCtl"));
     // Screen readers read the designed name as description and the shown name as name.
@@ -110,12 +110,18 @@ void ChimeiCtl_A::setFontBold(bool bold)
 
 void ChimeiCtl_A::DrawDot16(std::int32_t x, std::int32_t y, const QString &strText)
 {
+    drawCell(x, std::int32_t(qint64(y) - m_bandTop), strText, m_p);
+}
+
+void ChimeiCtl_A::drawCell(std::int32_t x, std::int32_t y, const QString &strText,
+                           const ChimeiProperties &style)
+{
     if (strText.isEmpty())
         return;
-    const VerticalForm form = verticalForm(strText, m_p.FontMode);
-    const FontFace face = fontFaceFor(cp932Code(form.glyph), m_p.FontMode);
-    const DotPattern dots = m_rasterizer.pattern(form.glyph, face, m_p.FontBold, form.dx, form.dy);
-    const QRgb fore = rgbOf(m_p.ForeColor);
+    const VerticalForm form = verticalForm(strText, style.FontMode);
+    const FontFace face = fontFaceFor(cp932Code(form.glyph), style.FontMode);
+    const DotPattern dots = m_rasterizer.pattern(form.glyph, face, style.FontBold, form.dx, form.dy);
+    const QRgb fore = rgbOf(style.ForeColor);
     for (int i = 0; i < 16; ++i) {
         for (int j = 0; j < 16; ++j) {
             if (!dotAt(dots, i, j))
@@ -142,14 +148,25 @@ void ChimeiCtl_A::SetChimei(const QString &strText)
     if (strText.isEmpty())
         return;
 
-    const ChimeiLayout layout = chimeiLayout(core::text::byteLength(strText), m_p.Mode);
-    if (m_strip.height() != layout.stripHeight) {
-        m_strip = QImage(kStripWidth, layout.stripHeight, QImage::Format_RGB32);
+    const QByteArray bytes = core::text::encodeCp932(strText);
+    const ChimeiLayout layout = chimeiLayout(bytes.size(), m_p.Mode);
+    const int imageHeight = std::min(layout.stripHeight, kBandCells * kCellPixels);
+    if (m_strip.height() != imageHeight) {
+        m_strip = QImage(kStripWidth, imageHeight, QImage::Format_RGB32);
         clearStrip();
     }
+    m_stripHeight = layout.stripHeight;
+    m_bandTop = 0;
     moveStrip(0);
-    for (const ChimeiPiece &piece : chimeiPieces(strText, layout))
-        DrawDot16(kCellLeft, piece.top, piece.text);
+    if (layout.stripHeight > imageHeight) {
+        m_bandBytes = bytes;
+        m_bandStyle = m_p;
+        m_bandTop = -1;
+        showBandAt(0);
+    } else {
+        for (const ChimeiPiece &piece : chimeiPieces(strText, layout))
+            DrawDot16(kCellLeft, piece.top, piece.text);
+    }
 
     // A new name ends the running scroll; a long one starts its own.
     stopScroll();
@@ -195,12 +212,39 @@ bool ChimeiCtl_A::scrollPass()
     m_position -= m_p.Speed / 200.0;
     moveStrip(m_position);
     // Once the name and a further window height have passed, start again from the top.
-    if (float(m_position) + float(m_strip.height()) <= -float(height())) {
+    if (float(m_position) + float(m_stripHeight) <= -float(height())) {
         m_position = 0;
         moveStrip(0);
         startPause();
     }
+    followScroll();
     return true;
+}
+
+void ChimeiCtl_A::followScroll()
+{
+    if (m_bandBytes.isEmpty())
+        return;
+    const int shownFrom = -m_shownTop;
+    if (shownFrom >= m_bandTop && shownFrom + height() <= m_bandTop + m_strip.height())
+        return;
+    showBandAt(std::max(0, shownFrom / kCellPixels * kCellPixels));
+}
+
+void ChimeiCtl_A::showBandAt(int top)
+{
+    if (top == m_bandTop)
+        return;
+    m_bandTop = top;
+    m_strip.fill(rgbOf(m_p.BackColor));
+    ++m_stripRevision;
+    // Every cell that reaches into the band, the one above it included.
+    const qsizetype cells = (m_bandBytes.size() + 1) / 2;
+    const qsizetype first = std::max<qsizetype>(1, top / kCellPixels);
+    const qsizetype last = std::min<qsizetype>(cells, (qsizetype(top) + m_strip.height()) / kCellPixels + 1);
+    for (qsizetype i = first; i <= last; ++i)
+        drawCell(kCellLeft, int((i - 1) * kCellPixels - top), chimeiPiece(m_bandBytes, i), m_bandStyle);
+    update();
 }
 
 void ChimeiCtl_A::paintEvent(QPaintEvent *)
@@ -227,7 +271,7 @@ void ChimeiCtl_A::paintEvent(QPaintEvent *)
     p.fillRect(inside, QColor(rgbOf(m_p.BackColor)));
     p.setClipRect(inside);
     const qreal dpr = devicePixelRatioF();
-    const QPointF stripAt = inside.topLeft() + QPointF(0, m_shownTop);
+    const QPointF stripAt = inside.topLeft() + QPointF(0, m_shownTop + m_bandTop);
     if (dpr == std::floor(dpr)) {
         p.drawImage(stripAt, m_strip); // every dot the same whole number of device pixels
         return;
@@ -280,6 +324,8 @@ void ChimeiCtl_A::clearStrip()
 {
     m_strip.fill(rgbOf(m_p.BackColor));
     ++m_stripRevision;
+    // Erased dots stay erased, also in the parts of a banded name not drawn yet.
+    m_bandBytes.clear();
 }
 
 void ChimeiCtl_A::moveStrip(double top)

@@ -8,6 +8,8 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -17,7 +19,10 @@ namespace platform {
 
 namespace {
 
-QColor colourOf(plg::Rgb rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+QColor colourOf(plg::Rgb rgb)
+{
+    return QColor::fromRgb(QRgb(0xFF000000u | rgb));
+}
 
 ZXing::BarcodeFormat formatOf(plg::Symbology s)
 {
@@ -45,8 +50,31 @@ Qt::Alignment alignmentOf(const plg::TextItem &t)
     return h | v;
 }
 
-void drawText(QPainter &p, const plg::TextItem &t, const QString &text)
+// A text of thousands of characters would be laid out whole at every drawing, though a ticket line
+// shows only a few dozen: beyond this many only the part the alignment brings into the box is
+// drawn. Names of normal length are drawn as they are.
+constexpr qsizetype kMostCharactersDrawn = 1024;
+
+QString drawnPart(const QString &text, const plg::TextItem &t)
 {
+    if (text.size() <= kMostCharactersDrawn)
+        return text;
+    qsizetype from = 0;
+    if (!t.shrink && t.align == plg::HAlign::Right)
+        from = text.size() - kMostCharactersDrawn;
+    else if (!t.shrink && t.align == plg::HAlign::Center)
+        from = (text.size() - kMostCharactersDrawn) / 2;
+    if (from > 0 && text[from].isLowSurrogate())
+        ++from;
+    qsizetype count = std::min(kMostCharactersDrawn, text.size() - from);
+    if (count > 0 && text[from + count - 1].isHighSurrogate())
+        --count;
+    return text.mid(from, count);
+}
+
+void drawText(QPainter &p, const plg::TextItem &t, const QString &whole)
+{
+    const QString text = drawnPart(whole, t);
     QFont font(t.font);
     font.setPixelSize(t.size);
     font.setWeight(QFont::Weight(t.weight));
@@ -88,21 +116,6 @@ void drawBox(QPainter &p, const plg::BoxItem &b)
     p.setBrush(Qt::NoBrush);
 }
 
-void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
-{
-    const auto image = renderBarcode(b.symbology, content, b.rect.size(), b.color);
-    if (!image)
-        return;
-    // Centred in its box at one pixel per module: scaling would blur the bars.
-    const QPoint at = b.rect.topLeft() + QPoint((b.rect.width() - image->width()) / 2,
-                                                (b.rect.height() - image->height()) / 2);
-    p.drawImage(at, *image);
-}
-
-}  // namespace
-
-namespace {
-
 // The code's modules for the content, at least `size` (a linear code spreads over the whole width of
 // its box); an empty matrix when the symbology cannot encode it.
 ZXing::BitMatrix encodeBarcode(plg::Symbology symbology, const QString &content, QSize size)
@@ -120,7 +133,32 @@ ZXing::BitMatrix encodeBarcode(plg::Symbology symbology, const QString &content,
     }
 }
 
-} // namespace
+void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
+{
+    // Modules of whole device pixels: on a device scaled by 1.25 a code drawn in ticket pixels would
+    // mix bars of two and three pixels, which scanners misread.
+    const QTransform &t = p.transform();
+    const bool plainScale = t.type() <= QTransform::TxScale && qFuzzyCompare(t.m11(), t.m22());
+    const qreal scale = plainScale && p.device() ? p.device()->devicePixelRatioF() * t.m11() : 1.0;
+    std::optional<QImage> image;
+    if (scale > 1.0) {
+        image = renderBarcode(b.symbology, content, (QSizeF(b.rect.size()) * scale).toSize(), b.color);
+        if (image)
+            image->setDevicePixelRatio(scale);
+    }
+    if (!image)
+        image = renderBarcode(b.symbology, content, b.rect.size(), b.color);
+    if (!image)
+        return;
+    // Centred in its box, on the device's pixel grid: scaling would blur the bars.
+    const QSizeF size = image->deviceIndependentSize();
+    const QPointF centre(b.rect.left() + (b.rect.width() - size.width()) / 2,
+                         b.rect.top() + (b.rect.height() - size.height()) / 2);
+    const qreal s = image->devicePixelRatio();
+    p.drawImage(QPointF(std::floor(centre.x() * s) / s, std::floor(centre.y() * s) / s), *image);
+}
+
+}  // namespace
 
 std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
                                     plg::Rgb colour)
@@ -141,53 +179,18 @@ std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &con
     return image;
 }
 
-QStringList barcodeFitProblems(const plg::TicketPlugin &plugin)
+std::optional<QSize> barcodeModules(plg::Symbology symbology, const QString &content)
 {
-    QStringList problems;
-    for (std::size_t i = 0; i < plugin.items.size(); ++i) {
-        const auto *barcode = std::get_if<plg::BarcodeItem>(&plugin.items[i]);
-        if (!barcode)
-            continue;
-        const QString where = u"item "_s + QString::number(i + 1) + u": the "_s +
-                              plg::symbologyName(barcode->symbology) + u" bar code"_s;
-        // Asked for the smallest size, the writer gives one pixel per module.
-        QSize needed;
-        QString widest;
-        bool encodable = true;
-        for (const QString &content : plg::widestBarcodeContents(*barcode, plugin)) {
-            const ZXing::BitMatrix matrix = encodeBarcode(barcode->symbology, content, QSize(1, 1));
-            if (matrix.width() <= 0 || matrix.height() <= 0) {
-                problems << where + u" cannot encode \""_s + content + u"\""_s;
-                encodable = false;
-                break;
-            }
-            const bool square = barcode->symbology == plg::Symbology::QRCode;
-            const QSize size(matrix.width() * kMinModulePixels,
-                             square ? matrix.height() * kMinModulePixels : 1);
-            if (size.width() > needed.width() || size.height() > needed.height())
-                widest = content;
-            needed = needed.expandedTo(size);
-        }
-        if (!encodable)
-            continue;
-        if (needed.width() > barcode->rect.width() || needed.height() > barcode->rect.height())
-            problems << where + u" needs "_s + QString::number(needed.width()) + u" × "_s +
-                            QString::number(needed.height()) + u" pixels for its widest value \""_s + widest +
-                            u"\", but its box is "_s + QString::number(barcode->rect.width()) + u" × "_s +
-                            QString::number(barcode->rect.height());
-    }
-    return problems;
+    // Asked for the smallest size, the writer gives one pixel per module.
+    const ZXing::BitMatrix matrix = encodeBarcode(symbology, content, QSize(1, 1));
+    if (matrix.width() <= 0 || matrix.height() <= 0)
+        return std::nullopt;
+    return QSize(matrix.width(), symbology == plg::Symbology::QRCode ? matrix.height() : 1);
 }
 
 plg::ParseResult readTicketPlugin(const QString &path)
 {
-    plg::ParseResult read = plg::readTicketPluginFile(path);
-    if (!read.plugin)
-        return read;
-    const QStringList problems = barcodeFitProblems(*read.plugin);
-    if (problems.isEmpty())
-        return read;
-    return plg::ParseResult{std::nullopt, problems.join(u'\n'), problems};
+    return plg::readTicketPluginFile(path, barcodeModules);
 }
 
 void drawTicket(QPainter &painter, const plg::TicketPlugin &plugin, const plg::TicketFields &fields)
@@ -213,4 +216,4 @@ void drawTicket(QPainter &painter, const plg::TicketPlugin &plugin, const plg::T
     painter.restore();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -23,16 +22,12 @@ void drawTicket(QPainter &painter, const core::plugin::TicketPlugin &plugin,
 std::optional<QImage> renderBarcode(core::plugin::Symbology symbology, const QString &content, QSize size,
                                     core::plugin::Rgb colour);
 
-// The smallest module a scanner reads off the ticket, in ticket pixels (0.26 mm at 96 dots per inch).
-inline constexpr int kMinModulePixels = 1;
+// The size of the bar code of the content in modules (a linear code: its width, and 1), as the
+// drawing lays it out; nullopt when the symbology cannot encode the content.
+std::optional<QSize> barcodeModules(core::plugin::Symbology symbology, const QString &content);
 
-// Why bar codes of a parsed plug-in can never be printed whole: for each bar-code item whose widest
-// contents (core::plugin::widestBarcodeContents) do not fit its box at kMinModulePixels, one line
-// naming the item, what it needs and what it has.
-QStringList barcodeFitProblems(const core::plugin::TicketPlugin &plugin);
-
-// The plug-in at the path, read as K27 reads it: the format's rules (core::plugin) and then the fit of
-// its bar codes, so that a code that could never print refuses the plug-in when it is chosen.
+// The plug-in at the path, read as K27 reads it: the format's rules (core::plugin) with the fit of its
+// bar codes measured by this drawing, so that a code that could never print refuses the plug-in.
 core::plugin::ParseResult readTicketPlugin(const QString &path);
 
 }  // namespace platform

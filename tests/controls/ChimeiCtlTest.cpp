@@ -1,6 +1,7 @@
 #include "controls/ChimeiCtl_A.h"
 #include "controls/DotMatrixFonts.h"
 #include "controls/DotMatrixRasterizer.h"
+#include "core/text/Cp932.h"
 #include "support/QtApplication.h"
 
 #include <QAccessible>
@@ -245,7 +246,7 @@ TEST_F(ChimeiCtlTest, GothicIsTheDotFaceWithOneDotStrokes)
 {
     controls::installFontSubstitutions();
     QFont gothic(controls::kDotMatrixGothic);
-    EXPECT_EQ(QFontInfo(gothic).family(), u"IPAGothic"_s);  // the windows' Gothic; the board's is the dot face
+    EXPECT_EQ(QFontInfo(gothic).family(), u"IPAGothic"_s); // the windows' Gothic; the board's is the dot face
     QFont mincho(controls::kDotMatrixMincho);
     EXPECT_EQ(QFontInfo(mincho).family(), u"IPAMincho"_s);
 
@@ -459,3 +460,55 @@ TEST_F(ChimeiCtlTest, RasterisesEachGlyphOnce)
 }
 
 } // namespace
+
+// A name of 16 000 characters (more than the board draws at once): wherever the scroll stands, the
+// window shows exactly what the board shows for the 64 cells around that place drawn whole, and the
+// scroll still restarts after the whole name and a window height.
+TEST_F(ChimeiCtlTest, AVeryLongNameShowsWhatItsCellsShowWhereverItStands)
+{
+    QString name;
+    const QString cells = u"市民病院前北口（東）ー停留所〜バス①ＡＢ"_s;
+    for (int i = 0; name.size() < 16000; ++i)
+        name += cells[i % cells.size()] + QString::number(i % 10) + u'x';
+    name.truncate(16000);
+    ChimeiCtl_A board;
+    board.setSpeed(2000); // 10 px a pass
+    board.SetChimei(name);
+    const int wholeHeight = int(core::text::byteLength(name) / 2) * 32;
+    EXPECT_EQ(board.stripHeight(), wholeHeight);
+    EXPECT_EQ(board.strip().height(), ChimeiCtl_A::kBandCells * 32);
+
+    ChimeiCtl_A reference;
+    const QByteArray bytes = core::text::encodeCp932(name);
+    const auto expectBandAsDrawnWhole = [&] {
+        const int firstCell = board.bandTop() / 32;
+        reference.SetChimei(core::text::decodeCp932(bytes.mid(2 * firstCell, 2 * ChimeiCtl_A::kBandCells)));
+        EXPECT_FALSE(litRows(board).isEmpty());
+        // The band also holds what the cell above it puts into it; compare below that cell's reach.
+        EXPECT_EQ(board.strip().copy(0, 32, 37, board.strip().height() - 32),
+                  reference.strip().copy(0, 32, 37, reference.strip().height() - 32))
+            << "band at " << board.bandTop();
+    };
+    expectBandAsDrawnWhole();
+    int bands = 1;
+    int passes = 0;
+    for (int lastBand = 0; board.stripTop() > -(wholeHeight - 400); ++passes) {
+        ASSERT_TRUE(board.scrollPass());
+        const QRect shown(0, -board.stripTop(), 37, board.windowInside().height());
+        ASSERT_GE(shown.top(), board.bandTop());
+        ASSERT_LE(shown.bottom(), board.bandTop() + board.strip().height());
+        if (board.bandTop() != lastBand) {
+            lastBand = board.bandTop();
+            if (++bands % 50 == 0)
+                expectBandAsDrawnWhole();
+        }
+    }
+    EXPECT_GT(bands, 100);
+    // The restart comes after the whole name and a window height, as for any scrolling name.
+    while (board.stripTop() != 0) {
+        ASSERT_TRUE(board.scrollPass());
+        ++passes;
+    }
+    EXPECT_EQ(passes, (wholeHeight + board.height()) / 10);
+    EXPECT_EQ(board.bandTop(), 0);
+}

@@ -102,7 +102,7 @@ TEST_F(BarcodeFit, ACodeThatCannotFitItsBoxIsRefusedWhenRead)
         const QString needs = u"item 1: the "_s + symbology + u" bar code needs "_s +
                               QString::number(c.width) + u" × "_s + QString::number(square ? c.height : 1) +
                               u" pixels for its widest value"_s;
-        EXPECT_TRUE(tooSmall.error.startsWith(needs)) << tooSmall.error.toStdString();
+        EXPECT_TRUE(tooSmall.error.contains(u": "_s + needs)) << tooSmall.error.toStdString();
         if (c.widest) {
             EXPECT_TRUE(tooSmall.error.contains(u'"' + QString::fromUtf8(c.widest) + u'"'))
                 << tooSmall.error.toStdString();
@@ -132,6 +132,31 @@ TEST_F(BarcodeFit, AnAcceptedCodePrintsItsWidestValue)
     EXPECT_EQ(found[0].text, name);
 }
 
+// A document refused for other reasons still has its codes measured: an author sees every problem.
+TEST_F(BarcodeFit, TheFitIsReportedBesideOtherProblemsInTheOrderOfTheItems)
+{
+    QJsonObject document =
+        QJsonDocument::fromJson(oneBarcode(u"ITF"_s, u"{routecode}{stopno:4}"_s, 60, 10)).object();
+    QJsonObject ticket = document.value(u"ticket"_s).toObject();
+    QJsonArray items = ticket.value(u"items"_s).toArray();
+    items.append(QJsonObject{{u"type"_s, u"text"_s},
+                             {u"x"_s, 0},
+                             {u"y"_s, 0},
+                             {u"width"_s, 10},
+                             {u"height"_s, 10},
+                             {u"text"_s, u"{ticket}"_s},
+                             {u"size"_s, 8},
+                             {u"exec"_s, 1}});
+    ticket[u"items"_s] = items;
+    document[u"ticket"_s] = ticket;
+    const auto read = platform::readTicketPlugin(write(QJsonDocument(document).toJson()));
+    EXPECT_EQ(
+        read.problems.join(u'\n').toStdString(),
+        "line 23, column 13: item 1: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", "
+        "but its box is 60 × 10\n"
+        "line 32, column 13: item 2: unknown key \"exec\"");
+}
+
 TEST_F(BarcodeFit, TheLibraryGivesTheReasonAndRefusesThePlugin)
 {
     platform::QtCompanionLibrary library;
@@ -139,8 +164,9 @@ TEST_F(BarcodeFit, TheLibraryGivesTheReasonAndRefusesThePlugin)
     core::plugin::PlgInfo info{};
     EXPECT_EQ(library.ZT4_GetPlgInfo(path, info), 0);
     EXPECT_EQ(
-        library.plgRefusal(path),
-        u"item 1: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", but its box is 60 × 10"_s);
+        library.plgRefusal(path).toStdString(),
+        "line 23, column 13: item 1: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", "
+        "but its box is 60 × 10");
     EXPECT_EQ(library.plgRefusal(dir.filePath(u"none.4SP"_s)), u"no file"_s);
     EXPECT_TRUE(
         library.plgRefusal(QStringLiteral(K27_SOURCE_DIR "/data/plugins/barcode-ticket.4SP")).isEmpty());

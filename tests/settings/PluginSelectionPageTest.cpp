@@ -180,7 +180,7 @@ TEST_F(PluginSelection, ARefusedFileKeepsThePreviousChoiceButNotItsCompanies)
          u"plug-in: \"format\" is not \"K27-ticket-plugin\""_s},
         {write(u"cut.4SP"_s, "{\n  \"format\": \"K27-ticket-plugin\",\n  \"version\": 1\n  \"info\": {}\n}"),
          u"line 4, column 4: not JSON: unterminated object"_s},
-        {write(u"exec.4SP"_s, unknownKey), u"item 3: unknown key \"exec\""_s},
+        {write(u"exec.4SP"_s, unknownKey), u"line 18, column 7: item 3: unknown key \"exec\""_s},
         {dir.filePath(u"missing.4SP"_s), u"no file"_s},
     };
 

@@ -4,11 +4,19 @@
 #include "support/QtApplication.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace ticket_tool;
 using namespace Qt::StringLiterals;
@@ -75,7 +83,7 @@ protected:
         return file.fileName();
     }
 
-    // The ticket of the brief's example stop, rendered to a PNG and read back.
+    // The ticket of route 12 at かしの木公園 (stop 9, ticket 5), rendered to a PNG and read back.
     QImage render(const QString &plugin, const QString &scale, Run *result = nullptr)
     {
         const QString png = path(u"ticket.png"_s);
@@ -103,12 +111,14 @@ TEST_F(TicketToolTest, CheckListsEveryProblemOfABrokenFile)
     const Case cases[] = {
         {u"missing-comma.4SP"_s, {u"line 6, column 19: not JSON: unterminated object"_s}},
         {u"narrow-barcodes.4SP"_s,
-         {u"item 11: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", but its box is 70 × 14"_s,
-          u"item 13: the Codabar bar code needs 91 × 1 pixels for its widest value \"9999999\", but its box is 80 × 11"_s}},
+         {u"line 32, column 7: item 11: the ITF bar code needs 81 × 1 pixels for its widest value \"99999999\", but its box is 70 × 14"_s,
+          u"line 36, column 7: item 13: the Codabar bar code needs 91 × 1 pixels for its widest value \"9999999\", but its box is 80 × 11"_s}},
         {u"typos.4SP"_s,
-         {u"item 2: \"lineWidth\" 14 is more than half the box's side (24)"_s,
-          u"item 3: \"color\" must be a colour \"#RRGGBB\""_s, u"item 3: unknown key \"exec\""_s,
-          u"item 10: the text prints {time}, but \"CanTime\" is not 1: the plug-in's information says it "
+         {u"line 17, column 7: item 2: \"lineWidth\" 14 is more than half the box's side (24)"_s,
+          u"line 18, column 7: item 3: \"color\" must be a colour \"#RRGGBB\""_s,
+          u"line 18, column 7: item 3: unknown key \"exec\""_s,
+          u"line 30, column 7: item 10: the text prints {time}, but \"CanTime\" is not 1: the plug-in's "
+          u"information says it "
           u"does not "
           u"print it"_s}},
     };
@@ -142,6 +152,34 @@ TEST_F(TicketToolTest, CheckShowsWhatK27ShowsOfAGoodPlugin)
     const Run big = run({u"check"_s, write(u"big.4SP"_s, kEverySymbology)});
     EXPECT_EQ(big.code, kExitOk) << big.err.toStdString();
     EXPECT_TRUE(big.out.contains(u"note: the control panel shows 233 × 118 pixels of a ticket"_s));
+}
+
+// The guide's worked example says what the tool says: its first try, its messages and the fixed file.
+TEST_F(TicketToolTest, TheGuidesWorkedExampleHolds)
+{
+    QFile guide(QStringLiteral(K27_SOURCE_DIR "/docs/ticket-plugins.md"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    const qsizetype example = text.indexOf(u"## Worked example"_s);
+    ASSERT_GE(example, 0);
+    const qsizetype start = text.indexOf(u"```json\n"_s, example) + 8;
+    const QString firstTry = text.mid(start, text.indexOf(u"```"_s, start) - start);
+
+    write(u"my-ticket.4SP"_s, firstTry.toUtf8());
+    // Run where the file is, as the guide does, so the messages name it the same way.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const Run r = run({u"check"_s, u"my-ticket.4SP"_s});
+    QDir::setCurrent(before);
+    EXPECT_EQ(r.code, kExitBadData);
+    for (const QString &line : QString(r.err + r.out).split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(text.contains(line + u'\n')) << line.toStdString();
+
+    const QString fixed = QStringLiteral(K27_SOURCE_DIR "/docs/examples/my-ticket.4SP");
+    EXPECT_EQ(run({u"check"_s, fixed}).code, kExitOk);
+    Run rendered;
+    render(fixed, u"1"_s, &rendered);
+    EXPECT_TRUE(text.contains(rendered.out.section(u'\n', 1))) << rendered.out.toStdString();
 }
 
 TEST_F(TicketToolTest, WrongArgumentsAndUnreadableFilesAreTrouble)
@@ -180,11 +218,11 @@ TEST_F(TicketToolTest, WrongArgumentsAndUnreadableFilesAreTrouble)
 TEST_F(TicketToolTest, RenderedBarcodesDecodeForEverySymbology)
 {
     const QString plugin = write(u"every.4SP"_s, kEverySymbology);
-    for (const QString &scale : {u"1"_s, u"2"_s}) {
+    for (const QString &scale : {u"1"_s, u"2"_s, u"1.25"_s, u"1.5"_s}) {
         SCOPED_TRACE(scale.toStdString());
         Run r;
         const QImage ticket = render(plugin, scale, &r);
-        EXPECT_EQ(ticket.size(), QSize(400, 140) * scale.toInt());
+        EXPECT_EQ(ticket.size(), (QSizeF(400, 140) * scale.toDouble()).toSize());
         QStringList found;
         for (const support::DecodedBarcode &d : support::decodeBarcodes(ticket))
             found << d.format + u' ' + d.text;
@@ -210,6 +248,40 @@ TEST_F(TicketToolTest, RenderSaysWhichCodeIsLeftOutAndWhy)
     for (const support::DecodedBarcode &d : support::decodeBarcodes(QImage(png)))
         decoded.push_back(d.text);
     EXPECT_EQ(decoded, std::vector<QString>{u"A0051220A"_s});
+}
+
+// A picture that does not fit the disk is reported and leaves no partial file behind: a real full
+// file system, a tmpfs of 64 KiB, when the test may mount one.
+TEST_F(TicketToolTest, RenderOntoAFullDiskFailsAndLeavesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString mountPoint = path(u"small"_s);
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    // Unmounted however the test ends, so that the temporary folder can go.
+    const std::unique_ptr<const QString, void (*)(const QString *)> unmount(
+        &mountPoint, [](const QString *at) { ::umount(QFile::encodeName(*at).constData()); });
+    // Filled to the last byte, as a disk is when a picture is written at the wrong moment.
+    QFile filler(mountPoint + u"/filler"_s);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    for (const qsizetype size : {4096, 1}) {
+        const QByteArray block(size, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    filler.close();
+    const QString png = mountPoint + u"/ticket.png"_s;
+    const QString plugin = write(u"every.4SP"_s, kEverySymbology);
+    const Run r = run({u"render"_s, plugin, u"--route"_s, u"12"_s, u"-o"_s, png});
+    EXPECT_EQ(r.code, kExitTrouble);
+    EXPECT_TRUE(r.err.startsWith(u"k27-ticket: cannot write "_s + png)) << r.err.toStdString();
+    EXPECT_EQ(QDir(mountPoint).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{u"filler"_s});
+    // With room again the same file system takes the picture.
+    ASSERT_TRUE(filler.remove());
+    EXPECT_EQ(run({u"render"_s, plugin, u"--route"_s, u"12"_s, u"-o"_s, png}).code, kExitOk);
+    EXPECT_EQ(QImage(png).size(), QSize(400, 140));
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "k27-fare/FareJson.h"
 #include "k27-fare/GtfsTool.h"
 
+#include "core/files/ReplaceFile.h"
 #include "core/route/FareFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -116,11 +116,15 @@ private:
                   QStringLiteral("k27-fare: %1: warning: a route of one stop cannot be set; it needs at "
                                  "least two\n")
                       .arg(inPath));
-        // Written whole or not at all, so a failed build never leaves half a file behind.
-        QSaveFile file(outPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(core::writeFareFile(table.records)) < 0 ||
-            !file.commit()) {
-            print(m_err, QStringLiteral("k27-fare: cannot write %1: %2\n").arg(outPath, file.errorString()));
+        // Written whole or not at all, so a failed build (a full disk too) never leaves half a file
+        // behind, and an old file of that name stays as it was.
+        const core::files::ReplaceResult written =
+            core::files::replaceFile(outPath, core::writeFareFile(table.records));
+        if (!written.ok()) {
+            const QString why = written.failure == core::files::ReplaceFailure::NotAFile
+                                    ? QStringLiteral("not a regular file")
+                                    : qt_error_string(written.systemError);
+            print(m_err, QStringLiteral("k27-fare: cannot write %1: %2\n").arg(outPath, why));
             return kExitTrouble;
         }
         print(m_out, QStringLiteral("%1: %2\n").arg(outPath, stopsText(qint64(table.records.size()))));

@@ -6,6 +6,7 @@
 #include "platform/QtCompanionLibrary.h"
 #include "platform/TicketPainter.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -151,8 +152,15 @@ private:
             QPainter dc(&picture);
             library.ZT4_DrawSeiriken(r.plugin, dc, name, date, r.time, r.route, r.ticket, r.stop, r.company);
         }
+        QByteArray png;
+        QBuffer encoded(&png);
+        encoded.open(QIODevice::WriteOnly);
+        picture.save(&encoded, "PNG");
+        // Written unbuffered, so that a full disk fails the write itself: a buffered save file can
+        // lose the error in its final flush and leave an empty picture under the right name.
         QSaveFile file(r.output);
-        if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(png) != png.size() ||
+            !file.commit()) {
             print(m_err, u"k27-ticket: cannot write %1: %2\n"_s.arg(r.output, file.errorString()));
             return kExitTrouble;
         }

@@ -1,5 +1,7 @@
 #include "core/plugin/TicketPlugin.h"
 
+#include "core/plugin/TicketFields.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -321,9 +323,34 @@ void checkBarcodeData(Reader &r, const BarcodeItem &barcode)
         return r.fail(u"ITF carries an even number of digits"_s);
 }
 
-std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where, const PlgInfo &info,
-                                   QStringList &problems)
+// A bar code must fit its box for every ticket it can carry.
+void checkBarcodeFit(Reader &r, const BarcodeItem &barcode, const TicketPlugin &plugin,
+                     const BarcodeMeasure &measure)
 {
+    const QString what = u"the "_s + symbologyName(barcode.symbology) + u" bar code"_s;
+    QSize needed;
+    QString widest;
+    for (const QString &content : widestBarcodeContents(barcode, plugin)) {
+        const std::optional<QSize> modules = measure(barcode.symbology, content);
+        if (!modules || modules->isEmpty())
+            return r.fail(what + u" cannot encode \""_s + content + u'"');
+        const QSize size = *modules * limits::kMinModulePixels;
+        if (size.width() > needed.width() || size.height() > needed.height())
+            widest = content;
+        needed = needed.expandedTo(size);
+    }
+    if (needed.width() > barcode.rect.width() || needed.height() > barcode.rect.height())
+        r.fail(what + u" needs "_s + QString::number(needed.width()) + u" × "_s +
+               QString::number(needed.height()) + u" pixels for its widest value \""_s + widest +
+               u"\", but its box is "_s + QString::number(barcode.rect.width()) + u" × "_s +
+               QString::number(barcode.rect.height()));
+}
+
+// `plugin` holds what has been read before the items: the information and the companies.
+std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where, const TicketPlugin &plugin,
+                                   const BarcodeMeasure &measure, QStringList &problems)
+{
+    const PlgInfo &info = plugin.info;
     if (!value.isObject()) {
         problems << where + u": an item must be an object"_s;
         return std::nullopt;
@@ -377,6 +404,8 @@ std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where
         b.color = *r.colour(u"color"_s, Rgb(0));
         if (!r.failed())
             checkBarcodeData(r, b);
+        if (!r.failed() && measure)
+            checkBarcodeFit(r, b, plugin, measure);
         item = b;
     } else if (!r.failed()) {
         r.fail(u"\"type\" must be text, line, box or barcode"_s);
@@ -406,6 +435,132 @@ QString placeOf(QByteArrayView json, qsizetype offset)
     const qsizetype line = before.count('\n') + 1;
     const qsizetype column = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
     return u"line "_s + QString::number(line) + u", column "_s + QString::number(column);
+}
+
+// Where the parts of a document that the JSON reader accepted begin: the information, the ticket
+// and each of its items. The reader itself keeps no positions.
+struct Places {
+    qsizetype info = -1, ticket = -1;
+    std::vector<qsizetype> items;
+};
+
+class PlaceScanner {
+public:
+    explicit PlaceScanner(QByteArrayView json) : m_json(json) {}
+
+    Places scan()
+    {
+        Places places;
+        object([&](QByteArrayView key) {
+            if (key == "info")
+                places.info = m_at;
+            if (key != "ticket")
+                return value();
+            places.ticket = m_at;
+            if (peek() != '{')
+                return value();
+            object([&](QByteArrayView ticketKey) {
+                if (ticketKey != "items" || peek() != '[')
+                    return value();
+                places.items.clear();
+                array([&] {
+                    places.items.push_back(m_at);
+                    value();
+                });
+            });
+        });
+        return places;
+    }
+
+private:
+    char peek()
+    {
+        while (m_at < m_json.size() && QByteArrayView(" \t\r\n").contains(m_json[m_at]))
+            ++m_at;
+        return m_at < m_json.size() ? m_json[m_at] : '\0';
+    }
+
+    QByteArrayView string()
+    {
+        const qsizetype start = ++m_at;
+        while (m_at < m_json.size() && m_json[m_at] != '"')
+            m_at += m_json[m_at] == '\\' ? 2 : 1;
+        const QByteArrayView text = m_json.sliced(start, std::min(m_at, m_json.size()) - start);
+        ++m_at;
+        return text;
+    }
+
+    template <typename OnMember> void object(OnMember onMember)
+    {
+        if (peek() != '{')
+            return value();
+        ++m_at;
+        while (peek() == '"') {
+            const QByteArrayView key = string();
+            if (peek() == ':')
+                ++m_at;
+            peek();
+            onMember(key);
+            if (peek() == ',')
+                ++m_at;
+        }
+        if (peek() == '}')
+            ++m_at;
+    }
+
+    template <typename OnElement> void array(OnElement onElement)
+    {
+        ++m_at;
+        while (peek() != ']' && m_at < m_json.size()) {
+            const qsizetype before = m_at;
+            onElement();
+            if (peek() == ',')
+                ++m_at;
+            else if (m_at == before)
+                break; // not JSON after all: give up rather than loop
+        }
+        ++m_at;
+    }
+
+    void value()
+    {
+        switch (peek()) {
+        case '"':
+            string();
+            return;
+        case '{':
+            return object([this](QByteArrayView) { value(); });
+        case '[':
+            return array([this] { value(); });
+        default:
+            while (m_at < m_json.size() && !QByteArrayView(",]} \t\r\n").contains(m_json[m_at]))
+                ++m_at;
+        }
+    }
+
+    QByteArrayView m_json;
+    qsizetype m_at = 0;
+};
+
+// The problems, each about an item, the ticket or the information preceded by where that part begins.
+QStringList placed(const QStringList &problems, QByteArrayView json)
+{
+    const Places places = PlaceScanner(json).scan();
+    QStringList out;
+    for (const QString &problem : problems) {
+        qsizetype at = -1;
+        if (problem.startsWith(u"item "_s)) {
+            const int n = QStringView(problem).sliced(5, problem.indexOf(u':') - 5).toInt();
+            if (n >= 1 && std::size_t(n) <= places.items.size())
+                at = places.items[std::size_t(n - 1)];
+        } else if (problem.startsWith(u"info: "_s)) {
+            at = places.info;
+        } else if (problem.startsWith(u"ticket: "_s) || problem.startsWith(u"the ticket "_s)) {
+            at = places.ticket;
+        }
+        out << (at >= 0 ? placeOf(json, at) + u": "_s + problem : problem);
+    }
+    return out;
 }
 
 }  // namespace
@@ -470,7 +625,7 @@ std::optional<TicketTemplate> parseTemplate(QStringView text, QString *error)
     return parts;
 }
 
-ParseResult parseTicketPlugin(QByteArrayView bytes)
+ParseResult parseTicketPlugin(QByteArrayView bytes, const BarcodeMeasure &measure)
 {
     if (bytes.size() > kMaxPluginFileBytes)
         return refuse({u"larger than "_s + QString::number(kMaxPluginFileBytes) + u" bytes"_s});
@@ -533,7 +688,7 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
     // The items are placed inside the ticket the information sizes, so they are checked against it
     // only when that size could be read.
     if (!ticket.isObject() || !sized)
-        return refuse(problems);
+        return refuse(placed(problems, json));
 
     const QJsonObject ticketObject = ticket.toObject();
     Reader rt(ticketObject, u"ticket"_s, problems);
@@ -548,7 +703,7 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
     int barcodes = 0;
     bool itemsRead = items.isArray();
     for (qsizetype i = 0; i < itemArray.size() && i < limits::kMaxItems; ++i) {
-        auto item = readItem(itemArray[i], u"item "_s + QString::number(i + 1), plugin.info, problems);
+        auto item = readItem(itemArray[i], u"item "_s + QString::number(i + 1), plugin, measure, problems);
         if (!item) {
             itemsRead = false;
             continue;
@@ -560,11 +715,11 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
         problems << u"the ticket has "_s + QString::number(barcodes) +
                         u" bar codes, \"BarcodeCount\" says "_s + QString::number(plugin.info.BarcodeCount);
     if (!problems.isEmpty())
-        return refuse(problems);
+        return refuse(placed(problems, json));
     return ParseResult{std::move(plugin), {}, {}};
 }
 
-ParseResult readTicketPluginFile(const QString &path)
+ParseResult readTicketPluginFile(const QString &path, const BarcodeMeasure &measure)
 {
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -575,7 +730,7 @@ ParseResult readTicketPluginFile(const QString &path)
         return refuse({u"cannot be read: "_s + file.errorString()});
     // Read one byte past the bound: a file that grew since it was measured is still refused.
     const QByteArray bytes = file.read(kMaxPluginFileBytes + 1);
-    return parseTicketPlugin(bytes);
+    return parseTicketPlugin(bytes, measure);
 }
 
 }  // namespace core::plugin

@@ -178,17 +178,19 @@ TEST(TicketPlugin, DocumentsThatAreNotPluginsAreRefused)
 TEST(TicketPlugin, EveryProblemIsListedWithWhereItIs)
 {
     QJsonObject o = minimal();
+    setAt(o, {u"comment"_s}, u"a \"quoted\" }]{[ \\ b"_s); // read past on the way to the parts
     setAt(o, {u"info"_s, u"CanSing"_s}, 1);
     setAt(o, {u"ticket"_s, u"items"_s, u"0"_s, u"color"_s}, u"red"_s);
     setAt(o, {u"ticket"_s, u"items"_s, u"0"_s, u"exec"_s}, u"rm"_s);
     setAt(o, {u"ticket"_s, u"items"_s, u"1"_s, u"data"_s}, u"{routecode}{stopno:3}"_s);
     const ParseResult r = parseTicketPlugin(bytesOf(o));
     EXPECT_FALSE(r.ok());
+    // Each problem of a part of the document is placed where that part begins.
     const QStringList expected{
-        u"info: unknown key \"CanSing\""_s,
-        u"item 1: \"color\" must be a colour \"#RRGGBB\""_s,
-        u"item 1: unknown key \"exec\""_s,
-        u"item 2: ITF carries an even number of digits"_s,
+        u"line 7, column 13: info: unknown key \"CanSing\""_s,
+        u"line 25, column 13: item 1: \"color\" must be a colour \"#RRGGBB\""_s,
+        u"line 25, column 13: item 1: unknown key \"exec\""_s,
+        u"line 36, column 13: item 2: ITF carries an even number of digits"_s,
     };
     EXPECT_EQ(r.problems, expected) << r.error.toStdString();
     EXPECT_EQ(r.error, expected.join(u'\n'));
@@ -221,7 +223,8 @@ TEST(TicketPlugin, ABoxOutlineMayTakeAtMostHalfItsSide)
     EXPECT_TRUE(withBox(1, 1, 0).ok());  // no outline
     const ParseResult thick = withBox(40, 7, 4);
     EXPECT_FALSE(thick.ok());
-    EXPECT_EQ(thick.error, u"item 3: \"lineWidth\" 4 is more than half the box's side (7)"_s);
+    EXPECT_TRUE(thick.error.endsWith(u": item 3: \"lineWidth\" 4 is more than half the box's side (7)"_s))
+        << thick.error.toStdString();
 }
 
 TEST(TicketFields, WidestBarcodeContents)

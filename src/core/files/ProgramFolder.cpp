@@ -1,0 +1,79 @@
+#include "core/files/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core::files {
+
+namespace {
+
+bool isTextExact(const QByteArray &bytes)
+{
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+QString baseNameOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+QByteArray readExecutableLink()
+{
+    QByteArray link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", link.data(), size_t(link.size()));
+    if (n <= 0 || n >= link.size())
+        return {};
+    link.truncate(n);
+    return link;
+}
+
+} // namespace
+
+ProgramLocation locateProgram(const QString &applicationFilePath, const QByteArray &executableLink)
+{
+    ProgramLocation where;
+    if (!applicationFilePath.isEmpty() && QFileInfo::exists(applicationFilePath)) {
+        const QFileInfo info(applicationFilePath);
+        where.folder = info.absolutePath();
+        where.baseName = info.completeBaseName();
+        return where;
+    }
+    // A program whose file was replaced while it runs is no longer where the link says.
+    if (!executableLink.startsWith('/') || executableLink.endsWith(" (deleted)"))
+        return where;
+    const qsizetype slash = executableLink.lastIndexOf('/');
+    const QByteArray folder = slash == 0 ? QByteArrayLiteral("/") : executableLink.left(slash);
+    const QByteArray name = executableLink.mid(slash + 1);
+    if (!isTextExact(name))
+        return where;
+    if (isTextExact(folder)) {
+        where.folder = QFile::decodeName(folder);
+    } else {
+        const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return where;
+        where.folder = QStringLiteral("/proc/self/fd/%1").arg(fd);
+        if (!QFileInfo(where.folder).isDir()) {
+            ::close(fd);
+            where.folder.clear();
+            return where;
+        }
+    }
+    where.baseName = baseNameOf(QFile::decodeName(name));
+    return where;
+}
+
+const ProgramLocation &programLocation()
+{
+    static const ProgramLocation where =
+        locateProgram(QCoreApplication::applicationFilePath(), readExecutableLink());
+    return where;
+}
+
+} // namespace core::files
