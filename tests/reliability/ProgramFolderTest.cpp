@@ -178,7 +178,9 @@ TEST(ProgramFolder, LocatedFromTheApplicationPathOrTheLink)
     EXPECT_TRUE(held.folder.startsWith(QStringLiteral("/proc/self/fd/"))) << held.folder.toStdString();
 
     EXPECT_FALSE(core::files::locateProgram({}, {}).known());
-    EXPECT_FALSE(core::files::locateProgram({}, odd + "/K27 (deleted)").known());
+    const auto gone = core::files::locateProgram({}, odd + "/K27 (deleted)");
+    EXPECT_FALSE(gone.known());
+    EXPECT_EQ(gone.baseName, QStringLiteral("K27")); // the captions still have their model number
     EXPECT_FALSE(core::files::locateProgram({}, "/no/such/\xff/K27").known());
     removeTree(odd);
 }
