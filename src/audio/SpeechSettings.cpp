@@ -74,6 +74,7 @@ bool SpeechSettings::save(const QString &path) const
     QFile written(scratch);
     if (!written.open(QIODevice::ReadOnly))
         return false;
+    core::files::removeLeftoverTemporaries(path);
     return core::files::replaceFile(path, written.readAll()).ok();
 }
 
