@@ -195,9 +195,10 @@ TEST(ProgramFolder, TheSaveSyncsTheFileThenRenamesThenSyncsTheFolder)
     const QByteArray folder = QFile::encodeName(dir.path());
     ASSERT_TRUE(copyProgram(folder + "/K27"));
     const QByteArray log = folder + "/trace";
-    const QByteArray command =
-        "strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o '" + log + "' '" +
-        folder + "/K27' >/dev/null 2>&1";
+    // The leak checker of a sanitizer build cannot run under a tracer; the rest of it can.
+    const QByteArray command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e "
+                               "trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o '" +
+                               log + "' '" + folder + "/K27' >/dev/null 2>&1";
     if (::system(command.constData()) != 0) {
         QFile trace(QString::fromLocal8Bit(log));
         if (!trace.open(QIODevice::ReadOnly) || trace.size() == 0)
