@@ -61,14 +61,16 @@ for target in fuzz/*_fuzzer.cpp; do
   name=$(basename "$target" .cpp)
   [[ -n "$FILTER" && "$name" != *"$FILTER"* ]] && continue
   echo "== building $name"
+  # A target may name sources outside the core on a line "// fuzz-sources: a.cpp b.cpp".
+  extra=$(sed -n 's|^// fuzz-sources: ||p' "$target")
   sources=fuzz/${name%_fuzzer}.sources
   if [ -f "$sources" ]; then
-    extra=$(extra_objects "$sources")
+    extra="$extra $(extra_objects "$sources")"
     # shellcheck disable=SC2086
-    $CXX $GUI_FLAGS $LINK "$target" $extra $CORE_OBJECTS $GUI_LIBS -o "$OUT/$name"
+    $CXX $GUI_FLAGS -Itools $LINK "$target" $extra $CORE_OBJECTS $GUI_LIBS -o "$OUT/$name"
   else
     # shellcheck disable=SC2086
-    $CXX $FLAGS $LINK "$target" $CORE_OBJECTS $QT_LIBS -o "$OUT/$name"
+    $CXX $FLAGS -Itools $LINK "$target" $extra $CORE_OBJECTS $QT_LIBS -o "$OUT/$name"
   fi
   targets+=("$name")
 done

@@ -127,6 +127,13 @@ def ticket_files():
             yield name.replace('.4SP', '.bin'), struct.pack('<H', len(plugin)) + plugin + fare
 
 
+def gtfs_csv_files():
+    yield 'stop-times.txt', ('\ufefftrip_id,arrival_time,departure_time,stop_id,stop_sequence\r\n'
+                             'T1,07:00:00,07:00:00,S1,1\r\nT1,24:05:00,24:05:00,S2,2\r\n').encode()
+    yield 'quoted.txt', 'stop_id,stop_name\nS1,"本町,""一丁目"""\nS2,"港\r\n公園"\n\n'.encode()
+    yield 'broken.txt', b'a,b\n1,"open\n2,x"y\n'
+
+
 def write(target, files):
     out = os.path.join(HERE, 'seeds', target)
     if os.path.isdir(out):
@@ -145,6 +152,7 @@ def main():
     write('plugin', plugin_files())
     write('ticket', ticket_files())
     write('options', settings_files())
+    write('gtfs_csv', gtfs_csv_files())
 
 
 if __name__ == '__main__':

@@ -57,7 +57,17 @@ bool carries(plg::Symbology symbology, const QString &content)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The widest contents measured for the fit must be ones the symbology can carry; the measure
+    // stands in for the bar-code writer, one module per character.
+    const plg::BarcodeMeasure measure = [](plg::Symbology symbology, const QString &content) {
+        if (!carries(symbology, content))
+            std::abort();
+        return std::optional<QSize>(QSize(int(content.size()), 1));
+    };
+    const plg::ParseResult measured = plg::parseTicketPlugin(bytes, measure);
     const plg::ParseResult parsed = plg::parseTicketPlugin(bytes);
+    if (measured.ok() && !parsed.ok())
+        std::abort();  // measuring only ever refuses more
     if (!parsed.ok()) {
         if (parsed.error.isEmpty())
             std::abort(); // a refusal always says why

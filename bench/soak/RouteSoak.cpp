@@ -9,9 +9,8 @@
 //
 //   k27_soak_route [--steps N] [--warmup N] [--sample N] [--pause-ms N] [--csv FILE]
 //                  [--no-sound] [--hidden-board]
-#include "audio/MediaModuleLoader.h"
-#include "audio/media/MediaSoundBackend.h"
 #include "audio/SoundChannels.h"
+#include "audio/media/EngineSoundBackend.h"
 #include "controls/ChimeiCtl_A.h"
 #include "core/messages/Messenger.h"
 #include "core/options/Options.h"
@@ -104,13 +103,12 @@ struct Args {
     long steps = 100000;
     long warmup = 10000;
     long sample = 1000;
-    // Between steps, as an operator's hand leaves time for: the sound back-end's messages are handled
-    // then. With no pause at all (over 1000 steps a second) GStreamer's messages pile up and memory
-    // grows with them.
+    // Between steps, as an operator's hand leaves time for: the sound engine's end-of-play events are
+    // handled then.
     int pauseMs = 1;
     const char *csv = nullptr;
-    bool sound = true;  // --no-sound: to tell the sound channels' share from the panel's
-    bool board = true;  // --hidden-board: the board as this model has it
+    bool sound = true; // --no-sound: to tell the sound channels' share from the panel's
+    bool board = true; // --hidden-board: the board as this model has it
 };
 
 Args parse(int argc, char **argv)
@@ -144,14 +142,13 @@ Args parse(int argc, char **argv)
     return a;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
     const Args args = parse(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    audio::selectMediaBackend();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
@@ -162,8 +159,8 @@ int main(int argc, char **argv)
 
     core::Options options;
     options.Text2[0] = dir.path();
-    options.Option2Step = 0;  // the same step sound on every step
-    options.Option6 = 1;      // played while the fares change
+    options.Option2Step = 0; // the same step sound on every step
+    options.Option6 = 1;     // played while the fares change
     options.txtSelectSound[7] = args.sound ? QStringLiteral(K27_SOURCE_DIR "/data/demo/step.mp3") : QString();
     if (args.sound && !QFile::exists(options.txtSelectSound[7]))
         return std::fprintf(stderr, "no step sound at %s\n", qPrintable(options.txtSelectSound[7])), 2;
@@ -179,7 +176,7 @@ int main(int argc, char **argv)
     board.setSpeed(400);
 
     core::SystemClock clock;
-    audio::MediaSoundBackend backend;
+    audio::EngineSoundBackend backend(std::make_shared<audio::SoundEngine>());
     audio::SoundChannels sounds(backend, QStringLiteral("K27"), clock);
     SoakControlPanel controlPanel;
     NoTape tape;
@@ -201,7 +198,7 @@ int main(int argc, char **argv)
         const qint64 stepStart = timer.elapsed();
         const int before = route.state().StopIndex;
         route.Command2_Click(direction);
-        if (route.state().StopIndex == before) {  // an end of the route: turn round
+        if (route.state().StopIndex == before) { // an end of the route: turn round
             direction = 1 - direction;
             route.Command2_Click(direction);
         }
@@ -223,7 +220,8 @@ int main(int argc, char **argv)
             }
             if (step % (args.sample * 10) == 0)
                 std::printf("step %6ld  stop %3d  rss %7ld kB  peak %7ld kB  %5.0f steps/s\n", step,
-                            route.state().StopIndex + 1, rss, peak, step * 1000.0 / double(timer.elapsed() + 1));
+                            route.state().StopIndex + 1, rss, peak,
+                            step * 1000.0 / double(timer.elapsed() + 1));
             std::fflush(stdout);
         }
     }
@@ -232,10 +230,13 @@ int main(int argc, char **argv)
         std::fclose(csv);
     sounds.CloseAllSnd();
 
-    const double growth = peakAtWarmup > 0 ? 100.0 * double(peakAtEnd - peakAtWarmup) / double(peakAtWarmup) : 0;
+    const double growth =
+        peakAtWarmup > 0 ? 100.0 * double(peakAtEnd - peakAtWarmup) / double(peakAtWarmup) : 0;
     std::printf("steps %ld in %.1f s (%.0f steps/s), board scrolling after %ld of them\n", args.steps,
-                double(timer.elapsed()) / 1000.0, args.steps * 1000.0 / double(timer.elapsed() + 1), scrolled);
-    std::printf("rss after warm-up (%ld steps) %ld kB, at end %ld kB; peak after warm-up %ld kB, at end %ld kB (%+.2f %%)\n",
+                double(timer.elapsed()) / 1000.0, args.steps * 1000.0 / double(timer.elapsed() + 1),
+                scrolled);
+    std::printf("rss after warm-up (%ld steps) %ld kB, at end %ld kB; peak after warm-up %ld kB, at end %ld "
+                "kB (%+.2f %%)\n",
                 args.warmup, rssAtWarmup, rssAtEnd, peakAtWarmup, peakAtEnd, growth);
     std::printf("slowest step: %lld ms (step %lld)\n", slowestStepMs, slowStep);
     std::printf("message boxes: %d\n", messenger.count);

@@ -27,7 +27,6 @@
 int main(int argc, char *argv[])
 {
     platform::FontConfigurationPreload fontConfiguration;
-    audio::selectMediaBackend();
     QApplication app(argc, argv);
     platform::installJapaneseTranslations(app);
     controls::installFontSubstitutions();

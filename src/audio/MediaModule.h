@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-// What K27 needs of Qt Multimedia and Qt TextToSpeech. The code that uses them is the module
-// k27_media, loaded at the first sound or speech: those libraries and the two dozen they bring
+// What K27 needs of its sound engine and of Qt TextToSpeech. The code that uses them is the module
+// k27_media, loaded at the first sound or speech: those libraries and the dozens they bring
 // would otherwise be loaded at every start-up, where nothing is played. Everything here is plain
 // C++, so the module holds no copy of the program's own code.
 namespace audio {
@@ -49,7 +49,7 @@ public:
 class MediaModule {
 public:
     virtual ~MediaModule() = default;
-    // The sound channels' device: one player with its own audio output per alias.
+    // The sound channels' device: one voice of the sound engine per alias.
     virtual std::unique_ptr<SoundBackend> createSoundBackend() = 0;
     virtual std::unique_ptr<LinePlayer> createLinePlayer() = 0;
     // The platform's engine among the installed Qt speech plug-ins, or empty.
@@ -60,5 +60,5 @@ public:
 } // namespace audio
 
 // A module built against another shape of this interface is refused, not called.
-#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/1"
+#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/2"
 Q_DECLARE_INTERFACE(audio::MediaModule, K27_MEDIA_MODULE_IID)

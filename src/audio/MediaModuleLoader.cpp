@@ -12,12 +12,6 @@
 
 namespace audio {
 
-void selectMediaBackend()
-{
-    // The FFmpeg back-end never reports the end of a sound without an audio device.
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
-}
-
 MediaModuleLoader::MediaModuleLoader(const QString &folder)
     : m_path(QDir::isAbsolutePath(folder) ? QDir(folder).filePath(fileName()) : QString())
 {

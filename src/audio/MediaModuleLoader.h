@@ -3,16 +3,11 @@
 #include <QPluginLoader>
 #include <QString>
 
-// How the program reaches Qt Multimedia and Qt TextToSpeech: through the media module, loaded on
+// How the program reaches its sound engine and Qt TextToSpeech: through the media module, loaded on
 // first use from a fixed folder.
 namespace audio {
 
 class MediaModule;
-
-// Chooses Qt Multimedia's GStreamer back-end, the one that plays WAV, MP3 and MIDI here and
-// reports the end of playback even without an audio device. Call before the application object
-// is created.
-void selectMediaBackend();
 
 // Loads the media module of one folder at the first call of module(), and only that file; a
 // relative folder is refused.

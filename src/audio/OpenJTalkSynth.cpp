@@ -118,13 +118,17 @@ void OpenJTalkSynth::dropProcess()
 {
     if (!m_process)
         return;
-    m_process->disconnect(this);
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(1000);
-    }
-    delete m_process;
+    QProcess *process = m_process;
     m_process = nullptr;
+    process->disconnect(this);
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    // Killed and let go once it has ended: the window never waits for it.
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
+    process->kill();
 }
 
 bool OpenJTalkSynth::stop()

@@ -1,6 +1,8 @@
 #include "audio/SoundChannels.h"
 #include "core/files/ProgramFolder.h"
 
+#include "core/time/InputHold.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -46,6 +48,8 @@ void SoundChannels::PlaySnd(const QString &path, const QString &channel, bool wa
     if (!m_backend.open(path, *type, name))
         return;
     if (wait) {
+        // Nothing an operator does runs inside the wait; it runs after it.
+        const core::InputHold hold;
         m_backend.playToEnd(name);
         if (pauseMs > 0)
             m_clock.wait(pauseMs);

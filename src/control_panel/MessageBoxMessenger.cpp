@@ -29,6 +29,8 @@ core::Answer MessageBoxMessenger::show(const core::Message &message)
 {
     QMessageBox box(iconOf(message.icon), message.title, message.text, QMessageBox::NoButton, m_owner);
     box.setTextFormat(Qt::PlainText);
+    if (!message.detail.isEmpty())
+        box.setDetailedText(message.detail);
     if (message.buttons == core::Message::Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

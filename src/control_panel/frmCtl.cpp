@@ -5,11 +5,13 @@
 #include "control_panel/CommandButton.h"
 #include "control_panel/ControlPanelTexts.h"
 #include "control_panel/DigitList.h"
+#include "control_panel/OperatorAction.h"
 #include "control_panel/PreviewPicture.h"
 #include "controls/DesignedNames.h"
 #include "core/text/Cp932.h"
 #include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +23,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVersionNumber>
 #include <QWindow>
 
@@ -182,7 +186,7 @@ void frmCtl::buildEntryFrames()
         m_list2[i] = named(new DigitList(lists), designedName(u"List2", i));
         m_list2[i]->setGeometry(tw(kList2X[i], 915, 465, 315));
         m_list2[i]->setFont(vbFont(kGothic, 12.75));
-        connect(m_list2[i], &DigitList::Click, this, &frmCtl::List2_Click);
+        connect(m_list2[i], &DigitList::Click, this, operatorAction(m_list2[i], [this] { List2_Click(); }));
     }
     auto *picture1 = named(new QWidget(lists), QStringLiteral("Picture1"));
     picture1->setGeometry(tw(1065, 825, 165, 465));
@@ -195,11 +199,12 @@ void frmCtl::buildEntryFrames()
         m_list3[i] = named(new DigitList(lists), designedName(u"List3", i));
         m_list3[i]->setGeometry(tw(kList3X[i], 915, 225, 315));
         m_list3[i]->setFont(vbFont(kGothic, 12.75));
-        connect(m_list3[i], &DigitList::Click, this, &frmCtl::List3_Click);
+        connect(m_list3[i], &DigitList::Click, this, operatorAction(m_list3[i], [this] { List3_Click(); }));
     }
     m_command1[0] = named(new CommandButton(texts::kReset, lists), QStringLiteral("Command1(0)"));
     m_command1[0]->setGeometry(tw(105, 1455, 1845, 315));
-    connect(m_command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    connect(m_command1[0], &QPushButton::clicked, this,
+            operatorAction(m_command1[0], [this] { Command1_Click(0); }));
 
     // The keypad frame. Label9 lies behind the read-outs, so it is made first.
     QWidget *keypad = m_frame1[1];
@@ -245,12 +250,14 @@ void frmCtl::buildEntryFrames()
             key->setFont(vbFont(kPGothic, 8.25));
         }
         key->setFocusPolicy(Qt::TabFocus);
-        connect(key, &QPushButton::clicked, this, [this, k] { CommandButton1_Click(k); });
+        connect(key, &QPushButton::clicked, this,
+                operatorAction(key, [this, k] { CommandButton1_Click(k); }));
         m_commandButton1[k] = key;
     }
     m_command1[1] = named(new CommandButton(texts::kReset, keypad), QStringLiteral("Command1(1)"));
     m_command1[1]->setGeometry(tw(330, 2250, 1380, 315));
-    connect(m_command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    connect(m_command1[1], &QPushButton::clicked, this,
+            operatorAction(m_command1[1], [this] { Command1_Click(1); }));
 
     // BackFrameIndex 0: the list frame behind.
     m_frame1[0]->lower();
@@ -262,7 +269,8 @@ void frmCtl::buildRightSide()
     m_check1->setCheckable(true);
     m_check1->setGeometry(tw(2130, 75, 1275, 375));
     m_check1->setEnabled(false);
-    connect(m_check1, &QPushButton::toggled, this, &frmCtl::Check1_Click);
+    connect(m_check1, &QPushButton::toggled, this,
+            operatorToggle(m_check1, [this](bool ticked) { Check1_Click(ticked); }));
 
     constexpr std::array<QRect, 2> kCommand2{QRect(2070, 495, 645, 750), QRect(2730, 495, 690, 750)};
     for (int i = 0; i < 2; ++i) {
@@ -271,7 +279,8 @@ void frmCtl::buildRightSide()
             tw(kCommand2[i].x(), kCommand2[i].y(), kCommand2[i].width(), kCommand2[i].height()));
         m_command2[i]->setColours(kYellow, kBlack);
         m_command2[i]->setEnabled(false);
-        connect(m_command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(m_command2[i], &QPushButton::clicked, this,
+                operatorAction(m_command2[i], [this, i] { Command2_Click(i); }));
     }
 
     // The tape frame: disabled until the tape enables it.
@@ -290,10 +299,14 @@ void frmCtl::buildRightSide()
     m_cmdTapeNext = tapeButton(texts::kTapeNext, QStringLiteral("cmdTapeNext"), QRect(44, 16, 37, 31));
     m_cmdTapeStop = tapeButton(texts::kTapeStop, QStringLiteral("cmdTapeStop"), QRect(5, 50, 37, 30));
     m_cmdTapeSet = tapeButton(texts::kTapeSet, QStringLiteral("cmdTapeSet"), QRect(44, 50, 37, 30));
-    connect(m_cmdTapeBack, &QPushButton::clicked, this, [this] { m_s.tape.TapeBack(); });
-    connect(m_cmdTapeNext, &QPushButton::clicked, this, [this] { m_s.tape.TapeNext(); });
-    connect(m_cmdTapeStop, &QPushButton::clicked, this, [this] { m_s.tape.StopTape(); });
-    connect(m_cmdTapeSet, &QPushButton::clicked, this, [this] { m_s.tape.ShowTapeAdjust(this); });
+    connect(m_cmdTapeBack, &QPushButton::clicked, this,
+            operatorAction(m_cmdTapeBack, [this] { m_s.tape.TapeBack(); }));
+    connect(m_cmdTapeNext, &QPushButton::clicked, this,
+            operatorAction(m_cmdTapeNext, [this] { m_s.tape.TapeNext(); }));
+    connect(m_cmdTapeStop, &QPushButton::clicked, this,
+            operatorAction(m_cmdTapeStop, [this] { m_s.tape.StopTape(); }));
+    connect(m_cmdTapeSet, &QPushButton::clicked, this,
+            operatorAction(m_cmdTapeSet, [this] { m_s.tape.ShowTapeAdjust(this); }));
 
     // Backlight.
     auto *frame2 = named(new CaptionFrame(texts::kFrame2, kBlack, kWhite, this), QStringLiteral("Frame2"));
@@ -305,9 +318,15 @@ void frmCtl::buildRightSide()
         m_option4[i]->setAutoExclusive(true);
         m_option4[i]->setGeometry(5 + 35 * i, 17, 33, 26);
         m_option4[i]->setColours(QColor(), kOption4Text[i]);
-        connect(m_option4[i], &QPushButton::clicked, this, [this, i] { Option4_Click(std::int16_t(i)); });
     }
     m_option4[0]->setChecked(true);
+    // On the state change, not the click: an assistive tool's "Toggle" selects without clicking.
+    for (int i = 0; i < 3; ++i)
+        connect(m_option4[i], &QPushButton::toggled, this,
+                [act = operatorAction(m_option4[i], [this, i] { Option4_Click(std::int16_t(i)); })](bool on) {
+                    if (on)
+                        act();
+                });
 
     // Scroll settings and the late-night switch.
     m_frame6 = named(new CaptionFrame(QString(), kBlack, kWhite, this), QStringLiteral("Frame6"));
@@ -351,10 +370,10 @@ void frmCtl::buildRightSide()
 
     auto *command4 = named(new CommandButton(texts::kCommand4, this), QStringLiteral("Command4"));
     command4->setGeometry(tw(3450, 2250, 840, 300));
-    connect(command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    connect(command4, &QPushButton::clicked, this, operatorAction(command4, [this] { Command4_Click(); }));
     auto *command8 = named(new CommandButton(texts::kCommand8, this), QStringLiteral("Command8"));
     command8->setGeometry(tw(4290, 2250, 870, 300));
-    connect(command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+    connect(command8, &QPushButton::clicked, this, operatorAction(command8, [this] { Command8_Click(); }));
 }
 
 void frmCtl::buildPreview()
@@ -387,8 +406,15 @@ void frmCtl::buildPreview()
 
 void frmCtl::installShortcuts()
 {
-    const auto shortcut = [](QAbstractButton *button, const QKeySequence &key, const QString &tip) {
-        button->setShortcut(key);
+    // A window shortcut and a plain click rather than the button's own shortcut, which (like an animated
+    // click) hands the button the keyboard focus: a following Space would press it again.
+    const auto shortcut = [this](QAbstractButton *button, const QKeySequence &key, const QString &tip) {
+        auto *action = new QShortcut(key, this);
+        action->setObjectName(button->objectName() + QStringLiteral("Key"));
+        connect(action, &QShortcut::activated, button, [button] {
+            if (button->isEnabled() && button->isVisibleTo(button->window()))
+                button->click();
+        });
         button->setToolTip(withShortcut(tip, key));
     };
     shortcut(m_command2[0], kKeyDataBack, texts::kTipCommand2Back);
@@ -651,8 +677,11 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
 {
-    // Positions restore as saved, even off the screen; twips round to the nearest pixel.
-    move(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
+    // Positions restore as saved, even off the screen; twips round to the nearest pixel. Placed on the
+    // way out, after the preview may have widened the window: a resize sends the window system the
+    // place the toolkit last knew, which for a window not yet framed is not this one.
+    const QPoint outer(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
+    const auto place = qScopeGuard([this, outer] { platform::moveOuter(this, outer); });
     for (int i = 0; i < 2; ++i) {
         if (info.HScroll1[i] < m_hScroll1[i]->minimum() || info.HScroll1[i] > m_hScroll1[i]->maximum())
             return;

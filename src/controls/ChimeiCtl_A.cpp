@@ -1,5 +1,6 @@
 #include "controls/ChimeiCtl_A.h"
 
+#include "controls/DeviceGrid.h"
 #include "core/dotmatrix/ChimeiLayout.h"
 #include "core/dotmatrix/FontRule.h"
 #include "core/dotmatrix/VerticalForm.h"
@@ -133,6 +134,7 @@ void ChimeiCtl_A::drawCell(std::int32_t x, std::int32_t y, const QString &strTex
             reinterpret_cast<QRgb *>(m_strip.scanLine(int(py)))[px] = fore;
         }
     }
+    ++m_stripRevision;
     update();
 }
 
@@ -235,6 +237,7 @@ void ChimeiCtl_A::showBandAt(int top)
         return;
     m_bandTop = top;
     m_strip.fill(rgbOf(m_p.BackColor));
+    ++m_stripRevision;
     // Every cell that reaches into the band, the one above it included.
     const qsizetype cells = (m_bandBytes.size() + 1) / 2;
     const qsizetype first = std::max<qsizetype>(1, top / kCellPixels);
@@ -267,7 +270,40 @@ void ChimeiCtl_A::paintEvent(QPaintEvent *)
     const QRect inside = windowInside();
     p.fillRect(inside, QColor(rgbOf(m_p.BackColor)));
     p.setClipRect(inside);
-    p.drawImage(inside.topLeft() + QPoint(0, m_shownTop + m_bandTop), m_strip);
+    const qreal dpr = devicePixelRatioF();
+    const QPointF stripAt = inside.topLeft() + QPointF(0, m_shownTop + m_bandTop);
+    if (dpr == std::floor(dpr)) {
+        p.drawImage(stripAt, m_strip); // every dot the same whole number of device pixels
+        return;
+    }
+    p.drawImage(onDevicePixel(p, stripAt), deviceStrip(dpr));
+}
+
+const QImage &ChimeiCtl_A::deviceStrip(qreal dpr)
+{
+    // At a fractional ratio each dot is a square of round(ratio) device pixels at the device pixel
+    // nearest to its place: scaled as a picture, every second dot of 150 % would be 1 pixel, the rest 2.
+    if (m_deviceStripFor == m_stripRevision && m_deviceStrip.devicePixelRatio() == dpr)
+        return m_deviceStrip;
+    const QRgb back = rgbOf(m_p.BackColor);
+    const int side = std::max(1, int(std::round(dpr)));
+    m_deviceStrip = QImage(int(std::ceil(m_strip.width() * dpr)) + side,
+                           int(std::ceil(m_strip.height() * dpr)) + side, QImage::Format_RGB32);
+    m_deviceStrip.fill(back);
+    for (int y = 0; y < m_strip.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(m_strip.constScanLine(y));
+        const int top = int(std::round(y * dpr));
+        for (int x = 0; x < m_strip.width(); ++x) {
+            if (row[x] == back)
+                continue;
+            const int left = int(std::round(x * dpr));
+            for (int dy = 0; dy < side; ++dy)
+                std::fill_n(reinterpret_cast<QRgb *>(m_deviceStrip.scanLine(top + dy)) + left, side, row[x]);
+        }
+    }
+    m_deviceStrip.setDevicePixelRatio(dpr);
+    m_deviceStripFor = m_stripRevision;
+    return m_deviceStrip;
 }
 
 void ChimeiCtl_A::showEvent(QShowEvent *event)
@@ -287,6 +323,7 @@ void ChimeiCtl_A::hideEvent(QHideEvent *event)
 void ChimeiCtl_A::clearStrip()
 {
     m_strip.fill(rgbOf(m_p.BackColor));
+    ++m_stripRevision;
     // Erased dots stay erased, also in the parts of a banded name not drawn yet.
     m_bandBytes.clear();
 }

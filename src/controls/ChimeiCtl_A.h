@@ -99,6 +99,7 @@ private:
     // Banded names: draws the band starting at `top` (a cell's top) when the window leaves the band.
     void showBandAt(int top);
     void followScroll();
+    const QImage &deviceStrip(qreal dpr);
     void moveStrip(double top);
     void startPause();
     void endPause();
@@ -114,6 +115,9 @@ private:
     QByteArray m_bandBytes;
     core::dotmatrix::ChimeiProperties m_bandStyle;
     int m_bandTop = 0;
+    int m_stripRevision = 0;   // counts changes of the strip's dots
+    QImage m_deviceStrip;      // the strip in device pixels at a fractional pixel ratio
+    int m_deviceStripFor = -1; // the revision it shows
     double m_position = 0; // p of the scroll, in pixels
     int m_shownTop = 0;    // the strip's top as painted
     Scroll m_scroll = Scroll::Idle;

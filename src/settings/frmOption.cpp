@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -77,6 +79,15 @@ void fillNumbers(QComboBox *combo, int count)
     for (int i = 1; i <= count; ++i)
         combo->addItem(QString::number(i));
     combo->setCurrentIndex(0);
+}
+
+// On the state change, not the click: an assistive tool's "Toggle" selects a page without clicking.
+void showPageOnSelection(QButtonGroup *group, QStackedWidget *pages)
+{
+    QObject::connect(group, &QButtonGroup::idToggled, pages, [pages](int id, bool on) {
+        if (on)
+            pages->setCurrentIndex(id);
+    });
 }
 
 int checkedIndex(const QButtonGroup *group)
@@ -179,7 +190,7 @@ void frmOption::buildWindow()
         m_pages->addWidget(page);
     }
     m_option1[0]->setChecked(true);
-    connect(m_pageGroup, &QButtonGroup::idClicked, m_pages, &QStackedWidget::setCurrentIndex);
+    showPageOnSelection(m_pageGroup, m_pages);
 
     auto page = [this](int i) { return static_cast<QGroupBox *>(m_pages->widget(i)); };
     buildFolderPage(page(0));
@@ -370,7 +381,7 @@ void frmOption::buildSoundPage(QGroupBox *page)
     m_frame2->addWidget(steps); // index 1: Frame2(1)
     m_option5[1]->setChecked(true);
     m_frame2->setCurrentIndex(1);
-    connect(frames, &QButtonGroup::idClicked, m_frame2, &QStackedWidget::setCurrentIndex);
+    showPageOnSelection(frames, m_frame2);
 
     // One frame of either kind: its play mode, "always" with its sound, "by value" with three sounds.
     struct Frame {
@@ -829,6 +840,21 @@ void frmOption::Command10_Click(int index)
     openDataFolder(m_text2[std::size_t(index)]->text(), m_openUrl);
 }
 
+namespace {
+
+// The reasons go to the standard error too, where an author starting K27 from a terminal reads them.
+void reportRefusal(const QString &path, const QString &reason)
+{
+    QByteArray text;
+    for (const QString &line : reason.split(u'\n', Qt::SkipEmptyParts))
+        text += QCoreApplication::applicationName().toLocal8Bit() + ": " + QFile::encodeName(path) + ": " +
+                line.toLocal8Bit() + '\n';
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 void frmOption::Command1_Click()
 {
     const QString file = m_library.Zt3FileDlg(this, 0, texts::kPlginFilter, QString(), texts::kPlginTitle);
@@ -844,6 +870,9 @@ void frmOption::Command1_Click()
     message.text = texts::kPlginLoadError;
     message.title = texts::kPlginLoadErrorTitle;
     message.icon = core::Message::Icon::Critical;
+    // The fixed text says only that the file was refused; its author needs to know why.
+    message.detail = m_plginPage ? m_plginPage->refusal(file) : QString();
+    reportRefusal(file, message.detail);
     m_messenger.show(message);
 }
 

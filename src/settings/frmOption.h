@@ -52,6 +52,8 @@ public:
     virtual std::int32_t SetPlgin(frmOption &dialog, const QString &strFileName) = 0;
     // Empties the control panel's company list; Command1 does it before loading a plug-in.
     virtual void clearCompanyList() = 0;
+    // Why SetPlgin refused the path, every problem one a line.
+    virtual QString refusal(const QString &strFileName) = 0;
 };
 
 // The options dialog: six pages of options, edited here and kept in core::Options. The widgets are

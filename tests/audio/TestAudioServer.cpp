@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <sys/types.h>
 
@@ -72,8 +74,46 @@ QString TestAudioServer::start()
     return {};
 }
 
+QString TestAudioServer::startSpeechDispatcher()
+{
+    if (m_speechdTried)
+        return m_speechdError;
+    m_speechdTried = true;
+    if (!m_started)
+        return m_speechdError = QStringLiteral("no audio server to speak on");
+    const QString dir = m_runtime.path();
+    const QString socket = dir + QStringLiteral("/speechd.sock");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/config"));
+    m_speechd.setProcessEnvironment(env);
+    m_speechd.setStandardOutputFile(dir + QStringLiteral("/speechd.log"));
+    m_speechd.setStandardErrorFile(dir + QStringLiteral("/speechd.log"), QIODevice::Append);
+    // In the foreground, as a child of the test, never shutting down by itself.
+    m_speechd.start(QStringLiteral("speech-dispatcher"),
+                    {QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"),
+                     QStringLiteral("--communication-method"), QStringLiteral("unix_socket"),
+                     QStringLiteral("--socket-path"), socket, QStringLiteral("--pid-file"),
+                     dir + QStringLiteral("/speechd.pid"), QStringLiteral("--log-dir"), dir});
+    if (!m_speechd.waitForStarted(5000))
+        return m_speechdError = QStringLiteral("speech-dispatcher did not start: ") + m_speechd.errorString();
+    core::SystemClock clock;
+    for (int i = 0; i < 400 && !QFileInfo::exists(socket) && m_speechd.state() == QProcess::Running; ++i)
+        clock.wait(25);
+    if (!QFileInfo::exists(socket))
+        return m_speechdError = QStringLiteral("speech-dispatcher opened no socket (see its log)");
+    m_hadSpeechd = qEnvironmentVariableIsSet("SPEECHD_ADDRESS");
+    m_oldSpeechd = qgetenv("SPEECHD_ADDRESS");
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(socket));
+    return {};
+}
+
 void TestAudioServer::restoreEnvironment()
 {
+    if (m_hadSpeechd)
+        qputenv("SPEECHD_ADDRESS", m_oldSpeechd);
+    else
+        qunsetenv("SPEECHD_ADDRESS");
     if (m_hadRuntime)
         qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
     else
@@ -89,7 +129,14 @@ void TestAudioServer::stop()
     if (!m_started)
         return;
     m_started = false;
-    // speech-dispatcher was started on demand in our runtime folder; its pid file names it.
+    if (m_speechd.state() != QProcess::NotRunning) {
+        m_speechd.terminate();
+        if (!m_speechd.waitForFinished(3000)) {
+            m_speechd.kill();
+            m_speechd.waitForFinished(3000);
+        }
+    }
+    // A speech-dispatcher started on demand in our runtime folder is named by its pid file.
     QFile pidFile(m_runtime.path() + QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
     if (pidFile.open(QIODevice::ReadOnly)) {
         bool ok = false;
@@ -103,4 +150,46 @@ void TestAudioServer::stop()
         m_pulse.waitForFinished(3000);
     }
     restoreEnvironment();
+}
+
+namespace {
+
+class AudioServerEnvironment : public ::testing::Environment {
+public:
+    static QString start()
+    {
+        if (!s_server) {
+            s_server = new TestAudioServer;
+            s_error = s_server->start();
+        }
+        return s_error;
+    }
+    static QString startSpeech()
+    {
+        const QString server = start();
+        return server.isEmpty() ? s_server->startSpeechDispatcher() : server;
+    }
+    void TearDown() override
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+private:
+    static inline TestAudioServer *s_server = nullptr;
+    static inline QString s_error;
+};
+
+const auto *const kAudioServerEnvironment = ::testing::AddGlobalTestEnvironment(new AudioServerEnvironment);
+
+} // namespace
+
+QString sharedAudioServer()
+{
+    return AudioServerEnvironment::start();
+}
+
+QString sharedSpeechDispatcher()
+{
+    return AudioServerEnvironment::startSpeech();
 }

@@ -14,6 +14,9 @@ public:
 
     // Empty on success, otherwise why the server did not start.
     QString start();
+    // A speech-dispatcher of the test's own that plays on this server, for the Qt speech plug-in
+    // (SPEECHD_ADDRESS names it). Empty on success, otherwise why it did not start.
+    QString startSpeechDispatcher();
     void stop();
 
 private:
@@ -21,6 +24,16 @@ private:
 
     QTemporaryDir m_runtime;
     QProcess m_pulse;
-    QByteArray m_oldRuntime, m_oldPulseServer;
-    bool m_hadRuntime = false, m_hadPulseServer = false, m_started = false;
+    QProcess m_speechd;
+    QByteArray m_oldRuntime, m_oldPulseServer, m_oldSpeechd;
+    bool m_hadRuntime = false, m_hadPulseServer = false, m_hadSpeechd = false, m_started = false;
+    QString m_speechdError;
+    bool m_speechdTried = false;
 };
+
+// One server for the whole test program, started at the first call and stopped when the program's
+// tests are over (the speech library keeps the runtime folder it saw first). Empty on success,
+// otherwise why it did not start.
+QString sharedAudioServer();
+// The shared server's speech-dispatcher, started at the first call.
+QString sharedSpeechDispatcher();

@@ -37,7 +37,7 @@ bool makeMidi(const QString &path, double seconds)
         track += bytes;
     };
     varLen(0);
-    track += QByteArray("\xC0\x00", 2); // piano
+    track += QByteArray("\xC0\x13", 2); // church organ: it holds its loudness to the note's end
     varLen(0);
     track += QByteArray("\x90\x45\x60", 3); // note on A4
     varLen(ticks);

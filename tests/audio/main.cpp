@@ -9,7 +9,6 @@
 // dialog needs a widget application.
 int main(int argc, char **argv)
 {
-    audio::selectMediaBackend();
     QApplication app(argc, argv);
     // The media code is linked in here; test_media_module loads the module as K27 does.
     audio::QtMediaModule media;

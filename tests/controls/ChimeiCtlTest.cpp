@@ -397,6 +397,9 @@ TEST_F(ChimeiCtlTest, TimersPauseThenMoveTheShownBoard)
     EXPECT_TRUE(board.isScrolling());
 }
 
+// Read in device pixels, at whatever scale the suite runs (1, 1.25, 1.5, 1.75, 2): each dot of the
+// strip is a square of round(scale) device pixels at the device pixel nearest to its place in the
+// strip, whose corner stands on a device pixel, so all dots are alike however the scale falls.
 TEST_F(ChimeiCtlTest, PaintShowsTheStripThroughTheWindow)
 {
     ChimeiCtl_A board;
@@ -405,14 +408,31 @@ TEST_F(ChimeiCtlTest, PaintShowsTheStripThroughTheWindow)
     for (int pass = 0; pass < 10; ++pass)
         board.scrollPass();
     const QImage shown = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int dpr = qRound(shown.devicePixelRatio());
-    ASSERT_EQ(shown.size(), QSize(37, 196) * dpr);
+    const qreal dpr = shown.devicePixelRatio();
+    ASSERT_EQ(shown.size(), (QSizeF(37, 196) * dpr).toSize());
+    const int side = std::max(1, qRound(dpr));
+    const auto device = [dpr](int logical) { return int(std::round(logical * dpr)); };
     const QRect inside = board.windowInside();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ASSERT_EQ(shown.pixel(x * dpr, y * dpr),
-                      board.strip().pixel(x - inside.left(), y - inside.top() + 10))
-                << x << "," << y;
+    const QRect deviceInside(QPoint(device(inside.left()), device(inside.top())),
+                             QPoint(device(inside.right() + 1) - 1, device(inside.bottom() + 1) - 1));
+    QImage want(shown.size(), QImage::Format_RGB32);
+    want.fill(kBack);
+    int dots = 0;
+    for (int y = 0; y < board.strip().height(); ++y)
+        for (int x = 0; x < board.strip().width(); ++x)
+            if (const QRgb c = board.strip().pixel(x, y); c != kBack) {
+                // The strip's corner (10 pixels up) on a device pixel, the dot from there.
+                const QPoint at(device(inside.left()) + device(x), device(inside.top() - 10) + device(y));
+                for (int dy = 0; dy < side; ++dy)
+                    for (int dx = 0; dx < side; ++dx)
+                        if (deviceInside.contains(at + QPoint(dx, dy)))
+                            want.setPixel(at + QPoint(dx, dy), c);
+                ++dots;
+            }
+    ASSERT_GT(dots, 100);
+    for (int y = deviceInside.top(); y <= deviceInside.bottom(); ++y)
+        for (int x = deviceInside.left(); x <= deviceInside.right(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), want.pixel(x, y)) << "device " << x << "," << y << " at " << dpr;
     EXPECT_NE(shown.pixel(0, 0), kBack); // the border
 }
 

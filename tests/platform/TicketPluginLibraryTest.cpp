@@ -1,5 +1,6 @@
 #include "platform/QtCompanionLibrary.h"
 #include "platform/TicketPainter.h"
+#include "support/BarcodeReading.h"
 #include "support/QtApplication.h"
 
 #include <QComboBox>
@@ -10,9 +11,6 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
-
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
 
 #include <gtest/gtest.h>
 
@@ -28,27 +26,6 @@ QString samplePath(const QString &name)
 }
 const QString kPlain = samplePath(u"plain-ticket.4SP"_s);
 const QString kBarcode = samplePath(u"barcode-ticket.4SP"_s);
-
-struct Decoded {
-    ZXing::BarcodeFormat format;
-    std::string text;
-};
-
-// Every bar code zxing finds in the picture.
-std::vector<Decoded> decodeAll(const QImage &picture)
-{
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::ITF | ZXing::BarcodeFormat::Codabar);
-    hints.setTryHarder(true);
-    hints.setReturnCodabarStartEnd(true);
-    std::vector<Decoded> found;
-    for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints))
-        found.push_back({r.format(), r.text()});
-    return found;
-}
 
 class TicketPluginLibraryTest : public ::testing::Test {
 protected:
@@ -148,13 +125,13 @@ TEST_F(TicketPluginLibraryTest, ChoosingTheSamePluginTwiceGivesNoDuplicateCompan
 TEST_F(TicketPluginLibraryTest, BarcodesOfTheDrawnTicketDecodeToRouteStopTicketAndDate)
 {
     const QImage ticket = draw(kBarcode, u"市役所前"_s, 12, 5, 7, 1);
-    const auto found = decodeAll(ticket);
-    std::vector<std::string> itf, codabar;
-    for (const Decoded &d : found)
-        (d.format == ZXing::BarcodeFormat::ITF ? itf : codabar).push_back(d.text);
+    const auto found = support::decodeBarcodes(ticket);
+    QStringList itf, codabar;
+    for (const support::DecodedBarcode &d : found)
+        (d.format == u"ITF" ? itf : codabar).push_back(d.text);
     // Route 12 outbound (012 and flag 0) at stop 7; ticket 5 on January 5, inside Codabar's frame.
-    EXPECT_EQ(itf, std::vector<std::string>{"01200007"});
-    EXPECT_EQ(codabar, std::vector<std::string>{"A0050105A"});
+    EXPECT_EQ(itf, QStringList{u"01200007"_s});
+    EXPECT_EQ(codabar, QStringList{u"A0050105A"_s});
 }
 
 TEST_F(TicketPluginLibraryTest, NoBarcodeForARouteOrStopThePluginDoesNotKnow)
@@ -162,9 +139,10 @@ TEST_F(TicketPluginLibraryTest, NoBarcodeForARouteOrStopThePluginDoesNotKnow)
     // Route 0 (empty route text) and a stop past StopRangeTo: the ITF code is left out; the Codabar
     // code (ticket and date) still prints.
     for (auto [route, stop] : {std::pair{0, 7}, std::pair{12, 301}}) {
-        const auto found = decodeAll(draw(kBarcode, u"市役所前"_s, route, 5, std::int16_t(stop), 0));
+        const auto found =
+            support::decodeBarcodes(draw(kBarcode, u"市役所前"_s, route, 5, std::int16_t(stop), 0));
         ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].format, ZXing::BarcodeFormat::Codabar);
+        EXPECT_EQ(found[0].format, u"Codabar"_s);
     }
 }
 

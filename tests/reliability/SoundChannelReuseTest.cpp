@@ -1,98 +1,60 @@
-// The soak run froze K27 after some thousands of data steps: every step sound loaded its file
-// afresh, and Qt 6.4's GStreamer player can dead-lock inside setSource. A channel now plays the
-// same unchanged file again as it stands, and loads a file only when it is new or has changed.
-#include "audio/media/MediaSoundBackend.h"
+// After some minutes of use the channels used to fall silent: replaying one media player was heard
+// about one play in three. The channels now decode a file once and play it from memory; this plays
+// one short sound a hundred times on one channel, listens to the sink, and counts what was heard.
+#include "MonitorRecorder.h"
+#include "TestAudioServer.h"
+#include "TestSounds.h"
 #include "audio/SoundChannels.h"
+#include "audio/media/EngineSoundBackend.h"
 #include "core/time/SystemClock.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
-// A mono 16-bit PCM WAV file of a 440 Hz tone lasting `ms`.
-bool writeTone(const QString &path, int ms)
+TEST(SoundChannelReuse, EveryReplayIsHeardAndTheFileIsDecodedOnce)
 {
-    constexpr int kRate = 8000;
-    const int samples = kRate * ms / 1000;
-    QByteArray pcm(samples * 2, Qt::Uninitialized);
-    for (int i = 0; i < samples; ++i)
-        qToLittleEndian(std::int16_t(8000 * std::sin(2 * M_PI * 440 * i / kRate)), pcm.data() + 2 * i);
-    QByteArray out;
-    const auto u32 = [&out](std::uint32_t v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
-    const auto u16 = [&out](std::uint16_t v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
-    out += "RIFF";
-    u32(std::uint32_t(36 + pcm.size()));
-    out += "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(kRate), u32(kRate * 2), u16(2), u16(16);
-    out += "data";
-    u32(std::uint32_t(pcm.size()));
-    out += pcm;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(out) == out.size();
+    const QString server = sharedAudioServer();
+    if (!server.isEmpty())
+        GTEST_SKIP() << "no PulseAudio test server: " << server.toStdString();
+    QTemporaryDir dir;
+    const QString step = dir.filePath(QStringLiteral("step.wav"));
+    ASSERT_TRUE(testsounds::makeTone(step, 0.06));
+    MonitorRecorder monitor;
+    const QString recording = monitor.start();
+    ASSERT_TRUE(recording.isEmpty()) << recording.toStdString();
+
+    auto engine = std::make_shared<audio::SoundEngine>();
+    audio::EngineSoundBackend backend(engine);
+    core::SystemClock clock;
+    audio::SoundChannels channels(backend, QStringLiteral("K27"), clock);
+    constexpr int kPlays = 100;
+    for (int i = 0; i < kPlays; ++i) {
+        // Waited and unwaited in turn, as the step and the tape sounds are.
+        channels.PlaySnd(step, QStringLiteral("S2"), i % 2 == 0, 0);
+        clock.wait(i % 2 == 0 ? 60 : 120);
+    }
+    clock.wait(200);
+    monitor.stop();
+    EXPECT_EQ(monitor.sounds().size(), std::size_t(kPlays));
+    EXPECT_EQ(engine->cache.decodes(), 1);
+    EXPECT_EQ(engine->engine.stalledPlays(), 0);
+
+    // A file rewritten since is decoded afresh: the new, longer sound is what plays.
+    ASSERT_TRUE(testsounds::makeTone(step, 0.5));
+    QFile(step).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    MonitorRecorder again;
+    ASSERT_TRUE(again.start().isEmpty());
+    channels.PlaySnd(step, QStringLiteral("S2"), true, 0);
+    again.stop();
+    EXPECT_EQ(engine->cache.decodes(), 2);
+    const auto sounds = again.sounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(sounds[0].lengthMs, 500, 60);
 }
 
-class SoundChannelReuse : public ::testing::Test {
-protected:
-    // How long a waited play of `path` on S2 takes, and how many loads it started.
-    std::pair<qint64, int> waitedPlay(const QString &path)
-    {
-        int loads = 0;
-        QMediaPlayer *before = m_backend.player(QStringLiteral("K27S2"));
-        QMetaObject::Connection watch;
-        if (before)
-            watch = QObject::connect(before, &QMediaPlayer::mediaStatusChanged, [&loads](QMediaPlayer::MediaStatus s) {
-                loads += s == QMediaPlayer::LoadingMedia;
-            });
-        QElapsedTimer timer;
-        timer.start();
-        m_channels.PlaySnd(path, QStringLiteral("S2"), true, 0);
-        const qint64 ms = timer.elapsed();
-        QObject::disconnect(watch);
-        return {ms, before ? loads : 1};
-    }
-
-    QTemporaryDir m_dir;
-    core::SystemClock m_clock;
-    audio::MediaSoundBackend m_backend;
-    audio::SoundChannels m_channels{m_backend, QStringLiteral("K27"), m_clock};
-};
-
-}  // namespace
-
-TEST_F(SoundChannelReuse, SameFileIsPlayedAgainWithoutReloadingAndAChangedOneIsReloaded)
-{
-    const QString step = m_dir.filePath(QStringLiteral("step.wav"));
-    const QString other = m_dir.filePath(QStringLiteral("other.wav"));
-    ASSERT_TRUE(writeTone(step, 300));
-    ASSERT_TRUE(writeTone(other, 300));
-
-    const auto first = waitedPlay(step);
-    EXPECT_GE(first.first, 250);
-    for (int i = 0; i < 3; ++i) {
-        const auto again = waitedPlay(step);
-        EXPECT_EQ(again.second, 0) << "play " << i;
-        EXPECT_GE(again.first, 250) << "play " << i;  // still played from the start to its end
-        EXPECT_LT(again.first, 3000) << "play " << i;
-    }
-    // Unwaited plays restart the same loaded file.
-    for (int i = 0; i < 20; ++i)
-        m_channels.PlaySnd(step, QStringLiteral("S2"), false, 0);
-    ASSERT_NE(m_backend.player(QStringLiteral("K27S2")), nullptr);
-    EXPECT_EQ(m_backend.player(QStringLiteral("K27S2"))->playbackState(), QMediaPlayer::PlayingState);
-
-    // Another file on the channel is loaded; so is the first file once it has been rewritten.
-    EXPECT_EQ(waitedPlay(other).second, 1);
-    EXPECT_EQ(waitedPlay(other).second, 0);
-    ASSERT_TRUE(writeTone(other, 1200));
-    const auto changed = waitedPlay(other);
-    EXPECT_EQ(changed.second, 1);
-    EXPECT_GE(changed.first, 1100);  // the new, longer sound
-}
+} // namespace

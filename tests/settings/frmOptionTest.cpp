@@ -8,6 +8,7 @@
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace settings_test;
 
@@ -158,18 +161,33 @@ TEST_F(OptionDialog, InitialValuesShowTheDefaults)
 
 TEST_F(OptionDialog, PageButtonsBringTheirPageToTheFront)
 {
-    auto *pages = child<QStackedWidget>(QStringLiteral("Pages"));
-    click(QStringLiteral("Option1(4)"));
-    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
-    click(QStringLiteral("Option1(3)")); // disabled: the stop-name page cannot be opened
-    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
-    click(QStringLiteral("Option5(0)"));
-    EXPECT_EQ(child<QStackedWidget>(QStringLiteral("Frame2"))->currentWidget()->objectName(),
-              u"Frame2(0)"_qs);
-    EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("Option5(0)"))->isChecked());
-    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("Option5(1)"))->isChecked());
-    click(QStringLiteral("Option1(0)"));
-    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(0)"_qs);
+    // By a click, and by the "Toggle" an assistive tool offers, which ticks without clicking.
+    const std::function<void(const QString &)> ways[] = {
+        [this](const QString &name) { click(name); },
+        [this](const QString &name) {
+            QAccessibleInterface *button =
+                QAccessible::queryAccessibleInterface(child<QAbstractButton>(name));
+            ASSERT_TRUE(button && button->actionInterface());
+            button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        },
+    };
+    for (const auto &press : ways) {
+        auto *pages = child<QStackedWidget>(QStringLiteral("Pages"));
+        press(QStringLiteral("Option1(4)"));
+        EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
+        press(QStringLiteral("Option1(3)")); // disabled: the stop-name page cannot be opened
+        EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
+        press(QStringLiteral("Option5(0)"));
+        EXPECT_EQ(child<QStackedWidget>(QStringLiteral("Frame2"))->currentWidget()->objectName(),
+                  u"Frame2(0)"_qs);
+        EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("Option5(0)"))->isChecked());
+        EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("Option5(1)"))->isChecked());
+        press(QStringLiteral("Option5(1)"));
+        EXPECT_EQ(child<QStackedWidget>(QStringLiteral("Frame2"))->currentWidget()->objectName(),
+                  u"Frame2(1)"_qs);
+        press(QStringLiteral("Option1(0)"));
+        EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(0)"_qs);
+    }
 }
 
 TEST_F(OptionDialog, EnablingRulesFollowTheDecidingControls)

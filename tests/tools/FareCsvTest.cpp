@@ -33,6 +33,7 @@ TEST(FareCsv, ReadsTheFormsUsersWrite)
                                       "# name,ticket,fares\r\n"
                                       "朝凪駅前,1,170\r\n"
                                       "\r\n"
+                                      "   \r\n" // only blanks: no stop named "   "
                                       "\"北新田, 南口\",2, 180 ,,-1\r\n"
                                       "\"say \"\"hi\"\"\" ,3\n"
                                       ",0,1,2\n"

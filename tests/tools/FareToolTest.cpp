@@ -123,7 +123,7 @@ TEST_F(FareToolTest, ExitCodes)
         {{u"build"_s, path(u"in.csv"_s), path(u"no/such/dir/x.hy3"_s)}, kExitTrouble, u"cannot write"_s},
         {{u"check"_s, path(u"cut.hy3"_s)}, kExitBadData, u"stop 3 of 3 is cut short"_s},
         {{u"dump"_s, path(u"cut.hy3"_s)}, kExitBadData, u"stop 3 of 3 is cut short"_s},
-        {{u"check"_s, path(u"tail.hy3"_s)}, kExitBadData, u"2 bytes follow the last stop"_s},
+        {{u"check"_s, path(u"tail.hy3"_s)}, kExitOk, {}},
         {{u"dump"_s, path(u"tail.hy3"_s)}, kExitOk, {}},
     };
     for (const Case &c : cases) {

@@ -69,7 +69,9 @@ private:
                 continue;
             }
             skipLineEnd();
-            return !(row.fields.size() == 1 && !row.fields[0].quoted && row.fields[0].text.isEmpty());
+            // A line of only blanks is as empty as a blank line, not a stop named "   ".
+            return !(row.fields.size() == 1 && !row.fields[0].quoted &&
+                     row.fields[0].text.trimmed().isEmpty());
         }
     }
 

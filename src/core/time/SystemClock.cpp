@@ -1,5 +1,7 @@
 #include "core/time/SystemClock.h"
 
+#include "core/time/InputHold.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,6 +14,7 @@ QDateTime SystemClock::now() const
 
 void SystemClock::wait(int ms)
 {
+    const InputHold hold;
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

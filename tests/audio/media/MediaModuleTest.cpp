@@ -114,13 +114,17 @@ TEST(MediaModule, WithoutTheModuleSoundsAndSpeechFailAtOnce)
 {
     audio::setMediaModule(nullptr);
 
+    // A long sound, so that a wait for it could not pass for failing at once, even on a busy machine.
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("long.wav"));
+    ASSERT_TRUE(testsounds::makeTone(tone, 30));
     audio::MediaSoundChannels sound(QStringLiteral("K27"));
     QElapsedTimer timer;
     timer.start();
-    sound.PlaySnd(kChime, QStringLiteral("S2"), true, 0);
-    sound.PlaySnd(kChime, QStringLiteral("S1"), false, 0);
+    sound.PlaySnd(tone, QStringLiteral("S2"), true, 0);
+    sound.PlaySnd(tone, QStringLiteral("S1"), false, 0);
     sound.CloseAllSnd();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 20000);
 
     EXPECT_TRUE(audio::QtSpeechSynth::platformEngine().isEmpty());
     EXPECT_EQ(audio::createSpeechSynth(audio::SpeechSynth::kSystem), nullptr);
@@ -146,7 +150,6 @@ TEST(MediaModule, WithoutTheModuleSoundsAndSpeechFailAtOnce)
 
 int main(int argc, char **argv)
 {
-    audio::selectMediaBackend();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

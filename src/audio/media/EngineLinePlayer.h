@@ -1,0 +1,33 @@
+#pragma once
+
+#include "audio/MediaModule.h"
+#include "audio/media/EngineSoundBackend.h"
+
+#include <QMetaObject>
+
+#include <memory>
+
+// Open JTalk's spoken lines on the PCM engine, on a voice of their own beside the four channels.
+namespace audio {
+
+class EngineLinePlayer : public LinePlayer {
+public:
+    explicit EngineLinePlayer(std::shared_ptr<SoundEngine> engine);
+    ~EngineLinePlayer() override;
+
+    void setEventHandler(std::function<void(Event)> handler) override;
+    void play(const QString &file) override;
+    void stop() override;
+    void setVolume(float volume) override;
+
+private:
+    void tell(Event event);
+
+    std::shared_ptr<SoundEngine> m_engine;
+    int m_voice = -1;
+    std::uint64_t m_play = 0;
+    std::function<void(Event)> m_handler;
+    QMetaObject::Connection m_ended;
+};
+
+} // namespace audio

@@ -1,0 +1,210 @@
+// The sound channels on the real engine, played to a PulseAudio null sink and checked by listening to
+// its monitor: what was heard, how long, and how often.
+#include "audio/media/EngineSoundBackend.h"
+#include "MonitorRecorder.h"
+#include "TestAudioServer.h"
+#include "TestSounds.h"
+#include "audio/SoundChannels.h"
+#include "core/time/SystemClock.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using audio::PcmEngine;
+
+class EngineSoundBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString server = sharedAudioServer();
+        if (!server.isEmpty())
+            GTEST_SKIP() << "no PulseAudio test server: " << server.toStdString();
+        const QString recording = m_monitor.start();
+        ASSERT_TRUE(recording.isEmpty()) << recording.toStdString();
+        m_backend = std::make_unique<audio::EngineSoundBackend>(std::make_shared<audio::SoundEngine>());
+        m_channels = std::make_unique<audio::SoundChannels>(*m_backend, QStringLiteral("K27"), m_clock);
+    }
+
+    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString tone(const char *name, double seconds)
+    {
+        const QString file = path(name);
+        const bool made =
+            file.endsWith(u"mid") ? testsounds::makeMidi(file, seconds) : testsounds::makeTone(file, seconds);
+        EXPECT_TRUE(made) << name;
+        return file;
+    }
+    PcmEngine &engine() { return m_backend->engine().engine; }
+    std::vector<MonitorRecorder::Sound> heard()
+    {
+        m_monitor.stop();
+        return m_monitor.sounds();
+    }
+
+    QTemporaryDir m_dir;
+    core::SystemClock m_clock;
+    MonitorRecorder m_monitor;
+    std::unique_ptr<audio::EngineSoundBackend> m_backend;
+    std::unique_ptr<audio::SoundChannels> m_channels;
+};
+
+// Each type played waited, twice: the call lasts the sound, the device (not a guard) ended it, and
+// the sink heard each play whole.
+TEST_F(EngineSoundBackendTest, WaitedPlayOfEachTypeIsHeardToItsEnd)
+{
+    struct Row {
+        const char *name;
+        double seconds;
+    };
+    const Row rows[] = {{"tone.wav", 0.5}, {"tone.mp3", 0.5}, {"tune.mid", 0.5}};
+    std::vector<QString> files;
+    for (const Row &row : rows)
+        files.push_back(tone(row.name, row.seconds));
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        for (int time = 1; time <= 2; ++time) {
+            QElapsedTimer timer;
+            timer.start();
+            m_channels->PlaySnd(file, QStringLiteral("S2"), true, 0);
+            EXPECT_GE(timer.elapsed(), 450);
+            EXPECT_FALSE(m_backend->playing(QStringLiteral("K27S2")));
+            m_clock.wait(150); // a gap the recording can tell
+        }
+    }
+    EXPECT_TRUE(engine().hasDevice());
+    EXPECT_EQ(engine().stalledPlays(), 0);
+    const auto sounds = heard();
+    ASSERT_EQ(sounds.size(), 6u) << "plays heard";
+    for (const auto &s : sounds)
+        EXPECT_NEAR(s.lengthMs, 500, 80); // the MIDI note's release rings a little longer
+}
+
+// Unwaited sounds return at once and play side by side; a missing file leaves the channel
+// playing, a file of another type closes it; the same file again restarts it.
+TEST_F(EngineSoundBackendTest, ChannelsPlaySideBySideAndRestart)
+{
+    const QString longTone = tone("long.wav", 1.0), other = tone("other.mp3", 1.0);
+    const QString text = path("note.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+
+    m_channels->PlaySnd(longTone, QStringLiteral("S1"), false, 0);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    m_channels->PlaySnd(other, QStringLiteral("S2"), false, 0);
+    EXPECT_TRUE(m_backend->playing(QStringLiteral("K27S1")));
+    EXPECT_TRUE(m_backend->playing(QStringLiteral("K27S2")));
+    m_channels->PlaySnd(path("missing.wav"), QStringLiteral("S1"), false, 0);
+    EXPECT_TRUE(m_backend->playing(QStringLiteral("K27S1")));
+    m_clock.wait(300);
+    const std::uint64_t before = m_backend->lastPlay(QStringLiteral("K27S1"));
+    m_channels->PlaySnd(longTone, QStringLiteral("S1"), false, 0);
+    const double restartedAt = double(sinceFirst.elapsed());
+    EXPECT_NE(m_backend->lastPlay(QStringLiteral("K27S1")), before);
+    EXPECT_FALSE(engine().isPlaying(before));
+    EXPECT_TRUE(m_backend->playing(QStringLiteral("K27S1")));
+
+    // Heard as one sound: S1 from its start, S2 beside it, S1 again from its start to its end.
+    m_clock.wait(1400);
+    const auto sounds = heard();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(sounds[0].lengthMs, restartedAt + 1000, 120);
+
+    // A text file closes the channel; the other plays on.
+    m_channels->PlaySnd(other, QStringLiteral("S2"), false, 0);
+    m_channels->PlaySnd(longTone, QStringLiteral("S1"), false, 0);
+    m_channels->PlaySnd(text, QStringLiteral("S1"), false, 0);
+    EXPECT_FALSE(m_backend->playing(QStringLiteral("K27S1")));
+    EXPECT_TRUE(m_backend->playing(QStringLiteral("K27S2")));
+    m_channels->CloseAllSnd();
+    EXPECT_FALSE(m_backend->playing(QStringLiteral("K27S2")));
+}
+
+// A file that is not a sound cannot be opened: silent, at once, said why; the channel's next
+// sound plays.
+TEST_F(EngineSoundBackendTest, BrokenFilesAreSilentAndTheNextSoundPlays)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } rows[] = {{"broken.wav", "RIFF this is not a wave file"},
+                {"broken.mp3", QByteArray(4000, '\x5a')},
+                {"broken.mid", "MThd but nothing more"},
+                {"empty.wav", {}}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile file(path(row.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.bytes);
+        file.close();
+        m_channels->PlaySnd(file.fileName(), QStringLiteral("S2"), true, 0);
+        EXPECT_FALSE(m_backend->lastError().isEmpty());
+        EXPECT_EQ(m_backend->lastPlay(QStringLiteral("K27S2")), 0u);
+    }
+    m_channels->PlaySnd(tone("tone.wav", 0.3), QStringLiteral("S2"), true, 0);
+    EXPECT_TRUE(m_backend->lastError().isEmpty());
+    const auto sounds = heard();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(sounds[0].lengthMs, 300, 60);
+}
+
+// A play started on the waited channel while the wait runs (a timer, an event handled inside the
+// wait) cuts the waited sound: the wait ends, and the new sound is heard whole. A play on another
+// channel leaves the wait alone.
+TEST_F(EngineSoundBackendTest, NestedPlayOnTheWaitedChannelEndsTheWait)
+{
+    const QString waited = tone("waited.wav", 2.0), nested = tone("nested.wav", 0.4);
+    const QString beside = tone("beside.mp3", 0.3);
+    std::uint64_t waitedPlay = 0;
+    std::vector<std::pair<std::uint64_t, PcmEngine::End>> ends;
+    QObject::connect(&engine(), &PcmEngine::ended,
+                     [&ends](int, std::uint64_t id, PcmEngine::End how) { ends.emplace_back(id, how); });
+    QTimer::singleShot(200, [&] {
+        waitedPlay = m_backend->lastPlay(QStringLiteral("K27S2"));
+        m_channels->PlaySnd(beside, QStringLiteral("S1"), false, 0);
+    });
+    QTimer::singleShot(600, [&] { m_channels->PlaySnd(nested, QStringLiteral("S2"), false, 0); });
+    QElapsedTimer timer;
+    timer.start();
+    m_channels->PlaySnd(waited, QStringLiteral("S2"), true, 0);
+    EXPECT_GE(timer.elapsed(), 550);
+    // The cut ended the wait, not the end of the sound; the play beside it had no say.
+    ASSERT_NE(waitedPlay, 0u);
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), std::pair{waitedPlay, PcmEngine::End::Cut}), 1);
+    EXPECT_TRUE(m_backend->playing(QStringLiteral("K27S2")));
+    m_clock.wait(700);
+    const auto sounds = heard();
+    // The waited sound, the one beside it and the nested one make one stretch: cut at 0.6 s, then 0.4 s.
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(sounds[0].lengthMs, 1000, 150);
+}
+
+TEST(EngineWithoutDevice, WaitedPlayStillLastsTheSound)
+{
+    // No server at this address: the engine plays in silence, for the sound's length.
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/k27/pulse/native");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(testsounds::makeTone(file, 0.4));
+    audio::EngineSoundBackend backend(std::make_shared<audio::SoundEngine>());
+    core::SystemClock clock;
+    audio::SoundChannels channels(backend, QStringLiteral("K27"), clock);
+    QElapsedTimer timer;
+    timer.start();
+    channels.PlaySnd(file, QStringLiteral("S2"), true, 0);
+    EXPECT_GE(timer.elapsed(), 390);
+    if (oldServer.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", oldServer);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// Records the test server's null sink as a listener would hear it (parec on its monitor), and finds
+// the sounds in the recording: stretches louder than a threshold, apart by more than a short gap.
+class MonitorRecorder {
+public:
+    static constexpr int kRate = 16000;
+
+    struct Sound {
+        double startMs;
+        double lengthMs;
+    };
+
+    ~MonitorRecorder() { stop(); }
+
+    // Empty on success, otherwise why it could not record. The server must be running.
+    QString start(const QString &sink = QStringLiteral("k27test"));
+    // Lets the last sound reach the file, then stops recording.
+    void stop();
+
+    // The sounds heard: samples above `threshold` (of 32767), stretches closer than `mergeMs` joined.
+    std::vector<Sound> sounds(int threshold = 600, double mergeMs = 40) const;
+    // Longest stretch of silence inside the span from the first to the last sound, in ms.
+    double longestGapMs(int threshold = 600) const;
+    QString file() const { return m_file; }
+
+private:
+    std::vector<short> samples() const;
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    QProcess m_parec;
+};

@@ -1,0 +1,239 @@
+// While K27 waits (the lamp test's three seconds, a waited step or pre-announcement sound) Qt holds
+// the mouse and the keys back, but an assistive tool's press still arrives: it must run after the
+// wait, never inside it. While a modal message box is open it must not act at all. The presses here
+// go through the buttons' accessible interfaces, as the AT-SPI bridge delivers them.
+#include "FakeControlPanelServices.h"
+
+#include "audio/AnnouncementTape.h"
+#include "audio/LocalWait.h"
+#include "audio/SoundChannels.h"
+#include "audio/SpeechEngine.h"
+#include "control_panel/AudioTape.h"
+#include "control_panel/frmCtl.h"
+#include "core/route/FareFile.h"
+#include "core/text/Cp932.h"
+#include "core/time/SystemClock.h"
+#include "support/QtApplication.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using control_panel::frmCtl;
+
+// Lists of texts in failure messages, readable.
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A device whose waited sounds take a while, logging when each begins and ends.
+class SlowDevice : public audio::SoundBackend {
+public:
+    explicit SlowDevice(QStringList &log) : m_log(log) {}
+    void close(const QString &) override {}
+    bool open(const QString &, audio::DeviceType, const QString &) override { return true; }
+    void playToEnd(const QString &alias) override
+    {
+        m_log << QStringLiteral("sound %1 begins").arg(alias);
+        audio::LocalWait wait;
+        wait.until([] { return false; }, 400);
+        m_log << QStringLiteral("sound %1 ends").arg(alias);
+    }
+    void stop(const QString &) override {}
+    void play(const QString &alias) override { m_log << QStringLiteral("sound %1").arg(alias); }
+
+private:
+    QStringList &m_log;
+};
+
+class Channels : public control_panel::SoundChannels {
+public:
+    explicit Channels(audio::SoundChannels &channels) : m_channels(channels) {}
+    void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override
+    {
+        m_channels.PlaySnd(path, channel, wait, pauseMs);
+    }
+    void CloseAllSnd() override { m_channels.CloseAllSnd(); }
+
+private:
+    audio::SoundChannels &m_channels;
+};
+
+class LoggingEngine : public audio::SpeechEngine {
+public:
+    explicit LoggingEngine(QStringList &log) : m_log(log) {}
+    bool speak(const QString &text) override
+    {
+        m_log << QStringLiteral("speak ") + text;
+        return true;
+    }
+    bool stop() override { return true; }
+    State state() const override { return State::Ready; }
+    void showAdjustDialog(QWidget *, const QString &) override {}
+
+private:
+    QStringList &m_log;
+};
+
+class ReentryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        support::qtApplication();
+        std::vector<core::StopRecord> route(3);
+        for (int s = 0; s < 3; ++s)
+            route[size_t(s)].Name = QStringLiteral("停留所%1").arg(s + 1);
+        write(QStringLiteral("12.hy3"), core::writeFareFile(route));
+        write(QStringLiteral("12tp.csv"),
+              core::text::encodeCp932(u"一番目,0,0\r\n二番目,0,0\r\n三番目,0,0\r\n"));
+        write(QStringLiteral("step.wav"), "x");
+        write(QStringLiteral("chime.wav"), "x");
+        options.Text2[0] = dir.path();
+        options.Text2[1] = dir.path();
+        options.txtSelectSound[7] = dir.filePath(QStringLiteral("step.wav"));
+        options.txtSelectSound[3] = dir.filePath(QStringLiteral("chime.wav"));
+        options.Option6 = 0; // the step waits for its sound
+        options.Option7 = 0; // the announcement waits for its sound
+
+        tape = std::make_unique<audio::AnnouncementTape>(
+            options, channels, fake, [this] { return std::make_unique<LoggingEngine>(log()); });
+        tapePort = std::make_unique<control_panel::AudioTape>(*tape);
+        ctl = std::make_unique<frmCtl>(control_panel::ControlPanelServices{.options = options,
+                                                                           .panel = fake,
+                                                                           .sound = channelsPort,
+                                                                           .tape = *tapePort,
+                                                                           .library = fake,
+                                                                           .tickets = fake,
+                                                                           .messenger = messenger,
+                                                                           .clock = clock,
+                                                                           .showOptionsDialog = {},
+                                                                           .SaveIni = {},
+                                                                           .baseName = QStringLiteral("K27"),
+                                                                           .version = QStringLiteral("4.0.0"),
+                                                                           .endProgram = [] {}});
+        tapePort->attach(*ctl);
+        ctl->Form_Load();
+    }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList &log() { return fake.ports.log; }
+    QAbstractButton *button(const char *name)
+    {
+        return ctl->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    }
+    // An assistive tool's "Press", as the AT-SPI bridge hands it to the button.
+    void assistivePress(const char *name)
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button(name));
+        ASSERT_NE(iface, nullptr);
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    void setRoute12()
+    {
+        for (int k : {10, 1, 2, 11, 1})
+            button(QStringLiteral("CommandButton1(%1)").arg(k).toLatin1().constData())->click();
+        button("Command1(1)")->click();
+    }
+    // The entries of the log that match `prefix`, in order.
+    QStringList entries(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &entry : fake.ports.log)
+            if (entry.startsWith(prefix))
+                found << entry;
+        return found;
+    }
+    // Lets held actions run; true once `count` entries start with `prefix` (guard against hangs only).
+    bool waitFor(const QString &prefix, int count)
+    {
+        audio::LocalWait wait;
+        QTimer poll;
+        wait.wakeOn(&poll, &QTimer::timeout);
+        poll.start(20);
+        return wait.until([&] { return entries(prefix).size() >= count; }, 30000);
+    }
+
+    QTemporaryDir dir;
+    core::Options options;
+    FakeControlPanelServices fake;
+    support::RecordingMessenger messenger;
+    core::SystemClock clock;
+    SlowDevice device{fake.ports.log};
+    audio::SoundChannels channels{device, QStringLiteral("K27"), clock};
+    Channels channelsPort{channels};
+    std::unique_ptr<audio::AnnouncementTape> tape;
+    std::unique_ptr<control_panel::AudioTape> tapePort;
+    std::unique_ptr<frmCtl> ctl;
+};
+
+TEST_F(ReentryTest, PressesDuringWaitsRunAfterThem)
+{
+    // The tape's "送り" pressed during the lamp test's three seconds speaks after the route setting.
+    QTimer::singleShot(500, [this] { assistivePress("cmdTapeNext"); });
+    setRoute12();
+    EXPECT_TRUE(entries(QStringLiteral("speak")).isEmpty()) << "spoke inside the route setting";
+    ASSERT_TRUE(waitFor(QStringLiteral("speak"), 1));
+    ASSERT_TRUE(waitFor(QStringLiteral("sound K27S3 ends"), 1));
+
+    // "データ送り" pressed during the waited step sound: the second step follows the first.
+    log().clear();
+    QTimer::singleShot(100, [this] { assistivePress("Command2(1)"); });
+    button("Command2(1)")->click();
+    ASSERT_TRUE(waitFor(QStringLiteral("sound K27S2 ends"), 2));
+    EXPECT_EQ(entries(QStringLiteral("sound")),
+              (QStringList{QStringLiteral("sound K27S2 begins"), QStringLiteral("sound K27S2 ends"),
+                           QStringLiteral("sound K27S2 begins"), QStringLiteral("sound K27S2 ends")}));
+    EXPECT_EQ(entries(QStringLiteral("SetChimei")),
+              (QStringList{QStringLiteral("SetChimei 停留所2"), QStringLiteral("SetChimei 停留所3")}));
+
+    // "送り" pressed during the waited pre-announcement sound: each line is spoken after its own sound.
+    log().clear();
+    QTimer::singleShot(100, [this] { assistivePress("cmdTapeNext"); });
+    button("cmdTapeNext")->click();
+    ASSERT_TRUE(waitFor(QStringLiteral("speak"), 2));
+    EXPECT_EQ(entries(QStringLiteral("s")),
+              (QStringList{QStringLiteral("sound K27S3 begins"), QStringLiteral("sound K27S3 ends"),
+                           QStringLiteral("speak 二番目"), QStringLiteral("sound K27S3 begins"),
+                           QStringLiteral("sound K27S3 ends"), QStringLiteral("speak 三番目")}));
+}
+
+TEST_F(ReentryTest, PressesOnABlockedWindowDoNothing)
+{
+    setRoute12();
+    log().clear();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("ミトラVer4"), QStringLiteral("テスト"));
+    QTimer::singleShot(50, [this] {
+        assistivePress("Command2(1)");
+        assistivePress("cmdTapeNext");
+        // A check box drawn as a button, toggled: undone, the display is not cleared.
+        QAccessibleInterface *check = QAccessible::queryAccessibleInterface(button("Check1"));
+        check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    });
+    QTimer::singleShot(600, &box, &QMessageBox::accept);
+    box.exec();
+    clock.wait(400);
+    EXPECT_EQ(fake.ports.log, QStringList{}) << "acted while the message box was open";
+    EXPECT_FALSE(button("Check1")->isChecked());
+
+    // Once it is closed, the same press acts.
+    assistivePress("Command2(1)");
+    ASSERT_TRUE(waitFor(QStringLiteral("SetChimei"), 1));
+    EXPECT_EQ(entries(QStringLiteral("SetChimei")), QStringList{QStringLiteral("SetChimei 停留所2")});
+}
+
+} // namespace
