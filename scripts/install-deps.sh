@@ -20,7 +20,7 @@ PACKAGES=(
   # fonts
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dotgothic16 fonts-mplus
   # headless testing
-  xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi xdotool imagemagick sox libsox-fmt-mp3
+  xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi xdotool imagemagick sox libsox-fmt-mp3 strace
   # a window manager around the windows under test, and xprop to see it has started
   openbox x11-utils
 )

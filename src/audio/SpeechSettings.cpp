@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -42,6 +43,9 @@ SpeechSettings inRange(SpeechSettings s)
 SpeechSettings SpeechSettings::load(const QString &path)
 {
     SpeechSettings s;
+    // Only a regular file is read: opening a pipe of that name would hold the start-up.
+    if (!QFileInfo(path).isFile())
+        return s;
     QSettings file(path, QSettings::IniFormat);
     file.beginGroup(kGroup);
     s.engine = file.value(QStringLiteral("engine")).toString();
@@ -70,6 +74,7 @@ bool SpeechSettings::save(const QString &path) const
     QFile written(scratch);
     if (!written.open(QIODevice::ReadOnly))
         return false;
+    core::files::removeLeftoverTemporaries(path);
     return core::files::replaceFile(path, written.readAll()).ok();
 }
 

@@ -49,6 +49,7 @@ void IniIo::keepRefusedFile()
         return;
     }
     // The copy replaces an older one only once it is whole, so a full disk never empties it.
+    core::files::removeLeftoverTemporaries(refusedCopyPath());
     core::files::replaceFile(refusedCopyPath(), m_loadedBytes);
 }
 

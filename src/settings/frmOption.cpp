@@ -24,6 +24,8 @@
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 
+#include <limits>
+
 namespace settings {
 
 namespace {
@@ -135,6 +137,10 @@ void frmOption::ensureWidgets()
         return;
     buildWindow();
     Form_Load();
+    // A line edit keeps 32767 characters unless told otherwise; a path the settings file held may be
+    // longer, and OK must give it back whole.
+    for (const PathField &field : pathFields())
+        field.edit->setMaxLength(std::numeric_limits<std::uint16_t>::max());
     m_option1[3]->setEnabled(m_stopNamePageEnabled);
     if (m_keptPlgin) {
         m_txtPlginComment->setPlainText(m_keptPlgin->notes);

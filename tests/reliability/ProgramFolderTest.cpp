@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <ftw.h>
 #include <functional>
@@ -177,7 +178,57 @@ TEST(ProgramFolder, LocatedFromTheApplicationPathOrTheLink)
     EXPECT_TRUE(held.folder.startsWith(QStringLiteral("/proc/self/fd/"))) << held.folder.toStdString();
 
     EXPECT_FALSE(core::files::locateProgram({}, {}).known());
-    EXPECT_FALSE(core::files::locateProgram({}, odd + "/K27 (deleted)").known());
+    const auto gone = core::files::locateProgram({}, odd + "/K27 (deleted)");
+    EXPECT_FALSE(gone.known());
+    EXPECT_EQ(gone.baseName, QStringLiteral("K27")); // the captions still have their model number
     EXPECT_FALSE(core::files::locateProgram({}, "/no/such/\xff/K27").known());
     removeTree(odd);
+}
+
+// What a power cut could undo, watched as the kernel sees it (strace): the new file is synced before
+// it takes the old one's name, and the folder is synced after the rename.
+TEST(ProgramFolder, TheSaveSyncsTheFileThenRenamesThenSyncsTheFolder)
+{
+    if (::system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_TRUE(copyProgram(folder + "/K27"));
+    const QByteArray log = folder + "/trace";
+    // The leak checker of a sanitizer build cannot run under a tracer; the rest of it can.
+    const QByteArray command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e "
+                               "trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o '" +
+                               log + "' '" + folder + "/K27' >/dev/null 2>&1";
+    if (::system(command.constData()) != 0) {
+        QFile trace(QString::fromLocal8Bit(log));
+        if (!trace.open(QIODevice::ReadOnly) || trace.size() == 0)
+            GTEST_SKIP() << "strace cannot trace here (no ptrace)";
+        FAIL() << "the probe failed";
+    }
+    QFile trace(QString::fromLocal8Bit(log));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    // The steps in order: the temporary file opened (its descriptor), synced, renamed over K27.in4,
+    // the folder opened, synced.
+    const QByteArray in4 = folder + "/K27.in4";
+    const QByteArray openTemporary = "openat(AT_FDCWD, \"" + in4 + ".";
+    const QByteArray renameTemporary = "rename(\"" + in4 + ".";
+    const QByteArray ontoIn4 = "\"" + in4 + "\")";
+    const QByteArray openFolder = "openat(AT_FDCWD, \"" + folder + "\"";
+    int step = 0;
+    QByteArray synced; // "fsync(N)" of the descriptor just opened
+    for (QByteArray line = trace.readLine(); !line.isEmpty(); line = trace.readLine()) {
+        const QByteArray call = line.mid(line.indexOf(' ') + 1).trimmed();
+        const QByteArray result = call.mid(call.lastIndexOf('=') + 1).trimmed();
+        if (step == 0 && call.startsWith(openTemporary) && call.contains("O_CREAT"))
+            synced = "fsync(" + result + ")", step = 1;
+        else if (step == 1 && call.startsWith(synced) && result == "0")
+            step = 2;
+        else if (step == 2 && call.startsWith(renameTemporary) && call.contains(ontoIn4) && result == "0")
+            step = 3;
+        else if (step == 3 && call.startsWith(openFolder) && call.contains("O_DIRECTORY"))
+            synced = "fsync(" + result + ")", step = 4;
+        else if (step == 4 && call.startsWith(synced) && result == "0")
+            step = 5;
+    }
+    EXPECT_EQ(step, 5) << trace.fileName().toStdString();
 }

@@ -185,6 +185,7 @@ TEST(RealDisk, SpecialFilesNamedLikeTheSettingsFileAreLeftAlone)
         EXPECT_EQ(entries(dir.path()), before);
         EXPECT_TRUE(entries(outside).isEmpty());
         EXPECT_FALSE(audio::SpeechSettings{}.save(path));
+        EXPECT_EQ(audio::SpeechSettings::load(path), audio::SpeechSettings{});
         EXPECT_TRUE(c.stillThere(path));
     }
 }

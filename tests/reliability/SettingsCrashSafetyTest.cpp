@@ -146,21 +146,27 @@ TEST(SettingsCrashSafety, KillingTheProcessWhileItSavesKeepsAWholeFile)
         mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(progress, MAP_FAILED);
 
-    // Files that look like a save's leftovers but are the user's: never removed. A lower-case name,
-    // a longer one, a link, a file with a second name, and another user's file.
-    QStringList decoys = {u"K27.in4.backup"_qs, u"K27.in4.Old123.txt"_qs, u"K27.in4.Shared"_qs,
-                          u"K27.in4.Other1"_qs};
+    // Files that look like a save's leftovers but are the user's: never removed. Words, a longer
+    // name, a link, a file with a second name, and another user's file.
+    QStringList decoys = {u"K27.in4.backup"_qs,     u"K27.in4.Backup"_qs, u"K27.in4.BACKUP"_qs,
+                          u"K27.in4.Old123.txt"_qs, u"K27.in4.sH4rEd"_qs, u"K27.in4.Other1"_qs};
     for (const QString &name : decoys) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(name.toUtf8());
     }
     const auto native = [&dir](const QString &name) { return QFile::encodeName(dir.filePath(name)); };
-    ASSERT_EQ(::link(native(u"K27.in4.Shared"_qs).constData(), native(u"shared-copy"_qs).constData()), 0);
+    ASSERT_EQ(::link(native(u"K27.in4.sH4rEd"_qs).constData(), native(u"shared-copy"_qs).constData()), 0);
     ASSERT_EQ(::symlink("K27.in4.backup", native(u"K27.in4.B4Link"_qs).constData()), 0);
     if (::geteuid() != 0 || ::chown(native(u"K27.in4.Other1"_qs).constData(), 12345, 12345) != 0)
         decoys.removeAll(u"K27.in4.Other1"_qs), QFile::remove(dir.filePath(u"K27.in4.Other1"_qs));
     const QStringList kept = QStringList(decoys) << u"K27.in4.B4Link"_qs << u"shared-copy"_qs;
+    // Leftovers of an older save (letters only) and of this one (with a digit): removed.
+    for (const QString &name : {u"K27.in4.qWtyUi"_qs, u"K27.in4.a1B2c3"_qs}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a settings file");
+    }
     int leftovers = 0;
 
     std::mt19937 random(27);

@@ -673,3 +673,16 @@ TEST_F(OptionDialog, PathsTheSettingsFileCannotHoldAreRefusedByName)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(options.Text2[1], dir.filePath(u"café"_qs));
 }
+
+// A path longer than a line edit keeps by default (40 000 characters), as a settings file may hold
+// it: shown and given back whole by OK.
+TEST_F(OptionDialog, AVeryLongPathFromTheFileComesBackWhole)
+{
+    options.txtSelectSound[9] = QString(40000, u'x') + u".wav"_qs;
+    const core::Options loaded = options;
+    dialog.show();
+    EXPECT_EQ(text(u"txtSelectSound(9)"_qs), loaded.txtSelectSound[9]);
+    click(u"Command4"_qs);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(options, loaded);
+}

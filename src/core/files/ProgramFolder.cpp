@@ -44,13 +44,22 @@ ProgramLocation locateProgram(const QString &applicationFilePath, const QByteArr
         where.baseName = info.completeBaseName();
         return where;
     }
-    // A program whose file was replaced while it runs is no longer where the link says.
-    if (!executableLink.startsWith('/') || executableLink.endsWith(" (deleted)"))
+    if (!executableLink.startsWith('/'))
         return where;
-    const qsizetype slash = executableLink.lastIndexOf('/');
-    const QByteArray folder = slash == 0 ? QByteArrayLiteral("/") : executableLink.left(slash);
-    const QByteArray name = executableLink.mid(slash + 1);
+    QByteArray link = executableLink;
+    // A program whose file or folder went away while it runs is no longer where the link says; its
+    // name still gives the captions.
+    const QByteArray deleted(" (deleted)");
+    const bool gone = link.endsWith(deleted);
+    if (gone)
+        link.chop(deleted.size());
+    const qsizetype slash = link.lastIndexOf('/');
+    const QByteArray folder = slash == 0 ? QByteArrayLiteral("/") : link.left(slash);
+    const QByteArray name = link.mid(slash + 1);
     if (!isTextExact(name))
+        return where;
+    where.baseName = baseNameOf(QFile::decodeName(name));
+    if (gone)
         return where;
     if (isTextExact(folder)) {
         where.folder = QFile::decodeName(folder);
@@ -62,10 +71,8 @@ ProgramLocation locateProgram(const QString &applicationFilePath, const QByteArr
         if (!QFileInfo(where.folder).isDir()) {
             ::close(fd);
             where.folder.clear();
-            return where;
         }
     }
-    where.baseName = baseNameOf(QFile::decodeName(name));
     return where;
 }
 

@@ -80,36 +80,56 @@ Target resolve(const QByteArray &path)
     return t;
 }
 
+// The six characters after the "." of a temporary name: letters and digits at random. Ours always
+// hold a digit; older saves used letters only. A tail that reads like a word a user would give a
+// copy ("backup", "BACKUP", "Backup") is never taken for one.
 bool isTemporaryTail(QByteArrayView tail)
 {
     if (tail.size() != kTemporaryTail)
         return false;
-    bool marked = false; // our names always hold a capital or a digit, so "backup" is never one
+    int lower = 0, upper = 0, digits = 0;
     for (const char c : tail) {
-        const bool lower = c >= 'a' && c <= 'z';
-        const bool mark = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!lower && !mark)
+        if (c >= 'a' && c <= 'z')
+            ++lower;
+        else if (c >= 'A' && c <= 'Z')
+            ++upper;
+        else if (c >= '0' && c <= '9')
+            ++digits;
+        else
             return false;
-        marked = marked || mark;
     }
-    return marked;
+    if (digits > 0)
+        return true;
+    const bool capitalised = upper == 1 && tail[0] >= 'A' && tail[0] <= 'Z';
+    return lower > 0 && upper > 0 && !capitalised;
 }
 
 QByteArray temporaryTail()
 {
-    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray tail(kTemporaryTail, '\0');
     auto *random = QRandomGenerator::global();
-    tail[0] = kChars[random->bounded(36)];
-    for (int i = 1; i < kTemporaryTail; ++i)
+    for (int i = 0; i < kTemporaryTail; ++i)
         tail[i] = kChars[random->bounded(int(sizeof kChars) - 1)];
+    tail[random->bounded(kTemporaryTail)] = char('0' + random->bounded(10));
     return tail;
 }
 
+// A new file gets the permissions open() would give it. The mask is read, not set and reset, since
+// other threads (sound, speech) may create files meanwhile.
 mode_t newFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = mode_t(value);
+                break;
+            }
     return 0666 & ~mask;
 }
 

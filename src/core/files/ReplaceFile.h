@@ -32,9 +32,10 @@ using WriteFunction = std::function<long(int fd, const char *data, unsigned long
 // A link to a regular file is written through: the file it names is replaced and the link stays.
 ReplaceResult replaceFile(const QString &path, QByteArrayView bytes, const WriteFunction &write = {});
 
-// Removes what an interrupted replaceFile() of this path left: only files named path + "." + the
-// six characters of its temporary names, only regular files of this user with no other link, and
-// only while no running save holds them. Returns how many were removed.
+// Removes what an interrupted replaceFile() of this path left: only files named path + "." + six
+// letters and digits as its temporary names are (never a word such as "backup" or "Backup"), only
+// regular files of this user with no other link, and only while no running save holds them.
+// Returns how many were removed.
 int removeLeftoverTemporaries(const QString &path);
 
 // Reads a regular file whole, refusing anything larger than `limit` bytes before reading it.
