@@ -22,20 +22,29 @@ bool frameKnown(const QWidget *window)
 
 void place(QWidget *window, QPoint outer)
 {
-    if (QWindow *handle = window->windowHandle()) {
-        // Frame-inclusive: the window manager puts the frame's corner there, and the request is sent
-        // even where the toolkit believes the window stands already. Only this one request: a window
-        // manager may merge requests and read them all by the gravity of the first.
-        handle->setFramePosition(outer);
-    } else {
+    QWindow *handle = window->windowHandle();
+    if (!handle) {
         // Before the native window exists a move is taken as the frame's position.
         window->move(outer);
+    } else if (const QMargins frame = handle->frameMargins(); window->isVisible() && !frame.isNull()) {
+        // Framed: the inner window's corner, worked out from the frame. Asked as the frame's corner,
+        // a window manager may take a corner that is where the inner window already stands for a
+        // program's mistake and leave the window where it is.
+        handle->setPosition(outer + QPoint(frame.left(), frame.top()));
+    } else {
+        // Not framed yet: frame-inclusive, so that the window manager puts the frame's corner there
+        // when it frames the window. Sent even where the toolkit believes the window stands already,
+        // and only this one request: a window manager may merge requests and read them all by the
+        // gravity of the first.
+        handle->setFramePosition(outer);
     }
 }
 
-// Asks for the place again on the first move after the window manager has framed the window: a
-// resize in between may have let it take the corner for the inner window's, and a bottom-right
-// place needs the frame's size.
+// Asks for the place again once the window manager has framed the window (on the first move, show
+// or paint after that; the first paint comes in any case): a resize in between may have let the window
+// manager take the corner for the inner window's, which frames the window where it stands and moves
+// nothing, and a bottom-right place needs the frame's size. Once only, so that a later move by the
+// user stands.
 class PlaceWhenFramed : public QObject {
 public:
     PlaceWhenFramed(QWidget *window, Target target) : QObject(window), m_target(std::move(target))
@@ -55,11 +64,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const QEvent::Type type = event->type();
         auto *window = static_cast<QWidget *>(watched);
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Show) && frameKnown(window)) {
-            place(window, m_target(window));
-            deleteLater();
+        if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && frameKnown(window)) {
             window->removeEventFilter(this);
+            deleteLater();
+            if (const QPoint target = m_target(window); window->frameGeometry().topLeft() != target)
+                place(window, target);
         }
         return false;
     }
