@@ -17,8 +17,13 @@ public:
 
     void setEventHandler(std::function<void(Event)> handler) override;
     void play(const QString &file) override;
+    void append(const QString &file, int pauseMs) override;
     void stop() override;
     void setVolume(float volume) override;
+
+    // A spoken line's samples from its first sound (less a margin); with `trimEnd` also up to its
+    // last sound, and with `pauseMs` of silence before it. Null when the file is not a WAV file.
+    static PcmPtr readLine(const QString &file, bool trimEnd, int pauseMs);
 
 private:
     void tell(Event event);
