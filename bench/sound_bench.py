@@ -166,6 +166,18 @@ def matches(heard, shape, tolerance_ms=60):
                for (a, b), (start, length) in zip(heard, shape))
 
 
+def med(values):
+    return round(statistics.median(values), 1) if values else None
+
+
+def mx(values):
+    return round(max(values), 1) if values else None
+
+
+def rnd(value):
+    return None if value is None else round(value, 1)
+
+
 def rss_kb(pid):
     try:
         for line in Path(f"/proc/{pid}/status").read_text().splitlines():
@@ -353,8 +365,221 @@ class Bench:
 
     # --- latency ---
 
+    def quit_k27(self):
+        self.p.terminate()
+        try:
+            self.p.wait(10)
+        except subprocess.TimeoutExpired:
+            self.p.kill()
+            self.p.wait()
+
+    def onset_after(self, t0, within=4.0):
+        """ms from t0 to the first audible sample at the sink after it, or None."""
+        rec = self.recorder
+        while time.monotonic() < t0 + within:
+            time.sleep(0.05)
+        s = rec.samples()
+        at = first_sound(s, rec.index_at(t0), )
+        if at is None or rec.time_of(at) > t0 + within:
+            return None
+        return (rec.time_of(at) - t0) * 1000
+
+    def quiet_for(self, seconds):
+        """Waits until the sink has been silent for `seconds`."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            s = self.recorder.samples()
+            tail = s[-int(seconds * RATE):]
+            if len(tail) >= int(seconds * RATE) and max((abs(x) for x in tail), default=0) < THRESHOLD:
+                return
+        raise RuntimeError("the sink never fell silent")
+
+    def paplay(self, wav):
+        t0 = time.monotonic()
+        p = subprocess.Popen(["paplay", f"--device={SINK}", str(wav)], env=self.run.procs.env)
+        return t0, p
+
+    def measure(self, what, press, floor_wav, runs, after=None):
+        """K27's press and paplay of the same samples in turn; the first press apart (decoding)."""
+        k27, floor, first = [], [], None
+        for i in range(runs + 1):
+            self.quiet_for(0.4)
+            t0 = time.monotonic()
+            press()
+            ms = self.onset_after(t0)
+            if after:
+                after()
+            if i == 0:
+                first = ms
+            elif ms is not None:
+                k27.append(ms)
+            self.quiet_for(0.4)
+            if floor_wav:
+                t0, p = self.paplay(floor_wav)
+                ms = self.onset_after(t0)
+                p.wait()
+                if ms is not None:
+                    floor.append(ms)
+        row = {"case": what, "k27_ms_median": med(k27), "k27_ms_max": mx(k27), "first_press_ms": rnd(first),
+               "floor_ms_median": med(floor), "heard": f"{len(k27)}/{runs}"}
+        print(row, flush=True)
+        return row
+
+    def set_rate(self, rate):
+        """Through the adjustment dialog "音声の調節", as an operator would: the lines made ahead
+        are then of no use, and the next line is one nobody foresaw."""
+        app = self.app
+        app.click("cmdTapeSet")
+        self.e2e.wait_until("the adjustment dialog", lambda: (any(d.name == "音声の調節" for d in app.dialogs()),
+                                                              app.describe_dialogs()), 10)
+        app.refresh()
+        app["sldRate"].queryValue().currentValue = rate
+        app.click("cmdOK")
+        self.e2e.wait_until("the adjustment dialog to close",
+                            lambda: (not any(d.name == "音声の調節" for d in app.dialogs()), None), 10)
+
     def latency(self):
-        raise NotImplementedError
+        a = self.args
+        work = self.out / "floors"
+        work.mkdir(exist_ok=True)
+        render = Path(a.build_dir) / "bench/sound/k27_bench_render_sound"
+        rows = []
+        lines = [row.split(",")[0] for row in
+                 (Path(a.source_dir) / "data/demo/12tp-utf8.csv").read_text(encoding="utf-8").splitlines()]
+        self.tape([t for t in lines if len(t) <= 16] * 3)
+        step_i = [0]
+
+        def step():
+            # Forward and back in turn, so the route's end is never reached.
+            self.app.click("Command2(1)" if step_i[0] % 2 == 0 else "Command2(0)")
+            step_i[0] += 1
+
+        for n, (name, kind) in enumerate((("chime.wav", "WAV"), ("step.mp3", "MP3"), ("melody.mid", "MIDI"))):
+            floor = work / (name + ".wav")
+            subprocess.run([str(render), str(self.demo / name), str(floor)], check=True)
+            self.settings("--step", name, "--tape", "chime.wav")
+            self.start_k27(n + 1)
+            self.set_route()
+            rows.append(self.measure(f"step sound, {kind}", step, floor, a.runs))
+            if kind == "WAV":
+                rows.append(self.measure("pre-announcement sound (WAV)",
+                                         lambda: self.app.click("cmdTapeNext"), floor, a.runs,
+                                         after=lambda: (time.sleep(2.5), self.app.click("cmdTapeStop"))))
+            self.quit_k27()
+
+        # Speech, with no sound before it: a line of about 5 s and one of about 20 s, in turn.
+        short = "次は、本町一丁目です。お降りの方は、お近くのボタンでお知らせください。"
+        long_ = ("このバスは、朝凪市立総合病院、あさなぎ台ニュータウン経由、東山団地行きです。"
+                 "ご乗車の方は、整理券をお取りください。次は、本町一丁目です。"
+                 "お降りの方は、お近くのボタンでお知らせください。走行中は危険ですので、"
+                 "席をお立ちにならないようお願いいたします。")
+        self.tape([short, long_] * (2 * a.runs + 4))
+        self.settings()
+        self.start_k27(9)
+        self.set_route()
+        env = dict(self.run.procs.env)
+        floors = {}
+        for label, text in (("5 s", short), ("20 s", long_)):
+            txt = work / f"line-{label[:-2]}.txt"
+            txt.write_text(text + "\n", encoding="utf-8")
+            wav = work / f"line-{label[:-2]}.wav"
+            subprocess.run(["open_jtalk", "-x", "/var/lib/mecab/dic/open-jtalk/naist-jdic", "-m",
+                            "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice",
+                            "-ow", str(wav), str(txt)], check=True, env=env)
+            # What K27 plays of it: from its first sound (less 30 ms), as the floor plays it.
+            trimmed = work / f"line-{label[:-2]}-trimmed.wav"
+            subprocess.run(["sox", str(wav), str(trimmed), "silence", "1", "0.001", "1%", "pad", "0.03", "0"],
+                           check=True)
+            floors[label] = trimmed
+        pos = [0]
+
+        def speak():
+            self.app.click("cmdTapeNext")
+            pos[0] += 1
+
+        def stop_soon():
+            time.sleep(0.6)
+            self.app.click("cmdTapeStop")
+
+        for mode in ("next line", "unforeseen"):
+            for label in ("5 s", "20 s"):
+                k27, fl = [], []
+                for i in range(a.runs):
+                    # The tape alternates short and long: line pos+1 is the one wanted.
+                    want_long = label == "20 s"
+                    if (pos[0] % 2 == 1) != want_long:
+                        speak()
+                        stop_soon()
+                    self.quiet_for(0.4)
+                    if mode == "unforeseen":
+                        self.set_rate(1 if i % 2 == 0 else 0)
+                    else:
+                        time.sleep(3)  # made ahead meanwhile, in the background
+                    self.quiet_for(0.4)
+                    t0 = time.monotonic()
+                    speak()
+                    ms = self.onset_after(t0)
+                    stop_soon()
+                    if ms is not None:
+                        k27.append(ms)
+                    self.quiet_for(0.4)
+                    t0, p = self.paplay(floors[label])
+                    ms = self.onset_after(t0)
+                    p.terminate()
+                    p.wait()
+                    if ms is not None:
+                        fl.append(ms)
+                row = {"case": f"speech, {label} line, {mode}", "k27_ms_median": med(k27), "k27_ms_max": mx(k27),
+                       "floor_ms_median": med(fl), "heard": f"{len(k27)}/{a.runs}"}
+                print(row, flush=True)
+                rows.append(row)
+        self.quit_k27()
+        self.recorder.stop()
+        return rows
+
+
+def table_latency(rows):
+    out = ["| Case | K27, median | K27, max | first press | paplay floor, median | K27 − floor | heard |",
+           "|---|---|---|---|---|---|---|"]
+    for r in rows:
+        k, f = r.get("k27_ms_median"), r.get("floor_ms_median")
+        diff = f"{k - f:+.1f} ms" if k is not None and f is not None else "–"
+        first = r.get("first_press_ms")
+        out.append(f"| {r['case']} | {k} ms | {r.get('k27_ms_max')} ms | "
+                   f"{'–' if first is None else f'{first} ms'} | {f} ms | {diff} | {r['heard']} |")
+    return "\n".join(out)
+
+
+def table_soak(r):
+    return "\n".join([
+        "| Figure | Value |", "|---|---|",
+        f"| Cycles (one data step and one announcement each) | {r['cycles']} in {r['minutes']} min |",
+        f"| Step sounds (step.mp3) heard as themselves | {r['step_sounds_heard']} of {r['cycles']} |",
+        f"| Pre-announcement chimes (chime.wav, waited) heard as themselves | {r['chimes_heard']} of {r['cycles']} |",
+        f"| Speech beginning within 150 ms of the chime's end | {r['speech_right_after_chime']} of {r['cycles']} |",
+        f"| Chime's end → speech, median / max | {r['chime_end_to_speech_ms_median']} / "
+        f"{r['chime_end_to_speech_ms_max']} ms |",
+        f"| Click → step sound at the sink, median / max | {r['step_latency_ms_median']} / {r['step_latency_ms_max']} ms |",
+        f"| K27 resident memory, first sixth / last sixth of the run (median), max | "
+        f"{r['rss_kb_first_sixth_median']} / {r['rss_kb_last_sixth_median']} kB, {r['rss_kb_max']} kB |",
+    ])
+
+
+def write_doc(path, mode, result, note):
+    """Replaces this mode's part of the sound section of docs/performance.md, keeping the rest."""
+    doc = Path(path)
+    text = doc.read_text(encoding="utf-8") if doc.exists() else "# Performance\n"
+    begin, end = f"<!-- sound-{mode} -->", f"<!-- /sound-{mode} -->"
+    body = table_latency(result) if mode == "latency" else table_soak(result)
+    block = f"{begin}\n{note}\n\n{body}\n{end}"
+    if begin in text and end in text:
+        text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
+    else:
+        if "## Sound" not in text:
+            text = text.rstrip("\n") + "\n\n## Sound\n\nWritten by `bench/sound_bench.py` (not part of the test suite).\n"
+        text = text.rstrip("\n") + "\n\n" + block + "\n"
+    doc.write_text(text, encoding="utf-8")
 
 
 def main():
@@ -368,6 +593,7 @@ def main():
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--cycle", type=float, default=7)
     ap.add_argument("--runs", type=int, default=10)
+    ap.add_argument("--doc", help="docs/performance.md: its sound section gets this run's table")
     a = ap.parse_args()
     bench = Bench(a)
     try:
@@ -377,6 +603,11 @@ def main():
         bench.stop()
     (Path(a.out) / f"{a.mode}.json").write_text(json.dumps(result, ensure_ascii=False, indent=1))
     print(json.dumps(result, ensure_ascii=False, indent=1))
+    if a.doc:
+        when = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
+        note = (f"`bench/sound_bench.py {a.mode}` on {when}, {os.cpu_count()} cores shared with other work, "
+                f"{a.config} build.")
+        write_doc(a.doc, a.mode, result, note)
     ok = a.mode != "soak" or (result["step_sounds_heard"] == result["cycles"] and
                               result["chimes_heard"] == result["cycles"] and
                               result["speech_right_after_chime"] == result["cycles"])

@@ -332,15 +332,15 @@ bool OpenJTalkSynth::speak(const QString &text)
     setState(SpeechEngine::State::Speaking);
     const QString key = keyOf(text);
     for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
-        if (it->key != key || !it->job || (it->job->done && !it->job->ok))
+        if (it->key != key || !it->job || !it->job->done || !it->job->ok)
             continue;
         m_prepared.splice(m_prepared.begin(), m_prepared, it);
         m_waitedLine = it->job;
-        if (it->job->done)
-            jobFinished(it->job); // ready: played at once
+        jobFinished(it->job); // ready: played at once
         return true;
     }
-    // Not foreseen: made and played piece by piece, the first as soon as it is made.
+    // Not made yet (a line still being made ahead would take longer than its first piece): made and
+    // played piece by piece, the first as soon as it is made.
     m_pieces = splitForSpeech(text);
     m_pieceJobs.assign(m_pieces.size(), nullptr);
     feedPieces();
