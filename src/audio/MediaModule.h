@@ -28,6 +28,9 @@ public:
     virtual void setEventHandler(std::function<void(Event)> handler) = 0;
     // Plays a whole line, cutting what played.
     virtual void play(const QString &file) = 0;
+    // A line likely to be played: read and decoded ahead, in the background, until forgotten.
+    virtual void preload(const QString &file) = 0;
+    virtual void forget(const QString &file) = 0;
     // Plays a piece of a line right after what plays now, `pauseMs` of silence between them (the
     // silence the synthesiser put at the piece's ends is cut), or at once when nothing plays.
     virtual void append(const QString &file, int pauseMs) = 0;

@@ -230,6 +230,8 @@ std::shared_ptr<OpenJTalkSynth::Job> OpenJTalkSynth::startJob(const QString &tex
 
 void OpenJTalkSynth::dropJob(Job &job)
 {
+    if (m_player)
+        m_player->forget(job.wav);
     if (QProcess *process = job.process) {
         job.process = nullptr;
         process->disconnect(this);
@@ -264,6 +266,11 @@ void OpenJTalkSynth::jobFinished(const std::shared_ptr<Job> &job)
         }
     } else if (std::find(m_pieceJobs.begin(), m_pieceJobs.end(), job) != m_pieceJobs.end()) {
         feedPieces();
+    } else if (job->ok && std::any_of(m_prepared.begin(), m_prepared.end(),
+                                      [&job](const Prepared &p) { return p.job == job; })) {
+        // Made ahead: decoded ahead too, so that speaking it only starts it.
+        if (LinePlayer *lines = player())
+            lines->preload(job->wav);
     }
     startPrepared();
 }

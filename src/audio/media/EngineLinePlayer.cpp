@@ -93,11 +93,40 @@ PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs
     return line;
 }
 
+void EngineLinePlayer::preload(const QString &file)
+{
+    if (m_preloaded.count(file))
+        return;
+    m_preloaded[file] = nullptr;
+    const std::weak_ptr<bool> alive = m_alive;
+    runInBackground(
+        &m_engine->engine,
+        [file] {
+            PcmCache::Loaded loaded;
+            loaded.path = file;
+            loaded.decoded.sound = readLine(file, false, 0);
+            return loaded;
+        },
+        [this, alive](PcmCache::Loaded loaded) {
+            if (alive.expired())
+                return;
+            const auto it = m_preloaded.find(loaded.path);
+            if (it != m_preloaded.end())
+                it->second = loaded.decoded.sound;
+        });
+}
+
+void EngineLinePlayer::forget(const QString &file)
+{
+    m_preloaded.erase(file);
+}
+
 void EngineLinePlayer::play(const QString &file)
 {
     stop();
-    // A spoken line is made once and played once: it is decoded, not kept.
-    const PcmPtr line = readLine(file, false, 0);
+    const auto preloaded = m_preloaded.find(file);
+    const PcmPtr line =
+        preloaded != m_preloaded.end() && preloaded->second ? preloaded->second : readLine(file, false, 0);
     if (!line || m_voice < 0) {
         tell(Event::Failed);
         return;

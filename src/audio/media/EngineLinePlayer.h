@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 
+#include <map>
 #include <memory>
 
 // Open JTalk's spoken lines on the PCM engine, on a voice of their own beside the four channels.
@@ -17,6 +18,8 @@ public:
 
     void setEventHandler(std::function<void(Event)> handler) override;
     void play(const QString &file) override;
+    void preload(const QString &file) override;
+    void forget(const QString &file) override;
     void append(const QString &file, int pauseMs) override;
     void stop() override;
     void setVolume(float volume) override;
@@ -33,6 +36,9 @@ private:
     std::uint64_t m_play = 0;
     std::function<void(Event)> m_handler;
     QMetaObject::Connection m_ended;
+    // Lines decoded ahead (null while being decoded), as preload() named them.
+    std::map<QString, PcmPtr> m_preloaded;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace audio
