@@ -455,7 +455,8 @@ class Bench:
             self.app.click("Command2(1)" if step_i[0] % 2 == 0 else "Command2(0)")
             step_i[0] += 1
 
-        for n, (name, kind) in enumerate((("chime.wav", "WAV"), ("step.mp3", "MP3"), ("melody.mid", "MIDI"))):
+        sounds = (("chime.wav", "WAV"), ("step.mp3", "MP3"), ("melody.mid", "MIDI"))
+        for n, (name, kind) in enumerate(sounds if "sounds" in a.cases else ()):
             floor = work / (name + ".wav")
             subprocess.run([str(render), str(self.demo / name), str(floor)], check=True)
             self.settings("--step", name, "--tape", "chime.wav")
@@ -474,6 +475,9 @@ class Bench:
                  "ご乗車の方は、整理券をお取りください。次は、本町一丁目です。"
                  "お降りの方は、お近くのボタンでお知らせください。走行中は危険ですので、"
                  "席をお立ちにならないようお願いいたします。")
+        if "speech" not in a.cases:
+            self.recorder.stop()
+            return rows
         self.tape([short, long_] * (2 * a.runs + 4))
         self.settings()
         self.start_k27(9)
@@ -487,10 +491,9 @@ class Bench:
             subprocess.run(["open_jtalk", "-x", "/var/lib/mecab/dic/open-jtalk/naist-jdic", "-m",
                             "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice",
                             "-ow", str(wav), str(txt)], check=True, env=env)
-            # What K27 plays of it: from its first sound (less 30 ms), as the floor plays it.
-            trimmed = work / f"line-{label[:-2]}-trimmed.wav"
-            subprocess.run(["sox", str(wav), str(trimmed), "silence", "1", "0.001", "1%", "pad", "0.03", "0"],
-                           check=True)
+            # What K27 plays of it (from its first sound, less a margin), for paplay to play.
+            trimmed = work / f"line-{label[:-2]}-as-played.wav"
+            subprocess.run([str(render), "--line", str(wav), str(trimmed)], check=True)
             floors[label] = trimmed
         pos = [0]
 
@@ -523,6 +526,8 @@ class Bench:
                     stop_soon()
                     if ms is not None:
                         k27.append(ms)
+                    else:
+                        print(f"  {mode}, {label}: run {i} not heard within 4 s of the click", flush=True)
                     self.quiet_for(0.4)
                     t0, p = self.paplay(floors[label])
                     ms = self.onset_after(t0)
@@ -593,6 +598,7 @@ def main():
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--cycle", type=float, default=7)
     ap.add_argument("--runs", type=int, default=10)
+    ap.add_argument("--cases", default="sounds,speech", help="latency: sounds, speech or both")
     ap.add_argument("--doc", help="docs/performance.md: its sound section gets this run's table")
     a = ap.parse_args()
     bench = Bench(a)

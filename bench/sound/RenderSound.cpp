@@ -2,7 +2,9 @@
 // benchmark's floor (paplay) plays exactly the same samples.
 //
 //   k27_bench_render_sound IN (WAV|MP3|MID by its ending) OUT.wav
+//   k27_bench_render_sound --line LINE.wav OUT.wav    (a spoken line, from its first sound, as played)
 #include "audio/SoundChannels.h"
+#include "audio/media/EngineLinePlayer.h"
 #include "audio/media/PcmDecoder.h"
 
 #include <QCoreApplication>
@@ -14,9 +16,10 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool line = args.removeAll(QStringLiteral("--line")) > 0;
     if (args.size() != 3) {
-        std::fputs("usage: k27_bench_render_sound IN OUT.wav\n", stderr);
+        std::fputs("usage: k27_bench_render_sound [--line] IN OUT.wav\n", stderr);
         return 2;
     }
     QFile in(args[1]);
@@ -25,7 +28,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "k27_bench_render_sound: cannot read %s as a sound\n", qPrintable(args[1]));
         return 1;
     }
-    const audio::Decoded decoded = audio::decodeSound(in.readAll(), *type);
+    audio::Decoded decoded;
+    if (line) {
+        decoded.sound = audio::EngineLinePlayer::readLine(args[1], false, 0);
+        decoded.error = QStringLiteral("not a spoken line");
+    } else {
+        decoded = audio::decodeSound(in.readAll(), *type);
+    }
     if (!decoded.sound) {
         std::fprintf(stderr, "k27_bench_render_sound: %s\n", qPrintable(decoded.error));
         return 1;
