@@ -305,6 +305,10 @@ class Bench:
         time.sleep(a.cycle)
         rss.append((time.monotonic() - began, rss_kb(self.p.pid)))
         self.recorder.stop()
+        # Kept with the recording, so that any miss can be found in it afterwards.
+        (self.out / "events.json").write_text(json.dumps(
+            [{"cycle": i, "step_click_s": round(self.recorder.index_at(a) / RATE, 3),
+              "tape_click_s": round(self.recorder.index_at(b) / RATE, 3)} for i, a, b in events]))
         return self.count(events, rss, chime, step)
 
     def count(self, events, rss, chime, step):
