@@ -243,7 +243,7 @@ class Bench:
         self.app.click("Command1(1)")
         self.e2e.wait_until("the route to be set",
                             lambda: (self.app.enabled("Command2(1)") and self.app.enabled("cmdTapeNext") and
-                                     any(self.app.fields()), None), 20)
+                                     any(f and f != "8888" for f in self.app.fields()), None), 20)
 
     def stop(self):
         try:
