@@ -1,6 +1,6 @@
 #include "controls/ChimeiCtl_A.h"
-#include "controls/DotMatrixRasterizer.h"
 #include "controls/DotMatrixFonts.h"
+#include "controls/DotMatrixRasterizer.h"
 #include "core/dotmatrix/FontRule.h"
 
 #include <QFont>
@@ -100,6 +100,25 @@ void BM_DotMatrixSetChimei16Cached(benchmark::State &state)
         board.SetChimei(kName16);
 }
 BENCHMARK(BM_DotMatrixSetChimei16Cached)->Unit(benchmark::kMicrosecond);
+
+// The same for a name of 16 000 and of 32 767 characters (65 534 bytes): it must cost what a short
+// one does, since only the band around the window is drawn.
+void BM_DotMatrixSetChimeiVeryLong(benchmark::State &state)
+{
+    QString name;
+    while (name.size() < state.range(0))
+        name += kName16;
+    name.truncate(state.range(0));
+    controls::ChimeiCtl_A board;
+    board.SetChimei(name);
+    for (auto _ : state)
+        board.SetChimei(name);
+}
+BENCHMARK(BM_DotMatrixSetChimeiVeryLong)
+    ->Arg(16000)
+    ->Arg(32767)
+    ->ArgName("chars")
+    ->Unit(benchmark::kMicrosecond);
 
 // One scroll pass of a long name.
 void BM_DotMatrixScrollPass(benchmark::State &state)

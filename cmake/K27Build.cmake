@@ -18,19 +18,33 @@ function(k27_library name)
   target_link_libraries(${name} PUBLIC k27_build_flags ${ARG_LIBS})
 endfunction()
 
-# k27_test(name SOURCES ... LIBS ...): a GoogleTest program registered with ctest,
-# run headless with a fixed locale.
+# k27_test(name SOURCES ... LIBS ... [LABELS ...] [SCALES scale... SCALE_TESTS filter]): a GoogleTest
+# program whose tests ctest lists one by one (named <program>.<suite>.<test>), run headless with a
+# fixed locale. SCALES runs the tests matched by SCALE_TESTS again at each of these screen scales
+# (named ...@<scale>, label "scale"). The programs named in K27_SLOW_TESTS get the label "slow",
+# the others "unit".
+include(GoogleTest)
 function(k27_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCALE_TESTS" "SOURCES;LIBS;LABELS;SCALES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE k27_build_flags GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   # Tests find the project's data (sample plug-ins, panel pictures) from where they were built.
   target_compile_definitions(${name} PRIVATE K27_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8"
-    TIMEOUT 300)
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  # The environment comes with the command, so that listing the tests (some programs make their
+  # application object before the tests are listed) runs headless as well.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8")
+  set(labels ${ARG_LABELS})
+  if(name IN_LIST K27_SLOW_TESTS)
+    list(APPEND labels slow)
+  elseif(NOT labels)
+    set(labels unit)
   endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 300 LABELS "${labels}")
+  foreach(scale IN LISTS ARG_SCALES)
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_SUFFIX "@${scale}" TEST_FILTER "${ARG_SCALE_TESTS}"
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      PROPERTIES TIMEOUT 300 LABELS "scale" ENVIRONMENT "QT_SCALE_FACTOR=${scale}")
+  endforeach()
 endfunction()

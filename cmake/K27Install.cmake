@@ -21,6 +21,9 @@ endif()
 if(TARGET k27-fare)
   install(TARGETS k27-fare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET k27-ticket)
+  install(TARGETS k27-ticket RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # The demo route as K27 reads it (built in the build tree), with the table it was made from.
 set(k27_demo_build ${CMAKE_BINARY_DIR}/data/demo)
@@ -34,6 +37,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/plugins/ DESTINATION ${K27_INSTALL_
   FILES_MATCHING PATTERN "*.4SP")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/ticket-plugins.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/my-ticket.4SP DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/k27.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -29,13 +29,49 @@ find src/core -name '*.cpp' | sort | xargs -P "$(nproc)" -I{} bash -c '
   fi'
 CORE_OBJECTS=$(find src/core -name '*.cpp' | sort | sed -e 's/\.cpp$/.o/' -e 's|/|_|g' -e "s|^|$OBJ/|")
 
+# A deep target (one with a fuzz/<name>.sources list) goes on to use what it read in the windows:
+# it links those sources too, their Q_OBJECT headers run through moc, and Qt's widgets.
+GUI_FLAGS="$FLAGS $(pkg-config --cflags Qt6Widgets)"
+GUI_LIBS="$(pkg-config --libs Qt6Widgets Qt6Gui Qt6Core icu-uc fontconfig) -lZXing"
+MOC=${MOC:-/usr/lib/qt6/libexec/moc}
+extra_objects() {
+  local list=$1 src obj
+  while read -r src; do
+    [[ -z "$src" || "$src" == \#* ]] && continue
+    obj=$OBJ/$(echo "${src%.*}" | tr / _)
+    if [[ "$src" == *.h ]]; then
+      if [ ! -f "$obj.moc.o" ] || [ "$src" -nt "$obj.moc.o" ]; then
+        "$MOC" -f"${src#src/}" "$src" -o "$obj.moc.cpp"
+        # shellcheck disable=SC2086
+        $CXX $GUI_FLAGS -c "$obj.moc.cpp" -o "$obj.moc.o"
+      fi
+      echo "$obj.moc.o"
+    else
+      if [ ! -f "$obj.o" ] || [ "$src" -nt "$obj.o" ] || [ -n "$(find src -name "*.h" -newer "$obj.o" -print -quit)" ]; then
+        # shellcheck disable=SC2086
+        $CXX $GUI_FLAGS -c "$src" -o "$obj.o"
+      fi
+      echo "$obj.o"
+    fi
+  done <"$list"
+}
+
 targets=()
 for target in fuzz/*_fuzzer.cpp; do
   name=$(basename "$target" .cpp)
   [[ -n "$FILTER" && "$name" != *"$FILTER"* ]] && continue
   echo "== building $name"
-  # shellcheck disable=SC2086
-  $CXX $FLAGS $LINK "$target" $CORE_OBJECTS $QT_LIBS -o "$OUT/$name"
+  # A target may name sources outside the core on a line "// fuzz-sources: a.cpp b.cpp".
+  extra=$(sed -n 's|^// fuzz-sources: ||p' "$target")
+  sources=fuzz/${name%_fuzzer}.sources
+  if [ -f "$sources" ]; then
+    extra="$extra $(extra_objects "$sources")"
+    # shellcheck disable=SC2086
+    $CXX $GUI_FLAGS -Itools $LINK "$target" $extra $CORE_OBJECTS $GUI_LIBS -o "$OUT/$name"
+  else
+    # shellcheck disable=SC2086
+    $CXX $FLAGS -Itools $LINK "$target" $extra $CORE_OBJECTS $QT_LIBS -o "$OUT/$name"
+  fi
   targets+=("$name")
 done
 [ "$SECONDS_EACH" -gt 0 ] || exit 0
@@ -54,6 +90,9 @@ for name in "${targets[@]}"; do
   args=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$OUT/$name-" "$corpus")
   [ -f "$dict" ] && args=(-dict="$dict" "${args[@]}")
+  # Extra libFuzzer flags of a target, one a line (for example a -max_len that lets a fare file
+  # reach past the table's 301 rows).
+  [ -f "fuzz/${name%_fuzzer}.flags" ] && mapfile -t -O "${#args[@]}" args < <(grep -v '^#' "fuzz/${name%_fuzzer}.flags")
   [ -d "$seeds" ] && args+=("$seeds")
   echo "== running $name for ${SECONDS_EACH}s (log $OUT/$name.log)"
   "$OUT/$name" "${args[@]}" >"$OUT/$name.log" 2>&1 &

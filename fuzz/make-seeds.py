@@ -19,6 +19,10 @@ def fare_files():
     yield 'empty-route.hy3', struct.pack('<h', 0)
     yield 'cut-short.hy3', (struct.pack('<h', 2) + one + one)[:400]
     yield 'negative-count.hy3', struct.pack('<h', -1) + one
+    # Past the table's 301 rows, the 400th record cut short: only the route setting's bounded
+    # reader keeps 301 and still checks the rest.
+    many = struct.pack('<h', 400) + b''.join(record(b'S%d' % r, r, r) for r in range(400))
+    yield 'more-than-the-table.hy3', many[:-10]
 
 
 def route_files():
@@ -114,6 +118,22 @@ def plugin_files():
         b'"ticket":{"items":[{"type":"text","x":0,"y":0,"width":16,"height":16,"text":"{ticket:2}","size":8}]}}')
 
 
+def ticket_files():
+    # A 16-bit plug-in length, the plug-in, then a fare file whose second stop has a very long name.
+    fare = (struct.pack('<h', 3) + record('駅前'.encode('cp932'), 1, 170) +
+            record(('長い停留所名' * 400).encode('cp932'), 2, 230) + record(b'ABC', 3, 12))
+    for name, plugin in plugin_files():
+        if name != 'smallest.4SP':
+            yield name.replace('.4SP', '.bin'), struct.pack('<H', len(plugin)) + plugin + fare
+
+
+def gtfs_csv_files():
+    yield 'stop-times.txt', ('\ufefftrip_id,arrival_time,departure_time,stop_id,stop_sequence\r\n'
+                             'T1,07:00:00,07:00:00,S1,1\r\nT1,24:05:00,24:05:00,S2,2\r\n').encode()
+    yield 'quoted.txt', 'stop_id,stop_name\nS1,"本町,""一丁目"""\nS2,"港\r\n公園"\n\n'.encode()
+    yield 'broken.txt', b'a,b\n1,"open\n2,x"y\n'
+
+
 def write(target, files):
     out = os.path.join(HERE, 'seeds', target)
     if os.path.isdir(out):
@@ -130,6 +150,9 @@ def main():
     write('tape_file', tape_files())
     write('settings_file', settings_files())
     write('plugin', plugin_files())
+    write('ticket', ticket_files())
+    write('options', settings_files())
+    write('gtfs_csv', gtfs_csv_files())
 
 
 if __name__ == '__main__':

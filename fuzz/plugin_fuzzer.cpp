@@ -19,7 +19,8 @@ const plg::TicketFields kTickets[] = {
     {QStringLiteral("x"), QStringLiteral("garbage"), QString(), 0, -1, 0, -1},
     {QString(300, u'停'), QString(), QString(), std::numeric_limits<std::int32_t>::max(),
      std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), 99},
-    {QString(), QStringLiteral("02-30-2026"), QString(), -5, 32767, -32768, std::numeric_limits<std::int16_t>::min()},
+    {QString(), QStringLiteral("02-30-2026"), QString(), -5, 32767, -32768,
+     std::numeric_limits<std::int16_t>::min()},
 };
 
 // What the painter hands to the bar-code writer must be what the symbology can carry.
@@ -51,15 +52,25 @@ bool carries(plg::Symbology symbology, const QString &content)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The widest contents measured for the fit must be ones the symbology can carry; the measure
+    // stands in for the bar-code writer, one module per character.
+    const plg::BarcodeMeasure measure = [](plg::Symbology symbology, const QString &content) {
+        if (!carries(symbology, content))
+            std::abort();
+        return std::optional<QSize>(QSize(int(content.size()), 1));
+    };
+    const plg::ParseResult measured = plg::parseTicketPlugin(bytes, measure);
     const plg::ParseResult parsed = plg::parseTicketPlugin(bytes);
+    if (measured.ok() && !parsed.ok())
+        std::abort();  // measuring only ever refuses more
     if (!parsed.ok()) {
         if (parsed.error.isEmpty())
-            std::abort();  // a refusal always says why
+            std::abort(); // a refusal always says why
         return 0;
     }
     const plg::TicketPlugin &plugin = *parsed.plugin;

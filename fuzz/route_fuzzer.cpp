@@ -89,7 +89,7 @@ void setAndStep(core::RouteOperation &route, const QByteArray &bytes)
         route.Command2_Click(0);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.Text2[0] = tempFolder();
     core::RouteOperation route(options, {ports, ports, ports, ports, ports, ports});
 
-    const QByteArray bytes(reinterpret_cast<const char *>(data + kOptionBytes), qsizetype(size - kOptionBytes));
+    const QByteArray bytes(reinterpret_cast<const char *>(data + kOptionBytes),
+                           qsizetype(size - kOptionBytes));
     setAndStep(route, bytes);
     // The same file cut in half, set over the first: a refused or shorter route after a longer one.
     setAndStep(route, bytes.left(bytes.size() / 2));

@@ -14,10 +14,11 @@ void applyAll(const core::SettingsFile &file)
 {
     core::Options options;
     const core::OptionInfo &o = file.options;
-    for (const auto &error : {core::applyFolderInfo(o.folder, options), core::applyPanelInfo(o.panel, options),
-                              core::applyDegitInfo(o.degit, options), core::applyChimeiInfo(o.chimei, options),
-                              core::applySoundInfo(o.sound, options), core::applyPreviewInfo(o.preview, options),
-                              core::checkCtrlDataInfo(file.ctrl)})
+    for (const auto &error :
+         {core::applyFolderInfo(o.folder, options), core::applyPanelInfo(o.panel, options),
+          core::applyDegitInfo(o.degit, options), core::applyChimeiInfo(o.chimei, options),
+          core::applySoundInfo(o.sound, options), core::applyPreviewInfo(o.preview, options),
+          core::checkCtrlDataInfo(file.ctrl)})
         if (error)
             (void)core::loadErrorText(*error);
     // What was applied is what a later save writes: it must always be writable and readable.
@@ -29,8 +30,7 @@ void applyAll(const core::SettingsFile &file)
 }
 
 // Every text of the file; a text of bytes CP932 does not define is written back as "?".
-template <typename F>
-void forEachText(core::SettingsFile &file, F f)
+template <typename F> void forEachText(core::SettingsFile &file, F f)
 {
     core::OptionInfo &o = file.options;
     for (QString &t : o.folder.Text2)
@@ -43,7 +43,7 @@ void forEachText(core::SettingsFile &file, F f)
     f(o.preview.Label10);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // bytes were not CP932. A second save writes the same bytes as the first.
     const core::SettingsWriteResult written = core::writeSettingsFile(read.file);
     if (!written.ok())
-        std::abort();  // every text read fits in 16-bit counts
+        std::abort(); // every text read fits in 16-bit counts
     const core::SettingsReadResult again = core::readSettingsFile(written.bytes);
     if (!again.ok())
         std::abort();

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     core::TapeRead read = core::readTapeFile(bytes);
     if (!read.ok()) {
         if (!read.entries.empty())
-            std::abort();  // a refused file leaves no half tape
+            std::abort(); // a refused file leaves no half tape
         return 0;
     }
     // One entry per line of the file.

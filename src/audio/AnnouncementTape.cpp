@@ -1,6 +1,7 @@
 #include "audio/AnnouncementTape.h"
 
 #include "audio/SpeechTexts.h"
+#include "core/files/ReplaceFile.h"
 #include "core/tape/TapeFile.h"
 #include "platform/CompanionLibrary.h"
 
@@ -76,16 +77,17 @@ void AnnouncementTape::LoadTape(const QString &folder, const QString &route)
 {
     if (onVista())
         return;
-    QFile file(tapeFilePath(folder, route));
     // A missing file fails before anything has changed: the previous tape stays.
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const core::files::ReadResult file =
+        core::files::readFile(tapeFilePath(folder, route), core::kLargestTapeFile);
+    using core::files::ReadFailure;
+    if (file.failure == ReadFailure::Missing || file.failure == ReadFailure::NotAFile ||
+        file.failure == ReadFailure::CannotOpen) {
         setFrameEnabled(false);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
-    file.close();
-    core::TapeRead read = readOk ? core::readTapeFile(bytes) : core::TapeRead{{}, file.errorString()};
+    core::TapeRead read =
+        file.ok() ? core::readTapeFile(file.bytes) : core::TapeRead{{}, QStringLiteral("unreadable")};
     if (!read.ok()) {
         // A file that was found but cannot be read leaves no tape, not half of one.
         m_tape.replace({});

@@ -1,4 +1,5 @@
 #include "audio/MediaModuleLoader.h"
+#include "core/files/ProgramFolder.h"
 
 #include "audio/MediaModule.h"
 #include "audio/SoundChannels.h"
@@ -81,7 +82,7 @@ MediaModule *mediaModule()
     if (program.provided)
         return program.module;
     if (!program.loader)
-        program.loader = std::make_unique<MediaModuleLoader>(QCoreApplication::applicationDirPath());
+        program.loader = std::make_unique<MediaModuleLoader>(core::files::programLocation().folder);
     return program.loader->module();
 }
 

@@ -1,4 +1,5 @@
 #include "audio/SoundChannels.h"
+#include "core/files/ProgramFolder.h"
 
 #include "core/time/InputHold.h"
 
@@ -22,7 +23,7 @@ std::optional<DeviceType> deviceTypeFor(const QString &path)
 QString programBaseName()
 {
     if (QCoreApplication::instance()) {
-        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        const QString name = core::files::programLocation().baseName;
         if (!name.isEmpty())
             return name;
     }

@@ -1,10 +1,14 @@
 #include "audio/SpeechSettings.h"
 
 #include "audio/SoundChannels.h"
+#include "core/files/ProgramFolder.h"
+#include "core/files/ReplaceFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -12,11 +16,36 @@ namespace audio {
 
 namespace {
 const QString kGroup = QStringLiteral("Speech");
+
+bool writeWithQSettings(const SpeechSettings &s, const QString &path)
+{
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup(kGroup);
+    file.setValue(QStringLiteral("engine"), s.engine);
+    file.setValue(QStringLiteral("voice"), s.voice);
+    file.setValue(QStringLiteral("rate"), s.rate);
+    file.setValue(QStringLiteral("pitch"), s.pitch);
+    file.setValue(QStringLiteral("volume"), s.volume);
+    file.endGroup();
+    file.sync();
+    return file.status() == QSettings::NoError;
 }
+
+SpeechSettings inRange(SpeechSettings s)
+{
+    s.rate = std::clamp(s.rate, SpeechSettings::kMinRate, SpeechSettings::kMaxRate);
+    s.pitch = std::clamp(s.pitch, SpeechSettings::kMinPitch, SpeechSettings::kMaxPitch);
+    s.volume = std::clamp(s.volume, 0, SpeechSettings::kMaxVolume);
+    return s;
+}
+} // namespace
 
 SpeechSettings SpeechSettings::load(const QString &path)
 {
     SpeechSettings s;
+    // Only a regular file is read: opening a pipe of that name would hold the start-up.
+    if (!QFileInfo(path).isFile())
+        return s;
     QSettings file(path, QSettings::IniFormat);
     file.beginGroup(kGroup);
     s.engine = file.value(QStringLiteral("engine")).toString();
@@ -34,22 +63,28 @@ SpeechSettings SpeechSettings::load(const QString &path)
 
 bool SpeechSettings::save(const QString &path) const
 {
-    QSettings file(path, QSettings::IniFormat);
-    file.beginGroup(kGroup);
-    file.setValue(QStringLiteral("engine"), engine);
-    file.setValue(QStringLiteral("voice"), voice);
-    file.setValue(QStringLiteral("rate"), rate);
-    file.setValue(QStringLiteral("pitch"), pitch);
-    file.setValue(QStringLiteral("volume"), volume);
-    file.endGroup();
-    file.sync();
-    return file.status() == QSettings::NoError;
+    // QSettings writes the text, but in place and without telling of a full disk at its last
+    // flush: it writes a scratch copy, which is read back and checked before it replaces the file.
+    QTemporaryDir scratchDir;
+    if (path.isEmpty() || !scratchDir.isValid())
+        return false;
+    const QString scratch = scratchDir.filePath(QStringLiteral("voice.ini"));
+    if (!writeWithQSettings(*this, scratch) || !(load(scratch) == inRange(*this)))
+        return false;
+    QFile written(scratch);
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    core::files::removeLeftoverTemporaries(path);
+    return core::files::replaceFile(path, written.readAll()).ok();
 }
 
 QString speechSettingsPath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(programBaseName() + QStringLiteral(".voice.ini"));
+    // Beside the program, found by its folder's real bytes; nowhere when it is not known.
+    const core::files::ProgramLocation &where = core::files::programLocation();
+    if (!where.known())
+        return {};
+    return QDir(where.folder).filePath(where.baseName + QStringLiteral(".voice.ini"));
 }
 
 } // namespace audio

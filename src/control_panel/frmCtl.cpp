@@ -1,4 +1,5 @@
 #include "control_panel/frmCtl.h"
+#include "core/files/ProgramFolder.h"
 
 #include "control_panel/CaptionFrame.h"
 #include "control_panel/CommandButton.h"
@@ -10,6 +11,7 @@
 #include "core/text/Cp932.h"
 #include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +23,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVersionNumber>
 #include <QWindow>
 
@@ -118,7 +122,7 @@ QString withShortcut(const QString &tip, const QKeySequence &key)
 
 QString defaultBaseName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return core::files::programLocation().baseName;
 }
 
 } // namespace
@@ -314,10 +318,15 @@ void frmCtl::buildRightSide()
         m_option4[i]->setAutoExclusive(true);
         m_option4[i]->setGeometry(5 + 35 * i, 17, 33, 26);
         m_option4[i]->setColours(QColor(), kOption4Text[i]);
-        connect(m_option4[i], &QPushButton::clicked, this,
-                operatorAction(m_option4[i], [this, i] { Option4_Click(std::int16_t(i)); }));
     }
     m_option4[0]->setChecked(true);
+    // On the state change, not the click: an assistive tool's "Toggle" selects without clicking.
+    for (int i = 0; i < 3; ++i)
+        connect(m_option4[i], &QPushButton::toggled, this,
+                [act = operatorAction(m_option4[i], [this, i] { Option4_Click(std::int16_t(i)); })](bool on) {
+                    if (on)
+                        act();
+                });
 
     // Scroll settings and the late-night switch.
     m_frame6 = named(new CaptionFrame(QString(), kBlack, kWhite, this), QStringLiteral("Frame6"));
@@ -397,8 +406,15 @@ void frmCtl::buildPreview()
 
 void frmCtl::installShortcuts()
 {
-    const auto shortcut = [](QAbstractButton *button, const QKeySequence &key, const QString &tip) {
-        button->setShortcut(key);
+    // A window shortcut and a plain click rather than the button's own shortcut, which (like an animated
+    // click) hands the button the keyboard focus: a following Space would press it again.
+    const auto shortcut = [this](QAbstractButton *button, const QKeySequence &key, const QString &tip) {
+        auto *action = new QShortcut(key, this);
+        action->setObjectName(button->objectName() + QStringLiteral("Key"));
+        connect(action, &QShortcut::activated, button, [button] {
+            if (button->isEnabled() && button->isVisibleTo(button->window()))
+                button->click();
+        });
         button->setToolTip(withShortcut(tip, key));
     };
     shortcut(m_command2[0], kKeyDataBack, texts::kTipCommand2Back);
@@ -661,8 +677,11 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
 {
-    // Positions restore as saved, even off the screen; twips round to the nearest pixel.
-    move(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
+    // Positions restore as saved, even off the screen; twips round to the nearest pixel. Placed on the
+    // way out, after the preview may have widened the window: a resize sends the window system the
+    // place the toolkit last knew, which for a window not yet framed is not this one.
+    const QPoint outer(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
+    const auto place = qScopeGuard([this, outer] { platform::moveOuter(this, outer); });
     for (int i = 0; i < 2; ++i) {
         if (info.HScroll1[i] < m_hScroll1[i]->minimum() || info.HScroll1[i] > m_hScroll1[i]->maximum())
             return;

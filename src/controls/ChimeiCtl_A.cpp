@@ -1,5 +1,6 @@
 #include "controls/ChimeiCtl_A.h"
 
+#include "controls/DeviceGrid.h"
 #include "core/dotmatrix/ChimeiLayout.h"
 #include "core/dotmatrix/FontRule.h"
 #include "core/dotmatrix/VerticalForm.h"
@@ -29,7 +30,7 @@ QRgb rgbOf(core::Colour c)
 } // namespace
 
 ChimeiCtl_A::ChimeiCtl_A(QWidget *parent)
-    : QWidget(parent), m_strip(kStripWidth, kWindowStrip, QImage::Format_RGB32)
+    : QWidget(parent), m_strip(kStripWidth, kWindowStrip, QImage::Format_RGB32), m_stripHeight(kWindowStrip)
 {
     setObjectName(QStringLiteral("ChimeiCtl"));
     // Screen readers read the designed name as description and the shown name as name.
@@ -109,12 +110,18 @@ void ChimeiCtl_A::setFontBold(bool bold)
 
 void ChimeiCtl_A::DrawDot16(std::int32_t x, std::int32_t y, const QString &strText)
 {
+    drawCell(x, std::int32_t(qint64(y) - m_bandTop), strText, m_p);
+}
+
+void ChimeiCtl_A::drawCell(std::int32_t x, std::int32_t y, const QString &strText,
+                           const ChimeiProperties &style)
+{
     if (strText.isEmpty())
         return;
-    const VerticalForm form = verticalForm(strText, m_p.FontMode);
-    const FontFace face = fontFaceFor(cp932Code(form.glyph), m_p.FontMode);
-    const DotPattern dots = m_rasterizer.pattern(form.glyph, face, m_p.FontBold, form.dx, form.dy);
-    const QRgb fore = rgbOf(m_p.ForeColor);
+    const VerticalForm form = verticalForm(strText, style.FontMode);
+    const FontFace face = fontFaceFor(cp932Code(form.glyph), style.FontMode);
+    const DotPattern dots = m_rasterizer.pattern(form.glyph, face, style.FontBold, form.dx, form.dy);
+    const QRgb fore = rgbOf(style.ForeColor);
     for (int i = 0; i < 16; ++i) {
         for (int j = 0; j < 16; ++j) {
             if (!dotAt(dots, i, j))
@@ -127,6 +134,7 @@ void ChimeiCtl_A::DrawDot16(std::int32_t x, std::int32_t y, const QString &strTe
             reinterpret_cast<QRgb *>(m_strip.scanLine(int(py)))[px] = fore;
         }
     }
+    ++m_stripRevision;
     update();
 }
 
@@ -140,14 +148,25 @@ void ChimeiCtl_A::SetChimei(const QString &strText)
     if (strText.isEmpty())
         return;
 
-    const ChimeiLayout layout = chimeiLayout(core::text::byteLength(strText), m_p.Mode);
-    if (m_strip.height() != layout.stripHeight) {
-        m_strip = QImage(kStripWidth, layout.stripHeight, QImage::Format_RGB32);
+    const QByteArray bytes = core::text::encodeCp932(strText);
+    const ChimeiLayout layout = chimeiLayout(bytes.size(), m_p.Mode);
+    const int imageHeight = std::min(layout.stripHeight, kBandCells * kCellPixels);
+    if (m_strip.height() != imageHeight) {
+        m_strip = QImage(kStripWidth, imageHeight, QImage::Format_RGB32);
         clearStrip();
     }
+    m_stripHeight = layout.stripHeight;
+    m_bandTop = 0;
     moveStrip(0);
-    for (const ChimeiPiece &piece : chimeiPieces(strText, layout))
-        DrawDot16(kCellLeft, piece.top, piece.text);
+    if (layout.stripHeight > imageHeight) {
+        m_bandBytes = bytes;
+        m_bandStyle = m_p;
+        m_bandTop = -1;
+        showBandAt(0);
+    } else {
+        for (const ChimeiPiece &piece : chimeiPieces(strText, layout))
+            DrawDot16(kCellLeft, piece.top, piece.text);
+    }
 
     // A new name ends the running scroll; a long one starts its own.
     stopScroll();
@@ -193,12 +212,39 @@ bool ChimeiCtl_A::scrollPass()
     m_position -= m_p.Speed / 200.0;
     moveStrip(m_position);
     // Once the name and a further window height have passed, start again from the top.
-    if (float(m_position) + float(m_strip.height()) <= -float(height())) {
+    if (float(m_position) + float(m_stripHeight) <= -float(height())) {
         m_position = 0;
         moveStrip(0);
         startPause();
     }
+    followScroll();
     return true;
+}
+
+void ChimeiCtl_A::followScroll()
+{
+    if (m_bandBytes.isEmpty())
+        return;
+    const int shownFrom = -m_shownTop;
+    if (shownFrom >= m_bandTop && shownFrom + height() <= m_bandTop + m_strip.height())
+        return;
+    showBandAt(std::max(0, shownFrom / kCellPixels * kCellPixels));
+}
+
+void ChimeiCtl_A::showBandAt(int top)
+{
+    if (top == m_bandTop)
+        return;
+    m_bandTop = top;
+    m_strip.fill(rgbOf(m_p.BackColor));
+    ++m_stripRevision;
+    // Every cell that reaches into the band, the one above it included.
+    const qsizetype cells = (m_bandBytes.size() + 1) / 2;
+    const qsizetype first = std::max<qsizetype>(1, top / kCellPixels);
+    const qsizetype last = std::min<qsizetype>(cells, (qsizetype(top) + m_strip.height()) / kCellPixels + 1);
+    for (qsizetype i = first; i <= last; ++i)
+        drawCell(kCellLeft, int((i - 1) * kCellPixels - top), chimeiPiece(m_bandBytes, i), m_bandStyle);
+    update();
 }
 
 void ChimeiCtl_A::paintEvent(QPaintEvent *)
@@ -224,7 +270,40 @@ void ChimeiCtl_A::paintEvent(QPaintEvent *)
     const QRect inside = windowInside();
     p.fillRect(inside, QColor(rgbOf(m_p.BackColor)));
     p.setClipRect(inside);
-    p.drawImage(inside.topLeft() + QPoint(0, m_shownTop), m_strip);
+    const qreal dpr = devicePixelRatioF();
+    const QPointF stripAt = inside.topLeft() + QPointF(0, m_shownTop + m_bandTop);
+    if (dpr == std::floor(dpr)) {
+        p.drawImage(stripAt, m_strip); // every dot the same whole number of device pixels
+        return;
+    }
+    p.drawImage(onDevicePixel(p, stripAt), deviceStrip(dpr));
+}
+
+const QImage &ChimeiCtl_A::deviceStrip(qreal dpr)
+{
+    // At a fractional ratio each dot is a square of round(ratio) device pixels at the device pixel
+    // nearest to its place: scaled as a picture, every second dot of 150 % would be 1 pixel, the rest 2.
+    if (m_deviceStripFor == m_stripRevision && m_deviceStrip.devicePixelRatio() == dpr)
+        return m_deviceStrip;
+    const QRgb back = rgbOf(m_p.BackColor);
+    const int side = std::max(1, int(std::round(dpr)));
+    m_deviceStrip = QImage(int(std::ceil(m_strip.width() * dpr)) + side,
+                           int(std::ceil(m_strip.height() * dpr)) + side, QImage::Format_RGB32);
+    m_deviceStrip.fill(back);
+    for (int y = 0; y < m_strip.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(m_strip.constScanLine(y));
+        const int top = int(std::round(y * dpr));
+        for (int x = 0; x < m_strip.width(); ++x) {
+            if (row[x] == back)
+                continue;
+            const int left = int(std::round(x * dpr));
+            for (int dy = 0; dy < side; ++dy)
+                std::fill_n(reinterpret_cast<QRgb *>(m_deviceStrip.scanLine(top + dy)) + left, side, row[x]);
+        }
+    }
+    m_deviceStrip.setDevicePixelRatio(dpr);
+    m_deviceStripFor = m_stripRevision;
+    return m_deviceStrip;
 }
 
 void ChimeiCtl_A::showEvent(QShowEvent *event)
@@ -244,6 +323,9 @@ void ChimeiCtl_A::hideEvent(QHideEvent *event)
 void ChimeiCtl_A::clearStrip()
 {
     m_strip.fill(rgbOf(m_p.BackColor));
+    ++m_stripRevision;
+    // Erased dots stay erased, also in the parts of a banded name not drawn yet.
+    m_bandBytes.clear();
 }
 
 void ChimeiCtl_A::moveStrip(double top)

@@ -59,8 +59,14 @@ public:
     // What the board shows and how far it has scrolled, for the host, accessibility and tests.
     const QString &chimei() const { return m_chimei; }
     const core::dotmatrix::ChimeiProperties &properties() const { return m_p; }
-    const QImage &strip() const { return m_strip; } // one pixel per strip pixel, no scaling
-    int stripTop() const;                           // pixels, 0 or negative while scrolling
+    // One pixel per strip pixel, no scaling. A name of more than kBandCells cells is not drawn
+    // whole: the image then holds the band of the strip from bandTop() on, redrawn as the name
+    // scrolls through it, so a name thousands of characters long costs no more than a short one.
+    const QImage &strip() const { return m_strip; }
+    int bandTop() const { return m_bandTop; }
+    int stripHeight() const { return m_stripHeight; } // the whole strip's, drawn or not
+    int stripTop() const;                             // pixels, 0 or negative while scrolling
+    static constexpr int kBandCells = 64;
     bool isScrolling() const { return m_scroll != Scroll::Idle; }
     bool isPausing() const { return m_scroll == Scroll::Pausing; }
     QRect windowInside() const; // the part of the widget the strip shows through
@@ -88,6 +94,12 @@ private:
     enum class Scroll { Idle, Pausing, Running };
 
     void clearStrip();
+    void drawCell(std::int32_t x, std::int32_t y, const QString &piece,
+                  const core::dotmatrix::ChimeiProperties &style);
+    // Banded names: draws the band starting at `top` (a cell's top) when the window leaves the band.
+    void showBandAt(int top);
+    void followScroll();
+    const QImage &deviceStrip(qreal dpr);
     void moveStrip(double top);
     void startPause();
     void endPause();
@@ -98,6 +110,14 @@ private:
 
     QString m_chimei;
     QImage m_strip;
+    int m_stripHeight = 0;
+    // A banded name: its CP932 bytes, the style it was drawn in and where its band starts.
+    QByteArray m_bandBytes;
+    core::dotmatrix::ChimeiProperties m_bandStyle;
+    int m_bandTop = 0;
+    int m_stripRevision = 0;   // counts changes of the strip's dots
+    QImage m_deviceStrip;      // the strip in device pixels at a fractional pixel ratio
+    int m_deviceStripFor = -1; // the revision it shows
     double m_position = 0; // p of the scroll, in pixels
     int m_shownTop = 0;    // the strip's top as painted
     Scroll m_scroll = Scroll::Idle;

@@ -1,5 +1,6 @@
 #include "controls/M_Degit.h"
 
+#include "controls/DeviceGrid.h"
 #include "core/digits/DigitFormat.h"
 #include "platform/CompanionLibrary.h"
 
@@ -391,7 +392,8 @@ void M_Degit::paintEvent(QPaintEvent *)
     if (m_face.devicePixelRatio() != devicePixelRatioF())
         renderFace();
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_face);
+    // From a whole device pixel of the window, so the face's pixels land on pixels unscaled.
+    painter.drawImage(onDevicePixel(painter, QPointF(0, 0)), m_face);
 }
 
 void M_Degit::resizeEvent(QResizeEvent *event)

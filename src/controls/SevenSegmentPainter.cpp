@@ -94,7 +94,8 @@ SevenSegmentPainter::SevenSegmentPainter(Style style, core::DegitCell cell, bool
     // Every glyph advances by the cell width less the extra spacing the platform adds after it.
     const double advance = std::max(1, cell.width - std::max(0, charExtra));
     const double top = snap(cell.height * s.marginY);
-    const double height = cell.height - 2 * top;
+    // The bottom edge snapped on its own: the cell's height need not be whole device pixels.
+    const double height = snap(cell.height - cell.height * s.marginY) - top;
     const double lean = s.slant * height;
     const double left = snap(advance * s.marginX);
     const double width = snap(advance - 2 * left - lean);
@@ -159,9 +160,13 @@ void SevenSegmentPainter::drawGlyph(QPainter &painter, QPointF topLeft, std::uin
             if (segments & (1u << i))
                 glyph.addPath(m_paths[i]);
     }
-    painter.translate(topLeft);
+    // The cell's corner on a device pixel as well: at 150 % a cell 13 pixels wide starts every second
+    // position at 19.5 device pixels, and its edges, snapped within the cell, would fall between pixels.
+    const QPointF corner(std::round(topLeft.x() * m_devicePixelRatio) / m_devicePixelRatio,
+                         std::round(topLeft.y() * m_devicePixelRatio) / m_devicePixelRatio);
+    painter.translate(corner);
     painter.fillPath(glyph, colour);
-    painter.translate(-topLeft);
+    painter.translate(-corner);
 }
 
 const QPainterPath &SevenSegmentPainter::segmentPath(Segment segment) const

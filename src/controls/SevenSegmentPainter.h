@@ -27,7 +27,8 @@ public:
     SevenSegmentPainter(Style style, core::DegitCell cell, bool bold, int charExtra,
                         double devicePixelRatio = 1);
 
-    // The lit segments of one glyph, in the cell whose top-left corner is `topLeft` (logical pixels).
+    // The lit segments of one glyph, in the cell whose top-left corner is `topLeft` (logical pixels,
+    // rounded to the nearest device pixel of a painter on a device of this pixel ratio).
     void drawGlyph(QPainter &painter, QPointF topLeft, std::uint8_t segments, const QColor &colour) const;
 
     // The outline of one segment relative to the cell's top-left corner.

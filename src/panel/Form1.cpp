@@ -9,6 +9,7 @@
 #include "panel/Backlight.h"
 #include "panel/PanelFace.h"
 #include "panel/PanelTexts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -160,13 +161,12 @@ void Form1::startUp(const std::function<void()> &LoadIni)
     QWidget *controlPanel = m_controlPanel ? m_controlPanel->showControlPanel() : nullptr;
     if (controlPanel)
         controlPanel->raise();  // to the top of the order, not a topmost window
-    move(0, 0);
+    platform::moveOuter(this, QPoint(0, 0));
     if (controlPanel) {
         const QScreen *screen = controlPanel->screen() ? controlPanel->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen->availableGeometry();
-        const QSize outer = controlPanel->frameGeometry().size();
-        controlPanel->move(available.x() + available.width() - outer.width(),
-                           available.y() + available.height() - outer.height());
+        platform::moveOuterBottomRight(controlPanel,
+                                       available.topLeft() + QPoint(available.width(), available.height()));
     }
     applyShape();
     update();
@@ -286,7 +286,8 @@ Form1::FormInfo Form1::GetFormInfo() const
 
 void Form1::SetFormInfo(const FormInfo &info)
 {
-    move(qRound(info.Left / double(controls::kTwipsPerPixel)), qRound(info.Top / double(controls::kTwipsPerPixel)));
+    platform::moveOuter(this, QPoint(qRound(info.Left / double(controls::kTwipsPerPixel)),
+                                     qRound(info.Top / double(controls::kTwipsPerPixel))));
 }
 
 QRegion Form1::roundedShape(const QSize &size)

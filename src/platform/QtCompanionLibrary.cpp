@@ -147,6 +147,11 @@ std::optional<QString> QtCompanionLibrary::plgComment(const QString &path)
     return plugin->comment;
 }
 
+QString QtCompanionLibrary::plgRefusal(const QString &path)
+{
+    return m_plugins.refusal(path);
+}
+
 void QtCompanionLibrary::ZT4_SetCorpAddList(const QString &path, QComboBox *list)
 {
     const auto plugin = m_plugins.plugin(path);

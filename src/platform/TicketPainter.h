@@ -22,4 +22,12 @@ void drawTicket(QPainter &painter, const core::plugin::TicketPlugin &plugin,
 std::optional<QImage> renderBarcode(core::plugin::Symbology symbology, const QString &content, QSize size,
                                     core::plugin::Rgb colour);
 
+// The size of the bar code of the content in modules (a linear code: its width, and 1), as the
+// drawing lays it out; nullopt when the symbology cannot encode the content.
+std::optional<QSize> barcodeModules(core::plugin::Symbology symbology, const QString &content);
+
+// The plug-in at the path, read as K27 reads it: the format's rules (core::plugin) with the fit of its
+// bar codes measured by this drawing, so that a code that could never print refuses the plug-in.
+core::plugin::ParseResult readTicketPlugin(const QString &path);
+
 }  // namespace platform

@@ -17,6 +17,8 @@ class TicketPluginCache {
 public:
     // The plug-in at the path, or null when there is none or it is not a plug-in.
     std::shared_ptr<const core::plugin::TicketPlugin> plugin(const QString &path);
+    // Why the path names no plug-in, every problem one a line; empty when it names one.
+    QString refusal(const QString &path);
     int parses() const { return m_parses; }
 
 private:
@@ -24,6 +26,7 @@ private:
         QDateTime modified;
         qint64 size = -1;
         std::shared_ptr<const core::plugin::TicketPlugin> plugin;
+        QString refusal;
     };
     static constexpr int kMaxEntries = 32;
     QHash<QString, Entry> m_entries;

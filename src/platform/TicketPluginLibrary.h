@@ -21,6 +21,9 @@ public:
 
     // Non-zero = a usable plug-in; `info` is then filled (and left alone otherwise).
     virtual std::int32_t ZT4_GetPlgInfo(const QString &path, core::plugin::PlgInfo &info) = 0;
+    // Why the path names no usable plug-in (every problem, one a line, with the line and column in the
+    // file where the reader knows them); empty when it names one.
+    virtual QString plgRefusal(const QString &path) = 0;
     // Puts the plug-in's notes into a QPlainTextEdit or QTextEdit.
     virtual void ZT4_SetPlgComment(const QString &path, QWidget *textBox) = 0;
     // The notes ZT4_SetPlgComment puts into a text box, as text, for when there is no box yet; none

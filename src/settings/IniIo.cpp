@@ -1,12 +1,15 @@
 #include "settings/IniIo.h"
 
+#include "core/files/ProgramFolder.h"
+#include "core/files/ReplaceFile.h"
 #include "core/messages/Messenger.h"
 #include "core/settings/SettingsFile.h"
+#include "settings/OptionTexts.h"
 #include "settings/frmOption.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
+
+#include <cstdio>
 
 namespace settings {
 
@@ -20,8 +23,10 @@ IniIo::IniIo(core::Options &options, frmOption &dialog, core::PanelSettingsTarge
 
 QString IniIo::defaultPath()
 {
-    return core::settingsFilePath(QCoreApplication::applicationDirPath(),
-                                  QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    const core::files::ProgramLocation &where = core::files::programLocation();
+    if (!where.known())
+        return {};
+    return core::settingsFilePath(where.folder, where.baseName);
 }
 
 void IniIo::report(const QString &text)
@@ -36,20 +41,37 @@ QString IniIo::refusedCopyPath() const
     return m_path + QStringLiteral(".bak");
 }
 
+void IniIo::keepRefusedFile()
+{
+    // A file too large to be a settings file is moved aside rather than copied at start-up.
+    if (m_loadedTooLarge) {
+        std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(refusedCopyPath()).constData());
+        return;
+    }
+    // The copy replaces an older one only once it is whole, so a full disk never empties it.
+    core::files::removeLeftoverTemporaries(refusedCopyPath());
+    core::files::replaceFile(refusedCopyPath(), m_loadedBytes);
+}
+
 void IniIo::refuse(const core::SettingsError &error)
 {
     // The orderly end rewrites the file from this run's settings; the refused file is kept beside
     // it so that nothing of what the user had is lost.
-    QFile::remove(refusedCopyPath());
-    QFile::copy(m_path, refusedCopyPath());
+    keepRefusedFile();
     report(core::loadErrorText(error));
 }
 
 void IniIo::LoadIni()
 {
-    const core::SettingsLoad load = core::loadSettingsFile(m_path);
+    if (m_path.isEmpty()) {
+        report(texts::kProgramFolderUnknown);
+        return;
+    }
+    core::SettingsLoad load = core::loadSettingsFile(m_path);
     if (load.status == core::SettingsLoad::Status::Missing)
         return;
+    m_loadedBytes = std::move(load.bytes);
+    m_loadedTooLarge = load.tooLarge;
     if (load.error) {
         refuse(*load.error);
         return;
@@ -77,10 +99,13 @@ void IniIo::LoadIni()
     }
     m_panel.SetFormInfo(file.form);
     m_dialog.SetProp();
+    m_loadedBytes.clear();
 }
 
 bool IniIo::SaveIni()
 {
+    if (m_path.isEmpty())
+        return false;
     core::SettingsFile file;
     for (int slot = 1; slot <= core::kDegitFormatCount; ++slot)
         file.degitFormats[std::size_t(slot - 1)] = m_panel.degitFormat(slot);

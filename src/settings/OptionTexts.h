@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringBuilder>
 
 #include <array>
 
@@ -25,6 +26,37 @@ inline const std::array<QString, 6> kPages{
     QStringLiteral("停名の設定"),
     QStringLiteral("サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"),
     QStringLiteral("整理券プレビュー")};
+
+// Shown at start-up when the program cannot tell which folder it was started from.
+inline const QString kProgramFolderUnknown =
+    QStringLiteral("このプログラムのあるフォルダーが分からないため、設定ファイルを読み書きできません。\r\n"
+                   "今回の設定は終了時に保存されません。");
+
+// A path the settings file cannot keep: the field's name and the path follow.
+inline QString unstorablePath(const QString &field, const QString &path)
+{
+    return u"「" % field %
+           u"」のパスには、設定ファイル（Shift_"
+           u"JIS）で表せない文字が含まれているため保存できません。\r\n\r\n" %
+           path % u"\r\n\r\n表せる文字だけの名前の場所を選んでください。";
+}
+// The names the message gives the path fields.
+inline const std::array<QString, 2> kText2Names{QStringLiteral("運賃データ(*.hy3)のあるフォルダー"),
+                                                QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー")};
+inline const std::array<QString, 3> kPanelPictureNames{
+    QStringLiteral("バックライトOFF時の画像"), QStringLiteral("ON1の画像"), QStringLiteral("ON2の画像")};
+inline const std::array<QString, 11> kSoundNames{QStringLiteral("系統設定時のサウンド"),
+                                                 QStringLiteral("リセット時のサウンド"),
+                                                 QString(),
+                                                 QStringLiteral("放送前のサウンド（常に鳴らす）"),
+                                                 QStringLiteral("放送前のサウンド（「1」の場合）"),
+                                                 QStringLiteral("放送前のサウンド（「2」の場合）"),
+                                                 QStringLiteral("放送前のサウンド（「3」の場合）"),
+                                                 QStringLiteral("送り・戻し時のサウンド（常に鳴らす）"),
+                                                 QStringLiteral("送り・戻し時のサウンド（「1」の場合）"),
+                                                 QStringLiteral("送り・戻し時のサウンド（「2」の場合）"),
+                                                 QStringLiteral("送り・戻し時のサウンド（「3」の場合）")};
+inline const QString kPlginName = QStringLiteral("整理券プラグイン");
 
 // Page "運賃データと放送用データ".
 inline const std::array<QString, 2> kLabel3{QStringLiteral("運賃データ(*.hy3)のあるフォルダー："),

@@ -41,4 +41,9 @@ void PluginSelectionPage::clearCompanyList()
         m_companyList->clear();
 }
 
+QString PluginSelectionPage::refusal(const QString &strFileName)
+{
+    return m_library.plgRefusal(strFileName);
+}
+
 } // namespace settings

@@ -28,6 +28,7 @@ public:
 
     std::int32_t SetPlgin(frmOption &dialog, const QString &strFileName) override;
     void clearCompanyList() override;
+    QString refusal(const QString &strFileName) override;
 
 private:
     platform::TicketPluginLibrary &m_library;

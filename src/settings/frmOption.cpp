@@ -3,6 +3,7 @@
 #include "controls/DesignedNames.h"
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
+#include "core/text/Cp932.h"
 #include "platform/CompanionLibrary.h"
 #include "settings/OptionTexts.h"
 #include "settings/OptionWidgets.h"
@@ -12,6 +13,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
+
+#include <limits>
 
 namespace settings {
 
@@ -78,6 +83,15 @@ void fillNumbers(QComboBox *combo, int count)
     combo->setCurrentIndex(0);
 }
 
+// On the state change, not the click: an assistive tool's "Toggle" selects a page without clicking.
+void showPageOnSelection(QButtonGroup *group, QStackedWidget *pages)
+{
+    QObject::connect(group, &QButtonGroup::idToggled, pages, [pages](int id, bool on) {
+        if (on)
+            pages->setCurrentIndex(id);
+    });
+}
+
 int checkedIndex(const QButtonGroup *group)
 {
     return group->checkedId();
@@ -123,6 +137,10 @@ void frmOption::ensureWidgets()
         return;
     buildWindow();
     Form_Load();
+    // A line edit keeps 32767 characters unless told otherwise; a path the settings file held may be
+    // longer, and OK must give it back whole.
+    for (const PathField &field : pathFields())
+        field.edit->setMaxLength(std::numeric_limits<std::uint16_t>::max());
     m_option1[3]->setEnabled(m_stopNamePageEnabled);
     if (m_keptPlgin) {
         m_txtPlginComment->setPlainText(m_keptPlgin->notes);
@@ -169,15 +187,16 @@ void frmOption::buildWindow()
         place<QStackedWidget>(this, QStringLiteral("Pages"), QRect(px(1455), px(75), px(8000), px(5000)));
     constexpr std::array<int, 6> kButtonTops{45, 900, 1740, 2580, 3420, 4260};
     for (int i = 0; i < 6; ++i) {
-        m_option1[std::size_t(i)] = place<PushOption>(
-            this, designedName(u"Option1", i), QRect(px(90), px(kButtonTops[std::size_t(i)]), px(1250), px(833)),
-            texts::kPageButtons[std::size_t(i)]);
+        m_option1[std::size_t(i)] =
+            place<PushOption>(this, designedName(u"Option1", i),
+                              QRect(px(90), px(kButtonTops[std::size_t(i)]), px(1250), px(833)),
+                              texts::kPageButtons[std::size_t(i)]);
         m_pageGroup->addButton(m_option1[std::size_t(i)], i);
         auto *page = named(new QGroupBox(texts::kPages[std::size_t(i)]), designedName(u"Frame1", i));
         m_pages->addWidget(page);
     }
     m_option1[0]->setChecked(true);
-    connect(m_pageGroup, &QButtonGroup::idClicked, m_pages, &QStackedWidget::setCurrentIndex);
+    showPageOnSelection(m_pageGroup, m_pages);
 
     auto page = [this](int i) { return static_cast<QGroupBox *>(m_pages->widget(i)); };
     buildFolderPage(page(0));
@@ -202,8 +221,10 @@ void frmOption::buildFolderPage(QGroupBox *page)
 {
     for (int i = 0; i < 2; ++i) {
         const int top = 30 + i * 100;
-        place<QLabel>(page, designedName(u"Label3", i), QRect(16, top, 490, 16), texts::kLabel3[std::size_t(i)]);
-        m_text2[std::size_t(i)] = place<QLineEdit>(page, designedName(u"Text2", i), QRect(16, top + 18, 462, 22));
+        place<QLabel>(page, designedName(u"Label3", i), QRect(16, top, 490, 16),
+                      texts::kLabel3[std::size_t(i)]);
+        m_text2[std::size_t(i)] =
+            place<QLineEdit>(page, designedName(u"Text2", i), QRect(16, top + 18, 462, 22));
         auto *pick = place<QPushButton>(page, designedName(u"Command3", i), QRect(482, top + 18, 28, 22),
                                         texts::kEllipsis);
         connect(pick, &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
@@ -247,22 +268,22 @@ void frmOption::buildPanelPage(QGroupBox *page)
     // Per mode the "内蔵" and the "ユーザーパネル" button.
     constexpr std::array<std::array<int, 2>, 3> kButtons{{{7, 6}, {3, 2}, {4, 5}}};
     for (int mode = 0; mode < 3; ++mode) {
-        auto *frame = place<QGroupBox>(frame4, designedName(u"Frame6", mode), QRect(8 + mode * 168, 40, 164, 76),
-                                       texts::kFrame6[std::size_t(mode)]);
+        auto *frame = place<QGroupBox>(frame4, designedName(u"Frame6", mode),
+                                       QRect(8 + mode * 168, 40, 164, 76), texts::kFrame6[std::size_t(mode)]);
         m_frame6[std::size_t(mode)] = frame;
         auto *group = new QButtonGroup(frame);
         m_option3Picture[std::size_t(mode)] = group;
         const auto [builtIn, user] = kButtons[std::size_t(mode)];
-        m_option3[std::size_t(builtIn)] =
-            place<QRadioButton>(frame, designedName(u"Option3", builtIn), QRect(6, 20, 52, 18), texts::kBuiltIn);
-        m_option3[std::size_t(user)] =
-            place<QRadioButton>(frame, designedName(u"Option3", user), QRect(58, 20, 102, 18), texts::kUserPanel);
+        m_option3[std::size_t(builtIn)] = place<QRadioButton>(frame, designedName(u"Option3", builtIn),
+                                                              QRect(6, 20, 52, 18), texts::kBuiltIn);
+        m_option3[std::size_t(user)] = place<QRadioButton>(frame, designedName(u"Option3", user),
+                                                           QRect(58, 20, 102, 18), texts::kUserPanel);
         group->addButton(m_option3[std::size_t(builtIn)], 0);
         group->addButton(m_option3[std::size_t(user)], 1);
         m_txtSelectPanel[std::size_t(mode)] =
             place<QLineEdit>(frame, designedName(u"txtSelectPanel", mode), QRect(6, 46, 124, 22));
-        auto *pick =
-            place<QPushButton>(frame, designedName(u"Command6", mode), QRect(134, 46, 24, 22), texts::kEllipsis);
+        auto *pick = place<QPushButton>(frame, designedName(u"Command6", mode), QRect(134, 46, 24, 22),
+                                        texts::kEllipsis);
         connect(pick, &QPushButton::clicked, this, [this, mode] { Command6_Click(mode); });
     }
 
@@ -283,8 +304,8 @@ void frmOption::buildDigitPage(QGroupBox *page)
         place<QLabel>(frame0, designedName(u"Label6", i), QRect(kLefts[std::size_t(i)], 22, 120, 16),
                       texts::kLabel6[std::size_t(i)]);
     for (int i = 0; i < 3; ++i) {
-        auto *button =
-            place<ColourButton>(frame0, designedName(u"Command8", i), QRect(kLefts[std::size_t(i)], 42, 90, 28));
+        auto *button = place<ColourButton>(frame0, designedName(u"Command8", i),
+                                           QRect(kLefts[std::size_t(i)], 42, 90, 28));
         m_command8[std::size_t(i)] = button;
         connect(button, &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
     }
@@ -294,8 +315,9 @@ void frmOption::buildDigitPage(QGroupBox *page)
     auto *frame1 =
         place<QGroupBox>(page, QStringLiteral("Frame5(1)"), QRect(8, 108, 517, 146), texts::kFrame5_1);
     for (int i = 0; i < 4; ++i)
-        m_check3[std::size_t(i)] = place<QCheckBox>(
-            frame1, designedName(u"Check3", i), QRect(10, 24 + i * 30, 0, 22), texts::kCheck3[std::size_t(i)]);
+        m_check3[std::size_t(i)] =
+            place<QCheckBox>(frame1, designedName(u"Check3", i), QRect(10, 24 + i * 30, 0, 22),
+                             texts::kCheck3[std::size_t(i)]);
     for (QCheckBox *box : {m_check3[0], m_check3[1], m_check3[2], m_check3[3]})
         box->resize(box->sizeHint().width(), 22);
     m_check3[4] =
@@ -321,7 +343,8 @@ void frmOption::buildStopNamePage(QGroupBox *page)
     for (int i = 0; i < 2; ++i) {
         place<QLabel>(page, designedName(u"Label8", i), QRect(16 + i * 116, 30, 100, 16),
                       texts::kLabel8[std::size_t(i)]);
-        auto *button = place<ColourButton>(page, designedName(u"Command9", i), QRect(16 + i * 116, 48, 90, 28));
+        auto *button =
+            place<ColourButton>(page, designedName(u"Command9", i), QRect(16 + i * 116, 48, 90, 28));
         m_command9[std::size_t(i)] = button;
         connect(button, &QPushButton::clicked, this, [this, button] { GetBtnColor(button); });
     }
@@ -364,7 +387,7 @@ void frmOption::buildSoundPage(QGroupBox *page)
     m_frame2->addWidget(steps); // index 1: Frame2(1)
     m_option5[1]->setChecked(true);
     m_frame2->setCurrentIndex(1);
-    connect(frames, &QButtonGroup::idClicked, m_frame2, &QStackedWidget::setCurrentIndex);
+    showPageOnSelection(frames, m_frame2);
 
     // One frame of either kind: its play mode, "always" with its sound, "by value" with three sounds.
     struct Frame {
@@ -408,13 +431,13 @@ void frmOption::buildSoundPage(QGroupBox *page)
             place<QGroupBox>(f.box, QString::fromUtf16(f.modeFrame), QRect(8, 16, 501, 50), texts::kPlayMode);
         *f.modeGroup = new QButtonGroup(mode);
         for (int i = 0; i < 2; ++i) {
-            auto *button = place<QRadioButton>(mode, designedName(f.modeName, i), QRect(10, 15 + i * 16, 480, 17),
-                                               f.modeCaptions[i]);
+            auto *button = place<QRadioButton>(mode, designedName(f.modeName, i),
+                                               QRect(10, 15 + i * 16, 480, 17), f.modeCaptions[i]);
             (*f.modeGroup)->addButton(button, i);
         }
         *f.choiceGroup = new QButtonGroup(f.box);
-        auto *always = place<QRadioButton>(f.box, designedName(u"Option2", f.alwaysButton), QRect(8, 70, 196, 20),
-                                           texts::kAlways);
+        auto *always = place<QRadioButton>(f.box, designedName(u"Option2", f.alwaysButton),
+                                           QRect(8, 70, 196, 20), texts::kAlways);
         (*f.choiceGroup)->addButton(always, 0);
         soundRow(f.box, f.alwaysSound, 70);
         auto *by = place<WrapRadioButton>(f.box, designedName(u"Option2", f.byButton), QRect(8, 94, 500, 0),
@@ -541,7 +564,7 @@ void frmOption::loadWidgets()
     m_check2->setChecked(o.Check2);
     setOptionGroup(m_option3Panel, o.Option3Panel);
     for (std::size_t mode = 0; mode < 3; ++mode) {
-        setOptionGroup(m_option3Picture[mode], o.userPanel[mode] ? 1 : 0);
+        setOptionGroup(m_option3Picture[mode], o.pictureUnset[mode] ? -1 : o.userPanel[mode] ? 1 : 0);
         m_txtSelectPanel[mode]->setText(o.txtSelectPanel[mode]);
     }
 
@@ -589,6 +612,7 @@ void frmOption::storeWidgets()
     o.Option3Panel = checkedIndex(m_option3Panel);
     for (std::size_t mode = 0; mode < 3; ++mode) {
         o.userPanel[mode] = checkedIndex(m_option3Picture[mode]) == 1;
+        o.pictureUnset[mode] = checkedIndex(m_option3Picture[mode]) == -1;
         o.txtSelectPanel[mode] = m_txtSelectPanel[mode]->text();
     }
 
@@ -734,8 +758,46 @@ void frmOption::GetBtnColor(ColourButton *objBtn)
         objBtn->setColour(colour);
 }
 
+std::vector<frmOption::PathField> frmOption::pathFields() const
+{
+    std::vector<PathField> fields;
+    for (std::size_t i = 0; i < 2; ++i)
+        fields.push_back({m_text2[i], texts::kText2Names[i], m_options.Text2[i]});
+    for (std::size_t i = 0; i < 3; ++i)
+        fields.push_back({m_txtSelectPanel[i], texts::kPanelPictureNames[i], m_options.txtSelectPanel[i]});
+    for (const std::size_t i : {0, 1, 7, 8, 9, 10, 3, 4, 5, 6})
+        fields.push_back({m_txtSelectSound[i], texts::kSoundNames[i], m_options.txtSelectSound[i]});
+    fields.push_back({m_txtSeiriPlgDir, texts::kPlginName, m_options.txtSeiriPlgDir});
+    return fields;
+}
+
+bool frmOption::acceptPath(const QString &fieldName, const QString &path)
+{
+    if (core::text::cp932CanHold(path))
+        return true;
+    core::Message message;
+    message.text = texts::unstorablePath(fieldName, path);
+    message.icon = core::Message::Icon::Warning;
+    m_messenger.show(message);
+    return false;
+}
+
 void frmOption::Command4_Click()
 {
+    // The settings file would keep such a path as "?" and lose it at the next start.
+    for (const PathField &field : pathFields()) {
+        const QString path = field.edit->text();
+        if (path == field.stored || acceptPath(field.name, path))
+            continue;
+        for (int page = 0; page < m_pages->count(); ++page)
+            if (m_pages->widget(page)->isAncestorOf(field.edit)) {
+                m_option1[std::size_t(page)]->setChecked(true);
+                m_pages->setCurrentIndex(page);
+            }
+        field.edit->setFocus();
+        field.edit->selectAll();
+        return;
+    }
     storeWidgets();
     SetProp();
     accept();
@@ -744,7 +806,7 @@ void frmOption::Command4_Click()
 void frmOption::Command3_Click(int index)
 {
     const QString folder = GetPathString(QString());
-    if (!folder.isEmpty())
+    if (!folder.isEmpty() && acceptPath(texts::kText2Names[std::size_t(index)], folder))
         m_text2[std::size_t(index)]->setText(folder);
 }
 
@@ -757,7 +819,7 @@ void frmOption::Command8_Click(int index)
 void frmOption::cmdSelectSound_Click(int index)
 {
     const QString file = m_library.Zt3FileDlg(this, 0, texts::kSoundFilter, QString(), texts::kSoundTitle);
-    if (!file.isEmpty())
+    if (!file.isEmpty() && acceptPath(texts::kSoundNames[std::size_t(index)], file))
         m_txtSelectSound[std::size_t(index)]->setText(file);
 }
 
@@ -765,7 +827,7 @@ void frmOption::Command6_Click(int index)
 {
     const QString file =
         m_library.Zt3FileDlg(this, 0, texts::kPictureFilter, QString(), texts::kPictureTitle);
-    if (!file.isEmpty())
+    if (!file.isEmpty() && acceptPath(texts::kPanelPictureNames[std::size_t(index)], file))
         m_txtSelectPanel[std::size_t(index)]->setText(file);
 }
 
@@ -784,10 +846,25 @@ void frmOption::Command10_Click(int index)
     openDataFolder(m_text2[std::size_t(index)]->text(), m_openUrl);
 }
 
+namespace {
+
+// The reasons go to the standard error too, where an author starting K27 from a terminal reads them.
+void reportRefusal(const QString &path, const QString &reason)
+{
+    QByteArray text;
+    for (const QString &line : reason.split(u'\n', Qt::SkipEmptyParts))
+        text += QCoreApplication::applicationName().toLocal8Bit() + ": " + QFile::encodeName(path) + ": " +
+                line.toLocal8Bit() + '\n';
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 void frmOption::Command1_Click()
 {
     const QString file = m_library.Zt3FileDlg(this, 0, texts::kPlginFilter, QString(), texts::kPlginTitle);
-    if (file.isEmpty())
+    if (file.isEmpty() || !acceptPath(texts::kPlginName, file))
         return;
     if (m_plginPage)
         m_plginPage->clearCompanyList();
@@ -799,6 +876,9 @@ void frmOption::Command1_Click()
     message.text = texts::kPlginLoadError;
     message.title = texts::kPlginLoadErrorTitle;
     message.icon = core::Message::Icon::Critical;
+    // The fixed text says only that the file was refused; its author needs to know why.
+    message.detail = m_plginPage ? m_plginPage->refusal(file) : QString();
+    reportRefusal(file, message.detail);
     m_messenger.show(message);
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -51,6 +52,8 @@ public:
     virtual std::int32_t SetPlgin(frmOption &dialog, const QString &strFileName) = 0;
     // Empties the control panel's company list; Command1 does it before loading a plug-in.
     virtual void clearCompanyList() = 0;
+    // Why SetPlgin refused the path, every problem one a line.
+    virtual QString refusal(const QString &strFileName) = 0;
 };
 
 // The options dialog: six pages of options, edited here and kept in core::Options. The widgets are
@@ -148,6 +151,17 @@ private:
     void soundRow(QWidget *parent, int index, int y);
 
     void Command4_Click();
+    // A path field whose text CP932 cannot hold (the settings file could only keep "?"): its text
+    // and the name the message gives it. Only fields changed since the options were loaded count,
+    // so a path the settings file already held is kept as it stands.
+    struct PathField {
+        QLineEdit *edit;
+        QString name;
+        QString stored;
+    };
+    std::vector<PathField> pathFields() const;
+    // Says why the path cannot be kept, naming the field; true when it can.
+    bool acceptPath(const QString &fieldName, const QString &path);
     void Command3_Click(int index);
     void Command8_Click(int index);
     void cmdSelectSound_Click(int index);

@@ -17,6 +17,24 @@ using control_panel::frmCtl;
 
 namespace {
 
+// Grabs are in device pixels and the suite runs at several screen scales: a logical pixel is read in
+// its middle, a logical area as the device pixels it covers.
+QColor at(const QImage &image, int x, int y)
+{
+    const qreal dpr = image.devicePixelRatio();
+    return image.pixelColor(int((x + 0.5) * dpr), int((y + 0.5) * dpr));
+}
+
+bool anyIn(const QImage &image, const QRect &logical, const QColor &colour)
+{
+    const qreal dpr = image.devicePixelRatio();
+    for (int y = int(logical.top() * dpr); y < int((logical.bottom() + 1) * dpr); ++y)
+        for (int x = int(logical.left() * dpr); x < int((logical.right() + 1) * dpr); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
 // Both preview states rendered offscreen. The pictures go to K27_RENDER_DIR when it is set, so
 // they can be looked at; the pixel checks catch a window that lost its colours or its layout.
 class FrmCtlRenderTest : public ::testing::Test {
@@ -55,16 +73,12 @@ TEST_F(FrmCtlRenderTest, NarrowAndWideWindowsShowTheirControls)
 
     const QImage narrow = render(QStringLiteral("frmCtl-narrow.png"));
     ASSERT_EQ(narrow.size() / narrow.devicePixelRatio(), QSize(353, 173));
-    EXPECT_EQ(narrow.pixelColor(2, 172), QColor(Qt::black)) << "the window is black";
+    EXPECT_EQ(at(narrow, 2, 172), QColor(Qt::black)) << "the window is black";
     // The data-step buttons are yellow, a digit key light grey.
-    EXPECT_EQ(narrow.pixelColor(150, 40), QColor(255, 255, 0));
-    EXPECT_EQ(narrow.pixelColor(2 + 22 + 4, -4 + 38 + 22), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(at(narrow, 150, 40), QColor(255, 255, 0));
+    EXPECT_EQ(at(narrow, 2 + 22 + 4, -4 + 38 + 12), QColor(0xE0, 0xE0, 0xE0));
     // The route read-out shows orange digits.
-    bool orange = false;
-    for (int x = 17; x < 71; ++x)
-        for (int y = 8; y < 29; ++y)
-            orange = orange || narrow.pixelColor(x, y) == QColor(255, 128, 0);
-    EXPECT_TRUE(orange);
+    EXPECT_TRUE(anyIn(narrow, QRect(QPoint(17, 8), QPoint(70, 28)), QColor(255, 128, 0)));
 
     ctl->findChild<QAbstractButton *>(QStringLiteral("Check4"))->click();
     QPainter painter(&ctl->picSeirikenPrev()->picture());
@@ -75,8 +89,8 @@ TEST_F(FrmCtlRenderTest, NarrowAndWideWindowsShowTheirControls)
     ctl->picSeirikenPrev()->Refresh();
     const QImage wide = render(QStringLiteral("frmCtl-wide.png"));
     ASSERT_EQ(wide.size() / wide.devicePixelRatio(), QSize(594, 173));
-    EXPECT_EQ(wide.pixelColor(361 + 100, 26 + 20), QColor(Qt::white)) << "the preview area";
-    EXPECT_EQ(wide.pixelColor(361 + 2, 26 + 40), QColor(Qt::black)) << "what was drawn into the picture";
+    EXPECT_EQ(at(wide, 361 + 100, 26 + 20), QColor(Qt::white)) << "the preview area";
+    EXPECT_EQ(at(wide, 361 + 2, 26 + 40), QColor(Qt::black)) << "what was drawn into the picture";
 }
 
 TEST_F(FrmCtlRenderTest, ListFrameShowsOneDigitPerList)
@@ -92,11 +106,7 @@ TEST_F(FrmCtlRenderTest, ListFrameShowsOneDigitPerList)
     }
     const QImage lists = render(QStringLiteral("frmCtl-lists.png"));
     // The list frame is in front now: its caption "系統設定" is white on black.
-    bool white = false;
-    for (int x = 17; x < 119; ++x)
-        for (int y = 13; y < 38; ++y)
-            white = white || lists.pixelColor(x, y) == QColor(Qt::white);
-    EXPECT_TRUE(white);
+    EXPECT_TRUE(anyIn(lists, QRect(QPoint(17, 13), QPoint(118, 37)), QColor(Qt::white)));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,9 +209,11 @@ TEST_F(FrmCtlTest, ShortcutsSitOnTheStopByStopControlsAndShowInTheirToolTips)
         {u"Option4(0)", Qt::Key_F9},  {u"Option4(1)", Qt::Key_F10}, {u"Option4(2)", Qt::Key_F11},
     };
     for (const auto &[name, key] : keys) {
-        QAbstractButton *b = button(QString::fromUtf16(name));
-        EXPECT_EQ(b->shortcut(), QKeySequence(key));
-        EXPECT_TRUE(b->toolTip().contains(QKeySequence(key).toString(QKeySequence::NativeText)));
+        const QString button = QString::fromUtf16(name);
+        const auto *shortcut = child<QShortcut>(button + QStringLiteral("Key"));
+        EXPECT_EQ(shortcut->key(), QKeySequence(key));
+        EXPECT_TRUE(
+            this->button(button)->toolTip().contains(QKeySequence(key).toString(QKeySequence::NativeText)));
     }
 
     ctl->show();
@@ -226,6 +229,29 @@ TEST_F(FrmCtlTest, ShortcutsSitOnTheStopByStopControlsAndShowInTheirToolTips)
     QTest::qWait(150);
     EXPECT_TRUE(fake.ports.calls(QStringLiteral("slot")).isEmpty());
     EXPECT_EQ(ctl->routeState().StopIndex, 0);
+
+    // A key leaves the keyboard focus where it was, so a Space after F8 does not press 表示消去 again.
+    setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
+    QAbstractButton *clear = button(QStringLiteral("Check1"));
+    QTest::keyClick(ctl.get(), Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clear->isChecked(); }));
+    EXPECT_NE(QApplication::focusWidget(), clear);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ctl.get(), Qt::Key_Space);
+    QTest::qWait(150);
+    EXPECT_TRUE(clear->isChecked());
+}
+
+TEST_F(FrmCtlTest, AssistiveToggleOfABacklightButtonSwitchesTheBacklight)
+{
+    // What a screen reader offers for a checkable button: it ticks the button without a click.
+    QAccessibleInterface *on2 = QAccessible::queryAccessibleInterface(button(QStringLiteral("Option4(2)")));
+    ASSERT_NE(on2, nullptr);
+    ASSERT_NE(on2->actionInterface(), nullptr);
+    ASSERT_TRUE(on2->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    fake.ports.log.clear();
+    on2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(ctl->backlightIndex(), 2);
+    EXPECT_EQ(log(), QStringList{QStringLiteral("Option4_Click 2")});
 }
 
 TEST_F(FrmCtlTest, CloseAnsweredNoChangesNothingAndYesEndsInOrder)

@@ -1,6 +1,7 @@
 #include "controls/ChimeiCtl_A.h"
 #include "controls/DotMatrixFonts.h"
 #include "controls/DotMatrixRasterizer.h"
+#include "core/text/Cp932.h"
 #include "support/QtApplication.h"
 
 #include <QAccessible>
@@ -245,7 +246,7 @@ TEST_F(ChimeiCtlTest, GothicIsTheDotFaceWithOneDotStrokes)
 {
     controls::installFontSubstitutions();
     QFont gothic(controls::kDotMatrixGothic);
-    EXPECT_EQ(QFontInfo(gothic).family(), u"IPAGothic"_s);  // the windows' Gothic; the board's is the dot face
+    EXPECT_EQ(QFontInfo(gothic).family(), u"IPAGothic"_s); // the windows' Gothic; the board's is the dot face
     QFont mincho(controls::kDotMatrixMincho);
     EXPECT_EQ(QFontInfo(mincho).family(), u"IPAMincho"_s);
 
@@ -396,6 +397,9 @@ TEST_F(ChimeiCtlTest, TimersPauseThenMoveTheShownBoard)
     EXPECT_TRUE(board.isScrolling());
 }
 
+// Read in device pixels, at whatever scale the suite runs (1, 1.25, 1.5, 1.75, 2): each dot of the
+// strip is a square of round(scale) device pixels at the device pixel nearest to its place in the
+// strip, whose corner stands on a device pixel, so all dots are alike however the scale falls.
 TEST_F(ChimeiCtlTest, PaintShowsTheStripThroughTheWindow)
 {
     ChimeiCtl_A board;
@@ -404,14 +408,31 @@ TEST_F(ChimeiCtlTest, PaintShowsTheStripThroughTheWindow)
     for (int pass = 0; pass < 10; ++pass)
         board.scrollPass();
     const QImage shown = board.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int dpr = qRound(shown.devicePixelRatio());
-    ASSERT_EQ(shown.size(), QSize(37, 196) * dpr);
+    const qreal dpr = shown.devicePixelRatio();
+    ASSERT_EQ(shown.size(), (QSizeF(37, 196) * dpr).toSize());
+    const int side = std::max(1, qRound(dpr));
+    const auto device = [dpr](int logical) { return int(std::round(logical * dpr)); };
     const QRect inside = board.windowInside();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ASSERT_EQ(shown.pixel(x * dpr, y * dpr),
-                      board.strip().pixel(x - inside.left(), y - inside.top() + 10))
-                << x << "," << y;
+    const QRect deviceInside(QPoint(device(inside.left()), device(inside.top())),
+                             QPoint(device(inside.right() + 1) - 1, device(inside.bottom() + 1) - 1));
+    QImage want(shown.size(), QImage::Format_RGB32);
+    want.fill(kBack);
+    int dots = 0;
+    for (int y = 0; y < board.strip().height(); ++y)
+        for (int x = 0; x < board.strip().width(); ++x)
+            if (const QRgb c = board.strip().pixel(x, y); c != kBack) {
+                // The strip's corner (10 pixels up) on a device pixel, the dot from there.
+                const QPoint at(device(inside.left()) + device(x), device(inside.top() - 10) + device(y));
+                for (int dy = 0; dy < side; ++dy)
+                    for (int dx = 0; dx < side; ++dx)
+                        if (deviceInside.contains(at + QPoint(dx, dy)))
+                            want.setPixel(at + QPoint(dx, dy), c);
+                ++dots;
+            }
+    ASSERT_GT(dots, 100);
+    for (int y = deviceInside.top(); y <= deviceInside.bottom(); ++y)
+        for (int x = deviceInside.left(); x <= deviceInside.right(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), want.pixel(x, y)) << "device " << x << "," << y << " at " << dpr;
     EXPECT_NE(shown.pixel(0, 0), kBack); // the border
 }
 
@@ -439,3 +460,55 @@ TEST_F(ChimeiCtlTest, RasterisesEachGlyphOnce)
 }
 
 } // namespace
+
+// A name of 16 000 characters (more than the board draws at once): wherever the scroll stands, the
+// window shows exactly what the board shows for the 64 cells around that place drawn whole, and the
+// scroll still restarts after the whole name and a window height.
+TEST_F(ChimeiCtlTest, AVeryLongNameShowsWhatItsCellsShowWhereverItStands)
+{
+    QString name;
+    const QString cells = u"市民病院前北口（東）ー停留所〜バス①ＡＢ"_s;
+    for (int i = 0; name.size() < 16000; ++i)
+        name += cells[i % cells.size()] + QString::number(i % 10) + u'x';
+    name.truncate(16000);
+    ChimeiCtl_A board;
+    board.setSpeed(2000); // 10 px a pass
+    board.SetChimei(name);
+    const int wholeHeight = int(core::text::byteLength(name) / 2) * 32;
+    EXPECT_EQ(board.stripHeight(), wholeHeight);
+    EXPECT_EQ(board.strip().height(), ChimeiCtl_A::kBandCells * 32);
+
+    ChimeiCtl_A reference;
+    const QByteArray bytes = core::text::encodeCp932(name);
+    const auto expectBandAsDrawnWhole = [&] {
+        const int firstCell = board.bandTop() / 32;
+        reference.SetChimei(core::text::decodeCp932(bytes.mid(2 * firstCell, 2 * ChimeiCtl_A::kBandCells)));
+        EXPECT_FALSE(litRows(board).isEmpty());
+        // The band also holds what the cell above it puts into it; compare below that cell's reach.
+        EXPECT_EQ(board.strip().copy(0, 32, 37, board.strip().height() - 32),
+                  reference.strip().copy(0, 32, 37, reference.strip().height() - 32))
+            << "band at " << board.bandTop();
+    };
+    expectBandAsDrawnWhole();
+    int bands = 1;
+    int passes = 0;
+    for (int lastBand = 0; board.stripTop() > -(wholeHeight - 400); ++passes) {
+        ASSERT_TRUE(board.scrollPass());
+        const QRect shown(0, -board.stripTop(), 37, board.windowInside().height());
+        ASSERT_GE(shown.top(), board.bandTop());
+        ASSERT_LE(shown.bottom(), board.bandTop() + board.strip().height());
+        if (board.bandTop() != lastBand) {
+            lastBand = board.bandTop();
+            if (++bands % 50 == 0)
+                expectBandAsDrawnWhole();
+        }
+    }
+    EXPECT_GT(bands, 100);
+    // The restart comes after the whole name and a window height, as for any scrolling name.
+    while (board.stripTop() != 0) {
+        ASSERT_TRUE(board.scrollPass());
+        ++passes;
+    }
+    EXPECT_EQ(passes, (wholeHeight + board.height()) / 10);
+    EXPECT_EQ(board.bandTop(), 0);
+}

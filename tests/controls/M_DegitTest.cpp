@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QMouseEvent>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,8 +73,10 @@ protected:
         const SevenSegmentPainter glyphs(SevenSegmentPainter::styleOf(field.DegitStyle()),
                                          core::degitCell(field.DegitSize()), field.DegitBold(),
                                          field.CharExtra(), field.face().devicePixelRatio());
-        const QPointF p = (glyphs.segmentCentre(segment) + QPointF(position * glyphs.cell().width, 0)) *
-                          field.face().devicePixelRatio();
+        // Each position starts on the device pixel nearest to its place.
+        const qreal dpr = field.face().devicePixelRatio();
+        const QPointF p = glyphs.segmentCentre(segment) * dpr +
+                          QPointF(std::round(position * glyphs.cell().width * dpr), 0);
         return field.face().pixel(int(std::floor(p.x())), int(std::floor(p.y())));
     }
 
@@ -264,6 +268,42 @@ TEST_F(M_DegitTest, EachStyleAndSizeKeepsItsGlyphsInsideTheirPositions)
     EXPECT_NE(faces[0], faces[1]);
     EXPECT_NE(faces[0], faces[2]);
     EXPECT_NE(faces[1], faces[2]);
+}
+
+// At any screen scale (the suite runs at 1, 1.25, 1.5, 1.75 and 2) every position of a field is the
+// same glyph, pixel for pixel, starting on a device pixel; and the straight edges of the upright
+// styles fall on device pixels: across a segment only its colour and the face's, never a blend.
+TEST_F(M_DegitTest, EveryPositionIsTheSameSharpGlyphInDevicePixels)
+{
+    for (int style : {0, 1, 2}) {
+        for (int size : {0, 1, 2, 3}) {
+            M_Degit field(library);
+            field.setDegitStyle(std::int16_t(style));
+            field.setDegitSize(std::int16_t(size));
+            field.ResetDegit(true);
+            const std::string what = "style " + std::to_string(style) + " size " + std::to_string(size);
+            const QImage &face = field.face();
+            const qreal dpr = face.devicePixelRatio();
+            const int w = core::degitCell(size).width;
+            const int cellPixels = int(std::floor(w * dpr));
+            const QImage first = face.copy(0, 0, cellPixels, face.height());
+            for (int pos = 1; pos < field.Keta(); ++pos)
+                EXPECT_EQ(face.copy(int(std::round(pos * w * dpr)), 0, cellPixels, face.height()), first)
+                    << what << ": position " << pos << " differs from the first";
+            if (style == 1)
+                continue; // the slanted style's uprights lean
+            const SevenSegmentPainter glyphs(SevenSegmentPainter::styleOf(style), core::degitCell(size),
+                                             field.DegitBold(), field.CharExtra(), dpr);
+            const QSet<QRgb> pure{rgbOf(field.BackColor()), rgbOf(field.DegitForeColor())};
+            // Down through the three bars, and across the two upper uprights.
+            const int column = int(glyphs.segmentCentre(core::SegA).x() * dpr);
+            for (int y = 0; y < face.height(); ++y)
+                ASSERT_TRUE(pure.contains(first.pixel(column, y))) << what << ": blended at device y " << y;
+            const int row = int(glyphs.segmentCentre(core::SegB).y() * dpr);
+            for (int x = 0; x < cellPixels; ++x)
+                ASSERT_TRUE(pure.contains(first.pixel(x, row))) << what << ": blended at device x " << x;
+        }
+    }
 }
 
 TEST_F(M_DegitTest, ResetDegitLightsOrBlanksAndRestoresTheFormatting)

@@ -11,13 +11,18 @@ struct Mapping {
     QByteArray bytes;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Cp932, MapsCharactersAsWindowsDoes)
 {
     const Mapping table[] = {
-        {u"～", "\x81\x60"}, {u"－", "\x81\x7C"}, {u"①", "\x87\x40"}, {u"髙", "\xFB\xFC"},
-        {u"ｱ", "\xB1"},      {u"\\", "\x5C"},     {u"整理券", "\x90\xAE\x97\x9D\x8C\x94"},
+        {u"～", "\x81\x60"},
+        {u"－", "\x81\x7C"},
+        {u"①", "\x87\x40"},
+        {u"髙", "\xFB\xFC"},
+        {u"ｱ", "\xB1"},
+        {u"\\", "\x5C"},
+        {u"整理券", "\x90\xAE\x97\x9D\x8C\x94"},
     };
     for (const auto &[text, bytes] : table) {
         const QString s = QString::fromUtf16(text);
@@ -30,8 +35,8 @@ TEST(Cp932, MapsCharactersAsWindowsDoes)
 TEST(Cp932, WritesLookAlikesInWindowsFormAndQuestionMarksForTheRest)
 {
     const Mapping table[] = {
-        {u"〜", "\x81\x60"}, {u"−", "\x81\x7C"}, {u"‖", "\x81\x61"},
-        {u"¬", "\x81\xCA"},  {u"¥", "\x5C"},     {u"a😀b", "a?b"}, {u"한", "?"},
+        {u"〜", "\x81\x60"}, {u"−", "\x81\x7C"}, {u"‖", "\x81\x61"}, {u"¬", "\x81\xCA"},
+        {u"¥", "\x5C"},      {u"a😀b", "a?b"},    {u"한", "?"},
     };
     for (const auto &[text, bytes] : table)
         EXPECT_EQ(encodeCp932(QString::fromUtf16(text)), bytes) << QString::fromUtf16(text).toStdString();
@@ -50,9 +55,57 @@ TEST(Cp932, MeasuresAndSlicesInBytes)
 TEST(Cp932, ReadsTheNumberAtTheStartOfAText)
 {
     const std::pair<const char16_t *, qint64> table[] = {
-        {u"00012", 12}, {u"", 0}, {u"12abc", 12}, {u"  7", 7}, {u"-3", -3}, {u"x1", 0},
+        {u"00012", 12},
+        {u"", 0},
+        {u"12abc", 12},
+        {u"  7", 7},
+        {u"-3", -3},
+        {u"x1", 0},
         {u"99999999999999999999999", std::numeric_limits<qint64>::max()},
     };
     for (const auto &[text, value] : table)
         EXPECT_EQ(leadingNumber(QString::fromUtf16(text)), value);
+}
+
+// Bytes CP932 leaves undefined that Windows still decodes, and the control codes IBM's table
+// exchanges: each comes back as Windows reads it and is written back as the same byte, also
+// next to double-byte characters whose trail byte is 80.
+TEST(Cp932, SingleBytesAndControlCodesRoundTripAsOnWindows)
+{
+    const Mapping table[] = {
+        {u"\u0080", "\x80"},
+        {u"\uF8F0", "\xA0"},
+        {u"\uF8F1", "\xFD"},
+        {u"\uF8F2", "\xFE"},
+        {u"\uF8F3", "\xFF"},
+        {u"\u001A", "\x1A"},
+        {u"\u001C", "\x1C"},
+        {u"\u007F", "\x7F"},
+        {u"\u00F7\u0080A", "\x81\x80\x80\x41"},
+        {u"\uF8F1A", "\xFD\x41"},
+        {u"a\u001Ab\u001Cc\u007F", "a\x1A"
+                                   "b\x1C"
+                                   "c\x7F"},
+    };
+    for (const auto &[text, bytes] : table) {
+        const QString s = QString::fromUtf16(text);
+        EXPECT_EQ(decodeCp932(bytes), s) << bytes.toHex().toStdString();
+        EXPECT_EQ(encodeCp932(s), bytes) << bytes.toHex().toStdString();
+    }
+}
+
+// Invisible characters CP932 lacks become "?" like every other such character, one per character;
+// only what the file can keep counts as held.
+TEST(Cp932, InvisibleCharactersBecomeQuestionMarks)
+{
+    for (const char16_t *text :
+         {u"a\u200Bb", u"a\uFEFFb", u"a\u00ADb", u"a\uFE0Fb", u"a\U000E0100b", u"a🚌b"}) {
+        const QString s = QString::fromUtf16(text);
+        EXPECT_EQ(encodeCp932(s), "a?b") << s.toStdString();
+        EXPECT_FALSE(cp932CanHold(s)) << s.toStdString();
+    }
+    for (const char16_t *text : {u"C:\\運賃\\〜", u"/srv/放送/?", u"①髙ｱ", u"\uF8F0"})
+        EXPECT_TRUE(cp932CanHold(QString::fromUtf16(text)));
+    for (const char16_t *text : {u"café", u"정류장", u"𠮷野"})
+        EXPECT_FALSE(cp932CanHold(QString::fromUtf16(text)));
 }

@@ -116,19 +116,20 @@ TEST_F(BacklightTest, UserPictureStandsAtItsOwnSizeFromTheTopLeft)
     form->Option4_Click(2);
     ASSERT_EQ(form->picture().size(), QSize(100, 50));
     const QImage shot = form->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(30, 20), QColor(Qt::red));          // under no control
-    EXPECT_EQ(shot.pixelColor(30, 100), panel::Form1::backgroundColour());
-    EXPECT_EQ(shot.pixelColor(520, 240), panel::Form1::backgroundColour());
+    EXPECT_EQ(logicalPixel(shot, 30, 20), QColor(Qt::red).rgb()); // under no control
+    EXPECT_EQ(logicalPixel(shot, 30, 100), panel::Form1::backgroundColour().rgb());
+    EXPECT_EQ(logicalPixel(shot, 520, 240), panel::Form1::backgroundColour().rgb());
 
     userPanel(2, u"large.bmp"_s);
     form->Option4_Click(2);
-    EXPECT_EQ(form->grab().toImage().pixelColor(520, 240), QColor(Qt::blue));  // cut at the window's edge
+    EXPECT_EQ(logicalPixel(form->grab().toImage(), 520, 240),
+              QColor(Qt::blue).rgb()); // cut at the window's edge
 
     // A name ending in "@2x" does not make the picture a high-resolution one drawn at half size.
     ASSERT_TRUE(QFile::copy(path(u"small.png"_s), path(u"small@2x.png"_s)));
     userPanel(2, u"small@2x.png"_s);
     form->Option4_Click(2);
-    EXPECT_EQ(form->grab().toImage().pixelColor(90, 45), QColor(Qt::red));
+    EXPECT_EQ(logicalPixel(form->grab().toImage(), 90, 45), QColor(Qt::red).rgb());
 }
 
 TEST_F(BacklightTest, LoaderMapsFailuresToTheMessageGroups)

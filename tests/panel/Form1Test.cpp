@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QTime>
 #include <QTimer>
 
@@ -44,8 +45,18 @@ TEST_F(PanelTest, StartsUpWithoutSettingsFile)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->pos(), QPoint(0, 0));
     EXPECT_EQ(form->size(), QSize(526, 245));
+    // The window system reports the control panel's new place back. At a fractional scale a whole
+    // logical pixel is not a whole device pixel, so the corner may miss by one.
     const QRect available = hosts.window->screen()->availableGeometry();
-    EXPECT_EQ(hosts.window->frameGeometry().bottomRight(), available.bottomRight());
+    const auto frame = [&] { return hosts.window->frameGeometry(); };
+    const qreal dpr = hosts.window->devicePixelRatioF();
+    const int slack = dpr == std::floor(dpr) ? 0 : 1;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QPoint miss = frame().bottomRight() - available.bottomRight();
+        return std::abs(miss.x()) <= slack && std::abs(miss.y()) <= slack;
+    })) << frame().x()
+        << "," << frame().y() << " " << frame().width() << "x" << frame().height() << " in "
+        << available.width() << "x" << available.height();
 
     // The model's defaults went into the options, and every mode has the built-in face.
     EXPECT_TRUE(options.Check1);
@@ -196,25 +207,29 @@ TEST_F(PanelTest, RendersAsAFareDisplay)
     if (const QByteArray dir = qgetenv("K27_RENDER_DIR"); !dir.isEmpty())
         shot.save(QString::fromLocal8Bit(dir) + u"/panel.png"_s);
 
+    // Read in device pixels: the suite runs at several screen scales.
+    const qreal dpr = shot.devicePixelRatio();
     // Degit(1) shows "170": some pixel of its field is lit.
-    const QRect slot1 = form->Degit(1)->geometry();
+    const QRect slot1 = onDevice(form->Degit(1)->geometry(), dpr);
     const QRgb lit = rgbOf(form->Degit(1)->DegitForeColor());
     int litPixels = 0;
     for (int y = slot1.top(); y <= slot1.bottom(); ++y)
         for (int x = slot1.left(); x <= slot1.right(); ++x)
             litPixels += shot.pixel(x, y) == lit;
-    EXPECT_GT(litPixels, 20);
+    EXPECT_GT(litPixels, 20 * dpr * dpr);
     // Degit(30) is blank: nothing lit, and the dark fare window of the face frames it.
-    const QRect slot30 = form->Degit(30)->geometry();
+    const QRect field30 = form->Degit(30)->geometry();
+    const QRect slot30 = onDevice(field30, dpr);
     for (int y = slot30.top(); y <= slot30.bottom(); ++y)
         for (int x = slot30.left(); x <= slot30.right(); ++x)
             ASSERT_NE(shot.pixel(x, y), lit);
-    const QRgb rim = shot.pixel(slot30.left() - 1, slot30.center().y());
+    const QRgb rim = logicalPixel(shot, field30.left() - 1, field30.center().y());
     EXPECT_LT(qGray(rim), 80);
-    EXPECT_GT(qGray(shot.pixel(slot30.left() - 3, slot30.center().y())), 170);  // the panel between windows
-    EXPECT_EQ(rim, form->imgRes(0).pixel(slot30.left() - 1, slot30.center().y()));
+    EXPECT_GT(qGray(logicalPixel(shot, field30.left() - 3, field30.center().y())),
+              170); // the panel between windows
+    EXPECT_EQ(rim, logicalPixel(form->imgRes(0), field30.left() - 1, field30.center().y()));
     // Ticket numbers in dark green above the slots.
-    const QRect label30 = form->lblSeiriNum(30)->geometry();
+    const QRect label30 = onDevice(form->lblSeiriNum(30)->geometry(), dpr);
     int greenPixels = 0;
     for (int y = label30.top(); y <= label30.bottom(); ++y)
         for (int x = label30.left(); x <= label30.right(); ++x) {
@@ -222,6 +237,27 @@ TEST_F(PanelTest, RendersAsAFareDisplay)
             greenPixels += qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40;
         }
     EXPECT_GT(greenPixels, 10);
+}
+
+// Each field shows its face in the panel pixel for pixel, from the device pixel nearest to its
+// place: nothing of a fare is scaled or smeared, whatever the scale (at 150 % the fields stand at
+// half device pixels).
+TEST_F(PanelTest, FieldsShowTheirFacesUnscaledInDevicePixels)
+{
+    form->startUp({});
+    for (int n = 1; n <= 40; ++n)
+        form->setSlotValue(n, std::int32_t{100 + 10 * n});
+    const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = shot.devicePixelRatio();
+    for (int n : {1, 2, 9, 27, 40}) {
+        const controls::M_Degit *field = form->Degit(n);
+        const QImage face = field->face().convertToFormat(QImage::Format_RGB32);
+        const QPoint at(int(std::round(field->x() * dpr)), int(std::round(field->y() * dpr)));
+        // The last device column and row may fall to the window's next pixel: compare the rest.
+        const QRect compared(at, face.size() - QSize(1, 1));
+        ASSERT_EQ(shot.copy(compared), face.copy(QRect(QPoint(0, 0), compared.size())))
+            << "Degit(" << n << ") at device " << at.x() << "," << at.y() << ", scale " << dpr;
+    }
 }
 
 TEST_F(PanelTest, ClockTickPutsHoursAndMinutesIntoTheClockDigits)

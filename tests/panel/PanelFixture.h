@@ -13,10 +13,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
 namespace panel_test {
+
+// Grabs are in device pixels; the suite runs at several screen scales. The device pixels that a logical
+// rectangle covers, and the colour in the middle of a logical pixel.
+inline QRect onDevice(const QRect &logical, qreal dpr)
+{
+    const auto device = [dpr](int v) { return int(std::round(v * dpr)); };
+    return QRect(QPoint(device(logical.left()), device(logical.top())),
+                 QPoint(device(logical.right() + 1) - 1, device(logical.bottom() + 1) - 1));
+}
+
+inline QRgb logicalPixel(const QImage &shot, int x, int y)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    return shot.pixel(int((x + 0.5) * dpr), int((y + 0.5) * dpr));
+}
 
 inline void ensureApplication()
 {

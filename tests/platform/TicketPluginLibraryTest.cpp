@@ -1,5 +1,6 @@
 #include "platform/QtCompanionLibrary.h"
 #include "platform/TicketPainter.h"
+#include "support/BarcodeReading.h"
 #include "support/QtApplication.h"
 
 #include <QComboBox>
@@ -11,9 +12,6 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -22,38 +20,20 @@ using platform::QtCompanionLibrary;
 
 namespace {
 
-QString samplePath(const QString &name) { return QStringLiteral(K27_SOURCE_DIR "/data/plugins/") + name; }
+QString samplePath(const QString &name)
+{
+    return QStringLiteral(K27_SOURCE_DIR "/data/plugins/") + name;
+}
 const QString kPlain = samplePath(u"plain-ticket.4SP"_s);
 const QString kBarcode = samplePath(u"barcode-ticket.4SP"_s);
-
-struct Decoded {
-    ZXing::BarcodeFormat format;
-    std::string text;
-};
-
-// Every bar code zxing finds in the picture.
-std::vector<Decoded> decodeAll(const QImage &picture)
-{
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::ITF | ZXing::BarcodeFormat::Codabar);
-    hints.setTryHarder(true);
-    hints.setReturnCodabarStartEnd(true);
-    std::vector<Decoded> found;
-    for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints))
-        found.push_back({r.format(), r.text()});
-    return found;
-}
 
 class TicketPluginLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { support::qtApplication(); }
 
     // The preview's persistent picture: white, the plug-in's size, drawn through the library.
-    QImage draw(const QString &path, QString stop, std::int32_t route, std::int16_t ticket, std::int16_t stopNo,
-                std::int16_t company, QSize size = {240, 160})
+    QImage draw(const QString &path, QString stop, std::int32_t route, std::int16_t ticket,
+                std::int16_t stopNo, std::int16_t company, QSize size = {240, 160})
     {
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::white);
@@ -126,7 +106,7 @@ TEST_F(TicketPluginLibraryTest, NotesGoIntoEitherKindOfTextBox)
     library.ZT4_SetPlgComment(kBarcode, &rich);
     EXPECT_TRUE(plain.toPlainText().startsWith(u"運賃箱で読み取る"_s));
     EXPECT_EQ(rich.toPlainText(), plain.toPlainText());
-    EXPECT_GE(plain.document()->blockCount(), 3);  // line breaks kept
+    EXPECT_GE(plain.document()->blockCount(), 3); // line breaks kept
     EXPECT_EQ(library.plgComment(kBarcode), plain.toPlainText());
 }
 
@@ -134,7 +114,7 @@ TEST_F(TicketPluginLibraryTest, ChoosingTheSamePluginTwiceGivesNoDuplicateCompan
 {
     QComboBox companies;
     for (int round = 0; round < 2; ++round) {
-        companies.clear();  // the selection empties the list before each load
+        companies.clear(); // the selection empties the list before each load
         library.ZT4_SetCorpAddList(kBarcode, &companies);
     }
     ASSERT_EQ(companies.count(), 3);
@@ -145,13 +125,13 @@ TEST_F(TicketPluginLibraryTest, ChoosingTheSamePluginTwiceGivesNoDuplicateCompan
 TEST_F(TicketPluginLibraryTest, BarcodesOfTheDrawnTicketDecodeToRouteStopTicketAndDate)
 {
     const QImage ticket = draw(kBarcode, u"市役所前"_s, 12, 5, 7, 1);
-    const auto found = decodeAll(ticket);
-    std::vector<std::string> itf, codabar;
-    for (const Decoded &d : found)
-        (d.format == ZXing::BarcodeFormat::ITF ? itf : codabar).push_back(d.text);
+    const auto found = support::decodeBarcodes(ticket);
+    QStringList itf, codabar;
+    for (const support::DecodedBarcode &d : found)
+        (d.format == u"ITF" ? itf : codabar).push_back(d.text);
     // Route 12 outbound (012 and flag 0) at stop 7; ticket 5 on January 5, inside Codabar's frame.
-    EXPECT_EQ(itf, std::vector<std::string>{"01200007"});
-    EXPECT_EQ(codabar, std::vector<std::string>{"A0050105A"});
+    EXPECT_EQ(itf, QStringList{u"01200007"_s});
+    EXPECT_EQ(codabar, QStringList{u"A0050105A"_s});
 }
 
 TEST_F(TicketPluginLibraryTest, NoBarcodeForARouteOrStopThePluginDoesNotKnow)
@@ -159,9 +139,10 @@ TEST_F(TicketPluginLibraryTest, NoBarcodeForARouteOrStopThePluginDoesNotKnow)
     // Route 0 (empty route text) and a stop past StopRangeTo: the ITF code is left out; the Codabar
     // code (ticket and date) still prints.
     for (auto [route, stop] : {std::pair{0, 7}, std::pair{12, 301}}) {
-        const auto found = decodeAll(draw(kBarcode, u"市役所前"_s, route, 5, std::int16_t(stop), 0));
+        const auto found =
+            support::decodeBarcodes(draw(kBarcode, u"市役所前"_s, route, 5, std::int16_t(stop), 0));
         ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].format, ZXing::BarcodeFormat::Codabar);
+        EXPECT_EQ(found[0].format, u"Codabar"_s);
     }
 }
 
@@ -177,10 +158,10 @@ int darkPixels(const QImage &image, QRect box)
 
 TEST_F(TicketPluginLibraryTest, TheTicketNumberIsDrawnLargeInItsBox)
 {
-    const QRect numberBox(12, 28, 64, 54);  // inside the plain sample's number frame
+    const QRect numberBox(12, 28, 64, 54); // inside the plain sample's number frame
     const QImage five = draw(kPlain, u"市役所前"_s, 12, 5, 7, -1);
     const QImage eighteen = draw(kPlain, u"市役所前"_s, 12, 18, 7, -1);
-    EXPECT_GT(darkPixels(five, numberBox), 250);  // a 54-px bold digit
+    EXPECT_GT(darkPixels(five, numberBox), 250); // a 54-px bold digit
     EXPECT_GT(darkPixels(eighteen, numberBox), darkPixels(five, numberBox));
     EXPECT_NE(five.copy(numberBox), eighteen.copy(numberBox));
     // The plug-in paints only its own size.
@@ -244,4 +225,37 @@ TEST_F(TicketPluginLibraryTest, AParsedPluginIsKeptUntilItsFileChanges)
     EXPECT_EQ(library.pluginCache().parses(), 2);
 }
 
-}  // namespace
+} // namespace
+
+// A stop name thousands of characters long: only the part that can show in its box is drawn, so a
+// drawing costs what a short one does, and the ticket looks exactly as with a name just long enough
+// to fill the box, whichever way the line is aligned.
+TEST_F(TicketPluginLibraryTest, AStopNameThousandsOfCharactersLongDrawsWhatShows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"aligned.4SP"_s);
+    QFile plain(kPlain);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    QByteArray document = plain.readAll();
+    const QByteArray stopLine =
+        R"({"type": "text", "x": 90, "y": 49, "width": 124, "height": 21, "text": "{stop}　乗車",
+       "size": 16, "weight": 700, "color": "#111111"},)";
+    ASSERT_TRUE(document.contains(stopLine));
+    document.replace(stopLine,
+                     R"({"type": "text", "x": 4, "y": 100, "width": 230, "height": 18, "text": "{stop}",
+       "size": 16, "shrink": false, "color": "#111111"},
+      {"type": "text", "x": 4, "y": 120, "width": 230, "height": 18, "text": "{stop}",
+       "size": 16, "shrink": false, "align": "center", "color": "#111111"},
+      {"type": "text", "x": 4, "y": 140, "width": 230, "height": 18, "text": "{stop}",
+       "size": 16, "shrink": false, "align": "right", "color": "#111111"},)");
+    document.replace(R"("PrevWidth": 220, "PrevHeight": 93)", R"("PrevWidth": 240, "PrevHeight": 160)");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(document);
+    out.close();
+
+    const QImage filling = draw(path, QString(40, u'停'), 12, 5, 7, -1);
+    EXPECT_GT(darkPixels(filling, QRect(4, 100, 230, 58)), 1000);
+    for (const int length : {16000, 32767})
+        EXPECT_EQ(draw(path, QString(length, u'停'), 12, 5, 7, -1), filling) << length;
+}

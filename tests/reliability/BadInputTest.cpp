@@ -47,7 +47,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-}  // namespace
+} // namespace
 
 // Fare file damage beyond what the route operation's own tests cover. A refused file shows its
 // message and leaves the previous route on the panel and steppable; an accepted one is shown.
@@ -70,14 +70,23 @@ TEST(BadInput, FareFile)
     const QByteArray good = writeFareFile(route(3, u"新"_qs));
 
     QByteArray badName = good;
-    badName.replace(4, 3, QByteArray("\x81\xFF\x80", 3));  // "新1" becomes bytes CP932 does not define
+    // "新1" becomes a pair CP932 does not define and a byte Windows reads as U+0080.
+    badName.replace(4, 3, QByteArray("\x85\x40\x80", 3));
 
     struct Case {
         const char *what;
         QByteArray bytes;
-        std::optional<QString> message;  // nothing: the route is set
-        QString firstName;               // row 1 afterwards
+        std::optional<QString> message; // nothing: the route is set
+        QString firstName;              // row 1 afterwards
+        qint64 sparseSize = 0;          // the file is made this large (a sparse file) after its bytes
     };
+    const QString path2 = dir.filePath(u"2.hy3"_qs);
+    // 400 records of long names, cut short inside record 350: found although only 301 are kept.
+    std::vector<StopRecord> longNames = route(400, u"長"_qs);
+    for (StopRecord &r : longNames)
+        r.Name += QString(30000, u'名');
+    const qsizetype record350 = writeFareFile(std::span(longNames).first(349)).size();
+    const QByteArray cutAt350 = writeFareFile(longNames).left(record350 + 100);
     const Case table[] = {
         {"negative count", int16(-3) + good.mid(2), RouteOperation::kSectionTooLarge, u"前1"_qs},
         {"name length running past the end", int16(2) + int16(-1) + QByteArray(400, 'x'),
@@ -87,14 +96,23 @@ TEST(BadInput, FareFile)
         {"bytes of some other file", QByteArray("PK\x03\x04 this is a zip archive", 26),
          u"運賃データが壊れています（1件目の停留所データが途中で終わっています）。"_qs, u"前1"_qs},
         {"bytes after the last record", good + QByteArray(1000, '\xEE'), std::nullopt, u"新1"_qs},
-        {"a name CP932 does not define", badName, std::nullopt, u"\uFFFD\uFFFD\uFFFD"_qs},
+        {"a name CP932 does not define", badName, std::nullopt, u"\uFFFD\u0080"_qs},
+        {"5 GB, larger than any fare file", good, RouteOperation::kTooLarge.arg(path2).arg(5'000'000'000),
+         u"前1"_qs, 5'000'000'000},
+        {"the largest a fare file can be, with zeros after the records", good, std::nullopt, u"新1"_qs,
+         kLargestFareFile},
+        {"400 records, the 350th cut short", cutAt350,
+         u"運賃データが壊れています（350件目の停留所データが途中で終わっています）。"_qs, u"前1"_qs},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);
         set(u"1"_qs);
         ASSERT_TRUE(messenger.shown.empty());
-        operation.Command2_Click(1);  // the previous route stands at its second stop
-        ASSERT_TRUE(writeFile(dir.filePath(u"2.hy3"_qs), c.bytes));
+        operation.Command2_Click(1); // the previous route stands at its second stop
+        ASSERT_TRUE(writeFile(path2, c.bytes));
+        if (c.sparseSize > 0) {
+            ASSERT_TRUE(QFile::resize(path2, c.sparseSize));
+        }
         set(u"2"_qs);
         if (!c.message) {
             EXPECT_TRUE(messenger.shown.empty());
@@ -105,7 +123,7 @@ TEST(BadInput, FareFile)
         ASSERT_EQ(messenger.shown.size(), 1u);
         EXPECT_EQ(messenger.shown[0].text, *c.message);
         EXPECT_EQ(messenger.shown[0].title, kApplicationTitle);
-        EXPECT_TRUE(ports.calls(u"slot"_qs).isEmpty());  // the panel still shows the previous stop
+        EXPECT_TRUE(ports.calls(u"slot"_qs).isEmpty()); // the panel still shows the previous stop
         EXPECT_EQ(operation.table().row(1).Name, c.firstName);
         EXPECT_EQ(operation.state().StopIndex, 1);
         operation.Command2_Click(0);
@@ -127,7 +145,7 @@ private:
     QStringList &m_said;
 };
 
-}  // namespace
+} // namespace
 
 // Announcement file damage as the route setting meets it: never a message. A file that cannot be
 // read leaves no tape (not half of one) and the frame off; a readable one replaces the tape.
@@ -138,7 +156,8 @@ TEST(BadInput, AnnouncementFile)
     support::RecordingRoutePorts sound;
     platform::QtCompanionLibrary companion;
     QStringList said;
-    audio::AnnouncementTape tape(options, sound, companion, [&said] { return std::make_unique<SilentEngine>(said); });
+    audio::AnnouncementTape tape(options, sound, companion,
+                                 [&said] { return std::make_unique<SilentEngine>(said); });
     tape.InitTape();
     const QString folder = dir.path() + u'/';
     const auto cp932 = [](const char16_t *text) { return text::encodeCp932(QString::fromUtf16(text)); };
@@ -147,8 +166,9 @@ TEST(BadInput, AnnouncementFile)
     struct Case {
         const char *what;
         QByteArray bytes;
-        int lines;          // 0: refused
-        QString firstLine;  // spoken on the first "送り"
+        int lines;             // 0: refused
+        QString firstLine;     // spoken on the first "送り"
+        qint64 sparseSize = 0; // the file is made this large (a sparse file) after its bytes
     };
     const Case table[] = {
         {"empty file", QByteArray(), 0, {}},
@@ -158,10 +178,12 @@ TEST(BadInput, AnnouncementFile)
         {"a flag beyond 16 bits", cp932(u"次は駅前です,0,99999\r\n"), 0, {}},
         {"more items than lines hold", cp932(u"a,0,0,b,0,0\r\n"), 0, {}},
         {"a quote never closed", cp932(u"\"次は駅前です,1,0\r\n"), 0, {}},
-        {"bytes CP932 does not define", QByteArray("\x81\xFF,0,0\r\n"), 1, u"\uFFFD\uFFFD"_qs},
-        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + u"次は駅前です,0,0\r\n"_qs.toUtf8(), 1, u"次は駅前です"_qs},
+        {"bytes CP932 does not define", QByteArray("\x85\x40\xFF,0,0\r\n"), 1, u"\uFFFD\uF8F3"_qs},
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + u"次は駅前です,0,0\r\n"_qs.toUtf8(), 1,
+         u"次は駅前です"_qs},
         {"UTF-8 without a byte-order mark is read as CP932", u"駅,0,0\r\n"_qs.toUtf8(), 1,
          text::decodeCp932(u"駅"_qs.toUtf8())},
+        {"3 GB, larger than any tape", cp932(u"次は駅前です,0,0\r\n"), 0, {}, 3'000'000'000},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);
@@ -169,6 +191,9 @@ TEST(BadInput, AnnouncementFile)
         ASSERT_EQ(tape.GetTapeCount(), 2);
         ASSERT_TRUE(tape.frameEnabled());
         ASSERT_TRUE(writeFile(dir.filePath(u"2tp.csv"_qs), c.bytes));
+        if (c.sparseSize > 0) {
+            ASSERT_TRUE(QFile::resize(dir.filePath(u"2tp.csv"_qs), c.sparseSize));
+        }
         tape.LoadTape(folder, u"2"_qs);
         EXPECT_EQ(tape.GetTapeCount(), c.lines);
         EXPECT_EQ(tape.frameEnabled(), c.lines > 0);
@@ -211,6 +236,21 @@ TEST(BadInput, SettingsFile)
     ASSERT_TRUE(nowhere);
     EXPECT_EQ(saveErrorText(*nowhere), u"エラー Code:70\r\n内容:書き込みできません。"_qs);
 
+    // Larger than any settings file can be (3 GB): refused unread, with the load message.
+    ASSERT_TRUE(writeFile(path, good));
+    ASSERT_TRUE(QFile::resize(path, 3'000'000'000));
+    const SettingsLoad huge = loadSettingsFile(path);
+    EXPECT_EQ(huge.status, SettingsLoad::Status::Failed);
+    ASSERT_TRUE(huge.error);
+    EXPECT_EQ(
+        loadErrorText(*huge.error),
+        u"エラー Code:7\r\n内容:ファイルが大きすぎます。設定ファイルではありません。\r\nモジュール:mdlIniIo.LoadIni()"_qs);
+    EXPECT_TRUE(huge.tooLarge);
+    EXPECT_TRUE(huge.bytes.isEmpty());
+    // The largest a settings file can be still loads (the bytes after its records are ignored).
+    ASSERT_TRUE(QFile::resize(path, kLargestSettingsFileSize));
+    EXPECT_EQ(loadSettingsFile(path).status, SettingsLoad::Status::Read);
+
     // Bytes after the last digit format are ignored.
     ASSERT_TRUE(writeFile(path, good + "tail"));
     const SettingsLoad tail = loadSettingsFile(path);
@@ -220,13 +260,14 @@ TEST(BadInput, SettingsFile)
     // A text of bytes CP932 does not define is read, shown with replacement characters and written
     // back as "?" at the next save; the other fields keep their values.
     QByteArray badText = good;
-    badText.replace(2, 2, QByteArray("\x81\xFF", 2));  // the first two bytes of "C:\運賃"
+    badText.replace(2, 2, QByteArray("\x85\x40", 2)); // the first two bytes of "C:\運賃"
     ASSERT_TRUE(writeFile(path, badText));
     const SettingsLoad read = loadSettingsFile(path);
     ASSERT_EQ(read.status, SettingsLoad::Status::Read);
-    EXPECT_EQ(read.file.options.folder.Text2[0], u"\uFFFD\uFFFD\\運賃"_qs);
+    EXPECT_EQ(read.file.options.folder.Text2[0], u"\uFFFD\\運賃"_qs);
     Options applied;
     EXPECT_FALSE(applyFolderInfo(read.file.options.folder, applied));
-    EXPECT_EQ(writeSettingsFile(read.file).bytes.mid(2, 2), QByteArray("??"));
-    EXPECT_EQ(writeSettingsFile(read.file).bytes.mid(4), good.mid(4));
+    const QByteArray rewritten = writeSettingsFile(read.file).bytes;
+    // The undefined pair is one "?", so the text is a byte shorter.
+    EXPECT_EQ(rewritten, int16(std::int16_t(good[0] - 1)) + "?" + good.mid(4));
 }

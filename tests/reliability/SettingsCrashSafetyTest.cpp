@@ -1,10 +1,11 @@
 // K27.in4 is written once, at the end of a run. Whatever goes wrong while it is written, the file
 // on disk must be the old one or the new one, byte for byte, never a mix or a stub.
 #include "core/settings/SettingsFile.h"
-#include "support/FailingSaveFile.h"
+#include "support/FailingWrite.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 #include <unistd.h>
 
 using namespace core;
-using support::FailingSaveFile;
+using support::FailingWrite;
 
 namespace {
 
@@ -55,7 +56,7 @@ QStringList filesIn(const QTemporaryDir &dir)
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
 }
 
-}  // namespace
+} // namespace
 
 // The device fails after 0, 1, 2, … bytes, up to the whole file: every failure is reported as the
 // save message and leaves the old file (or, on a first run, no file) untouched and no temporary
@@ -67,7 +68,7 @@ TEST(SettingsCrashSafety, SaveFailingAtEveryWritePositionKeepsTheOldFile)
     ASSERT_NE(oldBytes.size(), newBytes.size());
 
     for (const bool firstRun : {false, true}) {
-        for (const auto mode : {FailingSaveFile::Mode::Error, FailingSaveFile::Mode::Short}) {
+        for (const auto mode : {FailingWrite::Mode::Error, FailingWrite::Mode::Short}) {
             QTemporaryDir dir;
             const QString path = dir.filePath(u"K27.in4"_qs);
             if (!firstRun) {
@@ -77,8 +78,8 @@ TEST(SettingsCrashSafety, SaveFailingAtEveryWritePositionKeepsTheOldFile)
                 SCOPED_TRACE(testing::Message() << "first run " << firstRun << ", mode " << int(mode)
                                                 << ", fails after " << limit << " bytes");
 
-                FailingSaveFile device(path, limit, mode);
-                const std::optional<SettingsError> error = saveAtomically(device, newBytes);
+                const FailingWrite disk(limit, mode);
+                const std::optional<SettingsError> error = saveAtomically(path, newBytes, disk.function());
 
                 if (limit == newBytes.size()) {
                     EXPECT_FALSE(error);
@@ -106,44 +107,29 @@ namespace {
 struct SaveProgress {
     enum Phase : int { Between, Writing, Committing };
     volatile int phase = Between;
-    volatile qint64 handedOver = 0;  // bytes given to the device in this save
+    volatile qint64 handedOver = 0; // bytes given to the device in this save
 };
 
-// A save file that hands its bytes to the disk in small pieces with a short pause after each, so a
-// kill lands inside the write as often as between saves, and that tells where it stands.
-class SlowSaveFile : public QSaveFile {
-public:
-    SlowSaveFile(const QString &name, SaveProgress &progress, qint64 total)
-        : QSaveFile(name), m_progress(progress), m_total(total)
-    {
-    }
+// Hands the bytes to the disk in small pieces with a short pause after each, so a kill lands
+// inside the write as often as between saves, and tells where it stands.
+files::WriteFunction slowWrite(SaveProgress &progress, qint64 total)
+{
+    return [&progress, total](int fd, const char *data, unsigned long len) -> long {
+        constexpr unsigned long kPiece = 256;
+        progress.phase = SaveProgress::Writing;
+        const long n = long(::write(fd, data, std::min(kPiece, len)));
+        if (n <= 0)
+            return n;
+        progress.handedOver = progress.handedOver + n;
+        const timespec pause{0, 20'000};
+        nanosleep(&pause, nullptr);
+        if (progress.handedOver >= total)
+            progress.phase = SaveProgress::Committing;
+        return n;
+    };
+}
 
-protected:
-    qint64 writeData(const char *data, qint64 len) override
-    {
-        constexpr qint64 kPiece = 256;
-        qint64 done = 0;
-        m_progress.phase = SaveProgress::Writing;
-        while (done < len) {
-            const qint64 n = QSaveFile::writeData(data + done, std::min(kPiece, len - done));
-            if (n <= 0)
-                return done > 0 ? done : n;
-            done += n;
-            m_progress.handedOver = m_progress.handedOver + n;
-            const timespec pause{0, 20'000};
-            nanosleep(&pause, nullptr);
-        }
-        if (m_progress.handedOver >= m_total)
-            m_progress.phase = SaveProgress::Committing;
-        return done;
-    }
-
-private:
-    SaveProgress &m_progress;
-    qint64 m_total;
-};
-
-}  // namespace
+} // namespace
 
 // A child process saves the two files in turn and is killed at a random moment, two hundred times;
 // each time the file holds one of the two, whole, and reads back. Half of the children save as the
@@ -159,6 +145,29 @@ TEST(SettingsCrashSafety, KillingTheProcessWhileItSavesKeepsAWholeFile)
     auto *progress = static_cast<SaveProgress *>(
         mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(progress, MAP_FAILED);
+
+    // Files that look like a save's leftovers but are the user's: never removed. Words, a longer
+    // name, a link, a file with a second name, and another user's file.
+    QStringList decoys = {u"K27.in4.backup"_qs,     u"K27.in4.Backup"_qs, u"K27.in4.BACKUP"_qs,
+                          u"K27.in4.Old123.txt"_qs, u"K27.in4.sH4rEd"_qs, u"K27.in4.Other1"_qs};
+    for (const QString &name : decoys) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+    }
+    const auto native = [&dir](const QString &name) { return QFile::encodeName(dir.filePath(name)); };
+    ASSERT_EQ(::link(native(u"K27.in4.sH4rEd"_qs).constData(), native(u"shared-copy"_qs).constData()), 0);
+    ASSERT_EQ(::symlink("K27.in4.backup", native(u"K27.in4.B4Link"_qs).constData()), 0);
+    if (::geteuid() != 0 || ::chown(native(u"K27.in4.Other1"_qs).constData(), 12345, 12345) != 0)
+        decoys.removeAll(u"K27.in4.Other1"_qs), QFile::remove(dir.filePath(u"K27.in4.Other1"_qs));
+    const QStringList kept = QStringList(decoys) << u"K27.in4.B4Link"_qs << u"shared-copy"_qs;
+    // Leftovers of an older save (letters only) and of this one (with a digit): removed.
+    for (const QString &name : {u"K27.in4.qWtyUi"_qs, u"K27.in4.a1B2c3"_qs}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a settings file");
+    }
+    int leftovers = 0;
 
     std::mt19937 random(27);
     constexpr int kKills = 200;
@@ -180,8 +189,7 @@ TEST(SettingsCrashSafety, KillingTheProcessWhileItSavesKeepsAWholeFile)
                 const QByteArray &next = bytes[i % 2];
                 if (slow) {
                     progress->handedOver = 0;
-                    SlowSaveFile device(path, *progress, next.size());
-                    (void)saveAtomically(device, next);
+                    (void)saveAtomically(path, next, slowWrite(*progress, next.size()));
                     progress->phase = SaveProgress::Between;
                 } else {
                     (void)saveSettingsFile(path, files[i % 2]);
@@ -204,17 +212,27 @@ TEST(SettingsCrashSafety, KillingTheProcessWhileItSavesKeepsAWholeFile)
         if (slow)
             ++landed[progress->phase];
 
-        const QByteArray now = contents(path);
-        ASSERT_TRUE(now == bytes[0] || now == bytes[1])
-            << "kill " << kill << " after " << us << " us left " << now.size() << " bytes";
-        ASSERT_TRUE(readSettingsFile(now).ok());
-        // A temporary file the kill left behind is no settings file; clear it for the next round.
-        for (const QString &name : filesIn(dir))
-            if (name != u"K27.in4")
-                QFile::remove(dir.filePath(name));
+        const QByteArray onDisk = contents(path);
+        ASSERT_TRUE(onDisk == bytes[0] || onDisk == bytes[1])
+            << "kill " << kill << " after " << us << " us left " << onDisk.size() << " bytes";
+        ASSERT_TRUE(readSettingsFile(onDisk).ok());
+        // What the kill left behind is removed by the next save, at the top of the next round.
+        leftovers = std::max<int>(leftovers, int(filesIn(dir).size()) - 1 - int(kept.size()));
     }
+    ASSERT_FALSE(saveSettingsFile(path, files[0]));
+    QStringList expected = QStringList(kept) << u"K27.in4"_qs;
+    expected.sort();
+    QStringList now = filesIn(dir);
+    now.sort();
+    EXPECT_EQ(now, expected);
+    for (const QString &name : decoys)
+        EXPECT_EQ(contents(dir.filePath(name)), name.toUtf8()) << name.toStdString();
+    EXPECT_EQ(QFileInfo(dir.filePath(u"K27.in4.B4Link"_qs)).symLinkTarget(),
+              dir.filePath(u"K27.in4.backup"_qs));
+    std::printf("at most %d leftover temporary file(s) at once, none after the last save\n", leftovers);
     munmap(progress, sizeof(SaveProgress));
     std::printf("slow saves killed: %d between saves, %d while writing, %d while committing\n",
-                landed[SaveProgress::Between], landed[SaveProgress::Writing], landed[SaveProgress::Committing]);
+                landed[SaveProgress::Between], landed[SaveProgress::Writing],
+                landed[SaveProgress::Committing]);
     EXPECT_GT(landed[SaveProgress::Writing], kKills / 8);
 }

@@ -3,8 +3,10 @@
 #include "settings/IniIo.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
+#include "support/SmallFileSystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -249,4 +251,79 @@ TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
     EXPECT_FALSE(elsewhere.SaveIni());
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_FALSE(messenger.shown[0].text.contains(u"モジュール"_qs));
+}
+
+// Closing with はい on a full disk (a real small tmpfs): the save message, and the old file and its
+// copy stay byte for byte, so the next start reads every setting back.
+TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
+{
+    support::SmallFileSystem disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString onFull = disk.filePath(QStringLiteral("K27.in4"));
+    const QByteArray old = core::writeSettingsFile(changedFile()).bytes;
+    const QByteArray oldCopy("an older refused file");
+    for (const auto &[name, bytes] :
+         {std::pair{onFull, old}, std::pair{QString(onFull + u".bak"_qs), oldCopy}}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    disk.fill();
+
+    settings::IniIo full(options, dialog, targets, targets, messenger, onFull);
+    full.LoadIni();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(options, changedOptions());
+    options.Text2[0] = QStringLiteral("/data/新しい運賃");
+    EXPECT_FALSE(full.SaveIni());
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].text, u"エラー Code:57\r\n内容:デバイス I/O エラーです。"_qs);
+    EXPECT_EQ(support::fileBytes(onFull), old);
+    EXPECT_EQ(support::fileBytes(onFull + u".bak"_qs), oldCopy);
+
+    // A refused file on a full disk: its copy cannot be made, and the older copy is not emptied.
+    messenger.shown.clear();
+    ASSERT_TRUE(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+    QFile cut(onFull);
+    ASSERT_TRUE(cut.resize(300));
+    disk.fill();
+    full.LoadIni();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_TRUE(messenger.shown[0].text.startsWith(u"エラー Code:62"_qs));
+    EXPECT_EQ(support::fileBytes(onFull), old.left(300));
+    EXPECT_EQ(support::fileBytes(onFull + u".bak"_qs), oldCopy);
+}
+
+// A program that cannot tell its folder says so at start-up, reads nothing and writes nothing.
+TEST_F(SettingsModule, WithoutAKnownFolderNothingIsReadOrWritten)
+{
+    settings::IniIo nowhere(options, dialog, targets, targets, messenger, QString());
+    const core::Options before = options;
+    nowhere.LoadIni();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].text,
+              u"このプログラムのあるフォルダーが分からないため、設定ファイルを読み書きできません。\r\n"
+              u"今回の設定は終了時に保存されません。"_qs);
+    EXPECT_EQ(options, before);
+    EXPECT_FALSE(nowhere.SaveIni());
+    EXPECT_EQ(messenger.shown.size(), 1u);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/.in4")));
+}
+
+// A K27.in4 larger than any settings file (3 GB) is refused unread at once and moved aside as the
+// refused copy, rather than copied at start-up.
+TEST_F(SettingsModule, AHugeFileIsRefusedUnreadAndMovedAside)
+{
+    write(changedFile());
+    ASSERT_TRUE(QFile::resize(path, 3'000'000'000));
+    ini.LoadIni();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_TRUE(messenger.shown[0].text.startsWith(u"エラー Code:7\r\n"_qs));
+    EXPECT_EQ(options, core::Options{});
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(ini.refusedCopyPath()).size(), 3'000'000'000);
+    // The orderly end writes this run's settings in its place.
+    EXPECT_TRUE(ini.SaveIni());
+    EXPECT_EQ(core::loadSettingsFile(path).status, core::SettingsLoad::Status::Read);
 }

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace settings_test;
 
@@ -95,7 +99,7 @@ TEST_F(PluginSelection, ChoosingASampleFillsThePageAndTheControlPanel)
           u"停名の印字 ---> 可能"_s, u"バーコード印字 ---> 可能"_s, u"バーコード本数 ---> 2"_s,
           u"バーコード系統方式 ---> 系統番号＋往復フラグ"_s, u"設定可能な系統範囲 ---> 1 ～ 999"_s,
           u"停留所認識範囲 ---> 1 ～ 300"_s, u"社名切り替え:---> 可能"_s},
-         QSize(232, 160),
+         QSize(232, 116),
          kCompanies,
          u"運賃箱で読み取るバーコード付きの整理券です。"_s},
     };
@@ -118,30 +122,87 @@ TEST_F(PluginSelection, ChoosingASampleFillsThePageAndTheControlPanel)
     EXPECT_TRUE(messenger.shown.empty());
 }
 
+// What the process writes to its standard error meanwhile (the descriptor itself, as a terminal sees it).
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        m_file = std::tmpfile();
+        ::dup2(::fileno(m_file), 2);
+    }
+    ~StandardErrorCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        std::rewind(m_file);
+        QByteArray bytes;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;)
+            bytes.append(buffer, qsizetype(n));
+        return QString::fromLocal8Bit(bytes);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    int m_saved = -1;
+    std::FILE *m_file = nullptr;
+};
+
 TEST_F(PluginSelection, ARefusedFileKeepsThePreviousChoiceButNotItsCompanies)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString junk = dir.filePath(u"junk.4SP"_s);
-    QFile file(junk);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"format\": \"something else\", \"version\": 1}");
-    file.close();
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QFile plain(sample(u"plain-ticket.4SP"_s));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const QByteArray unknownKey = plain.readAll().replace("\"size\": 10,", "\"size\": 10, \"exec\": 1,");
+    struct Case {
+        QString path;
+        QString reason; // the whole detailed text
+    };
+    const Case cases[] = {
+        {write(u"junk.4SP"_s, "{\"format\": \"something else\", \"version\": 1}"),
+         u"plug-in: \"format\" is not \"K27-ticket-plugin\""_s},
+        {write(u"cut.4SP"_s, "{\n  \"format\": \"K27-ticket-plugin\",\n  \"version\": 1\n  \"info\": {}\n}"),
+         u"line 4, column 4: not JSON: unterminated object"_s},
+        {write(u"exec.4SP"_s, unknownKey), u"line 18, column 7: item 3: unknown key \"exec\""_s},
+        {dir.filePath(u"missing.4SP"_s), u"no file"_s},
+    };
 
     choose(sample(u"barcode-ticket.4SP"_s));
     const QStringList before = lines(*dialog.List1());
     const QString notes = dialog.txtPlginComment()->toPlainText();
     ASSERT_EQ(items(companies), kCompanies);
 
-    for (const QString &refused : {junk, dir.filePath(u"missing.4SP"_s)}) {
-        SCOPED_TRACE(refused.toStdString());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         messenger.shown.clear();
         previewSizes.clear();
-        choose(refused);
+        StandardErrorCapture standardError;
+        choose(c.path);
+        // The box keeps its fixed text, title and icon; the reader's reason is its detail.
         ASSERT_EQ(messenger.shown.size(), 1u);
         EXPECT_EQ(messenger.shown[0].text, u"指定したファイルはプラグインでないか、内容が不正です"_s);
         EXPECT_EQ(messenger.shown[0].title, u"プラグインロードエラー"_s);
         EXPECT_EQ(messenger.shown[0].icon, core::Message::Icon::Critical);
+        EXPECT_EQ(messenger.shown[0].detail.toStdString(), c.reason.toStdString());
+        EXPECT_EQ(standardError.text().toStdString(),
+                  QString(u"k27-test: "_s + c.path + u": "_s + c.reason + u"\n"_s).toStdString());
         EXPECT_EQ(chosen(), sample(u"barcode-ticket.4SP"_s));
         EXPECT_EQ(lines(*dialog.List1()), before);
         EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), notes);
@@ -162,7 +223,7 @@ TEST_F(PluginSelection, AtStartUpTheSavedPathIsLoadedOrFailsSilently)
     EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
     EXPECT_EQ(dialog.List1()->count(), 10);
     EXPECT_FALSE(dialog.txtPlginComment()->toPlainText().isEmpty());
-    EXPECT_EQ(previewSizes, std::vector<QSize>{QSize(232, 160)});
+    EXPECT_EQ(previewSizes, std::vector<QSize>{QSize(232, 116)});
     EXPECT_EQ(items(companies), kCompanies);
 
     // A fresh start whose saved plug-in has gone since: the path stays, the page stays empty.

@@ -76,6 +76,7 @@ class FakePlginPage : public settings::PlginPage {
 public:
     std::int32_t SetPlgin(settings::frmOption &dialog, const QString &strFileName) override;
     void clearCompanyList() override { log << QStringLiteral("clearCompanyList"); }
+    QString refusal(const QString &strFileName) override { return u"item 2: refused " % strFileName; }
 
     QStringList accepted;
     QStringList log;

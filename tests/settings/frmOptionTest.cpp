@@ -8,6 +8,7 @@
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace settings_test;
 
@@ -158,18 +161,33 @@ TEST_F(OptionDialog, InitialValuesShowTheDefaults)
 
 TEST_F(OptionDialog, PageButtonsBringTheirPageToTheFront)
 {
-    auto *pages = child<QStackedWidget>(QStringLiteral("Pages"));
-    click(QStringLiteral("Option1(4)"));
-    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
-    click(QStringLiteral("Option1(3)")); // disabled: the stop-name page cannot be opened
-    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
-    click(QStringLiteral("Option5(0)"));
-    EXPECT_EQ(child<QStackedWidget>(QStringLiteral("Frame2"))->currentWidget()->objectName(),
-              u"Frame2(0)"_qs);
-    EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("Option5(0)"))->isChecked());
-    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("Option5(1)"))->isChecked());
-    click(QStringLiteral("Option1(0)"));
-    EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(0)"_qs);
+    // By a click, and by the "Toggle" an assistive tool offers, which ticks without clicking.
+    const std::function<void(const QString &)> ways[] = {
+        [this](const QString &name) { click(name); },
+        [this](const QString &name) {
+            QAccessibleInterface *button =
+                QAccessible::queryAccessibleInterface(child<QAbstractButton>(name));
+            ASSERT_TRUE(button && button->actionInterface());
+            button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        },
+    };
+    for (const auto &press : ways) {
+        auto *pages = child<QStackedWidget>(QStringLiteral("Pages"));
+        press(QStringLiteral("Option1(4)"));
+        EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
+        press(QStringLiteral("Option1(3)")); // disabled: the stop-name page cannot be opened
+        EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(4)"_qs);
+        press(QStringLiteral("Option5(0)"));
+        EXPECT_EQ(child<QStackedWidget>(QStringLiteral("Frame2"))->currentWidget()->objectName(),
+                  u"Frame2(0)"_qs);
+        EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("Option5(0)"))->isChecked());
+        EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("Option5(1)"))->isChecked());
+        press(QStringLiteral("Option5(1)"));
+        EXPECT_EQ(child<QStackedWidget>(QStringLiteral("Frame2"))->currentWidget()->objectName(),
+                  u"Frame2(1)"_qs);
+        press(QStringLiteral("Option1(0)"));
+        EXPECT_EQ(pages->currentWidget()->objectName(), u"Frame1(0)"_qs);
+    }
 }
 
 TEST_F(OptionDialog, EnablingRulesFollowTheDecidingControls)
@@ -584,4 +602,87 @@ TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
     // "OK" without a change gives back the same records.
     click(u"Command4"_qs);
     EXPECT_EQ(dialog.GetOptionInfo(), info);
+}
+
+// Paths with letters Shift_JIS cannot hold (é, Korean, an emoji, a kanji outside JIS X 0208 and
+// the IBM extensions), as real folders and files: typed into a field, OK says so naming the field
+// and the path and keeps the dialog open on that field; returned by a picker, the field keeps its
+// text. A path the settings file already held is kept as it stands.
+TEST_F(OptionDialog, PathsTheSettingsFileCannotHoldAreRefusedByName)
+{
+    QTemporaryDir dir;
+    const QStringList odd{u"café"_qs, u"정류장"_qs, u"bus🚌"_qs, u"𠮷野"_qs};
+    for (const QString &name : odd)
+        ASSERT_TRUE(QDir(dir.path()).mkpath(name + u"/音.wav"_qs)) << name.toStdString();
+    struct Field {
+        QString edit;
+        QString picker;
+        QString name;
+        int page;
+    };
+    const std::vector<Field> fields = {
+        {u"Text2(0)"_qs, u"Command3(0)"_qs, u"運賃データ(*.hy3)のあるフォルダー"_qs, 0},
+        {u"Text2(1)"_qs, u"Command3(1)"_qs, u"放送用データ(*****Tp.csv)のあるフォルダー"_qs, 0},
+        {u"txtSelectPanel(1)"_qs, u"Command6(1)"_qs, u"ON1の画像"_qs, 1},
+        {u"txtSelectSound(0)"_qs, u"cmdSelectSound(0)"_qs, u"系統設定時のサウンド"_qs, 4},
+        {u"txtSelectSound(9)"_qs, u"cmdSelectSound(9)"_qs, u"送り・戻し時のサウンド（「2」の場合）"_qs, 4},
+        {u"txtSelectSound(4)"_qs, u"cmdSelectSound(4)"_qs, u"放送前のサウンド（「1」の場合）"_qs, 4},
+        {u"txtSeiriPlgDir"_qs, u"Command1"_qs, u"整理券プラグイン"_qs, 5},
+    };
+    options.Text2[1] = dir.filePath(u"café"_qs); // read from a settings file: kept as it stands
+    dialog.show();
+    click(u"Option3(1)"_qs);
+    click(u"chkUseSeiriPrev"_qs);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Field &f = fields[i];
+        SCOPED_TRACE(f.edit.toStdString());
+        const QString path =
+            dir.filePath(odd[qsizetype(i) % odd.size()] + (f.page == 0 ? QString() : u"/音.wav"_qs));
+        const QString before = text(f.edit);
+
+        messenger.shown.clear();
+        (f.page == 0 ? library.folders : library.files) = {path};
+        click(f.picker);
+        EXPECT_EQ(text(f.edit), before);
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(
+            messenger.shown[0].text,
+            u"「"_qs + f.name +
+                u"」のパスには、設定ファイル（Shift_JIS）で表せない文字が含まれているため保存できません。\r\n\r\n"_qs +
+                path + u"\r\n\r\n表せる文字だけの名前の場所を選んでください。"_qs);
+        EXPECT_EQ(messenger.shown[0].title, u"ミトラVer4"_qs);
+
+        messenger.shown.clear();
+        click(u"Option1(2)"_qs);
+        child<QLineEdit>(f.edit)->setText(path);
+        const core::Options kept = options;
+        click(u"Command4"_qs);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_TRUE(messenger.shown[0].text.contains(f.name));
+        EXPECT_TRUE(messenger.shown[0].text.contains(path));
+        EXPECT_EQ(child<QStackedWidget>(u"Pages"_qs)->currentIndex(), f.page);
+        EXPECT_EQ(options, kept);
+        child<QLineEdit>(f.edit)->setText(before);
+    }
+
+    // With every changed path one the file can hold, OK closes and stores them.
+    messenger.shown.clear();
+    click(u"Command4"_qs);
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(options.Text2[1], dir.filePath(u"café"_qs));
+}
+
+// A path longer than a line edit keeps by default (40 000 characters), as a settings file may hold
+// it: shown and given back whole by OK.
+TEST_F(OptionDialog, AVeryLongPathFromTheFileComesBackWhole)
+{
+    options.txtSelectSound[9] = QString(40000, u'x') + u".wav"_qs;
+    const core::Options loaded = options;
+    dialog.show();
+    EXPECT_EQ(text(u"txtSelectSound(9)"_qs), loaded.txtSelectSound[9]);
+    click(u"Command4"_qs);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(options, loaded);
 }

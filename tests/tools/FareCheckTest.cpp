@@ -59,7 +59,7 @@ TEST(FareCheck, FindsWhatKeepsK27FromUsingAFile)
         {"only the count", withCount(QByteArray(2, '\0'), 4), u"the file ends after the stop count of 4"_s, 0,
          0},
         {"length field cut", three.left(three.size() - 311 + 1), u"(1 of at least 304 bytes)"_s, 2, 0},
-        {"bytes after the last record", three + "extra", u"5 bytes follow the last stop"_s, 3, 2},
+        {"bytes after the last record", three + "extra", {}, 3, 2},
         {"no stops", QByteArray(2, '\0'), u"the file holds no stops"_s, 0, 0},
         {"one stop", fareFile(1), u"only one stop"_s, 1, 0},
         {"negative count", withCount(three, -1), u"the stop count is negative (-1)"_s, 0, 0},
@@ -80,6 +80,14 @@ TEST(FareCheck, FindsWhatKeepsK27FromUsingAFile)
         EXPECT_EQ(check.records.size(), c.records);
         EXPECT_EQ(check.largestSection, c.largestSection);
     }
+    // K27 reads a file with bytes after its last stop: a note, not a problem.
+    const FareCheck tail = checkFareFile(QByteArray(three + "extra"));
+    ASSERT_EQ(tail.notes.size(), 1);
+    EXPECT_TRUE(
+        tail.notes[0].contains(u"5 bytes follow the last stop; K27 reads the file and ignores them"_s));
+    EXPECT_TRUE(checkFareFile(fareFile(302))
+                    .problems.value(0)
+                    .contains(u"after which only the first 301 stops are loaded"_s));
 }
 
 TEST(FareCheck, CompleteRecordsOfALongFile)

@@ -33,6 +33,7 @@ TEST(FareCsv, ReadsTheFormsUsersWrite)
                                       "# name,ticket,fares\r\n"
                                       "朝凪駅前,1,170\r\n"
                                       "\r\n"
+                                      "   \r\n" // only blanks: no stop named "   "
                                       "\"北新田, 南口\",2, 180 ,,-1\r\n"
                                       "\"say \"\"hi\"\"\" ,3\n"
                                       ",0,1,2\n"
@@ -100,6 +101,10 @@ TEST(FareCsv, ErrorsNameTheLineAndTheStop)
         {"name CP932 cannot hold", "朝凪駅前,1\n𠮷野家前,2\n", 2,
          u"stop 2 (\"𠮷野家前\"): the name has characters that Shift_JIS (CP932) cannot hold: 𠮷"_s},
         {"every such character listed once", "☃と☃と🚌,1\n", 1, u"cannot hold: ☃🚌"_s},
+        {"invisible characters, named by code point", "朝凪駅前,1\n本\u200B町\uFEFF\u00AD葛\uFE0F,2\n", 2,
+         u"stop 2 (\"本\u200B町\uFEFF\u00AD葛\uFE0F\"): the name has characters that Shift_JIS (CP932) "
+         u"cannot "
+         u"hold: [U+200B][U+FEFF][U+00AD][U+FE0F]"_s},
         {"ticket not a number", "a,1\nb,x\n", 2,
          u"stop 2 (\"b\"), ticket number: \"x\" is not a whole number"_s},
         {"fare out of range", "a,1,170,40000\n", 1, u"stop 1 (\"a\"), column 2: \"40000\""_s},

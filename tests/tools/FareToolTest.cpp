@@ -2,13 +2,18 @@
 #include "k27-fare/FareCsv.h"
 
 #include "core/route/FareFile.h"
+#include "support/SmallFileSystem.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace fare_tool;
 using namespace Qt::StringLiterals;
@@ -118,7 +123,7 @@ TEST_F(FareToolTest, ExitCodes)
         {{u"build"_s, path(u"in.csv"_s), path(u"no/such/dir/x.hy3"_s)}, kExitTrouble, u"cannot write"_s},
         {{u"check"_s, path(u"cut.hy3"_s)}, kExitBadData, u"stop 3 of 3 is cut short"_s},
         {{u"dump"_s, path(u"cut.hy3"_s)}, kExitBadData, u"stop 3 of 3 is cut short"_s},
-        {{u"check"_s, path(u"tail.hy3"_s)}, kExitBadData, u"2 bytes follow the last stop"_s},
+        {{u"check"_s, path(u"tail.hy3"_s)}, kExitOk, {}},
         {{u"dump"_s, path(u"tail.hy3"_s)}, kExitOk, {}},
     };
     for (const Case &c : cases) {
@@ -142,4 +147,51 @@ TEST_F(FareToolTest, ExitCodes)
     EXPECT_TRUE(help.out.contains("Exit status:\n  0  "));
     EXPECT_TRUE(help.out.contains("\n  1  bad data"));
     EXPECT_TRUE(help.out.contains("\n  2  wrong arguments"));
+}
+
+// Building onto a full disk (a real small tmpfs), or onto something that is not a file: the build
+// says it cannot write, and the old output stays byte for byte.
+TEST_F(FareToolTest, AnOutputThatCannotBeWrittenKeepsTheOldOne)
+{
+    write(u"in.csv"_s, kCsv);
+    support::SmallFileSystem disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString out = disk.filePath(u"12.hy3"_s);
+    const QByteArray old("an older fare file");
+    {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    disk.fill();
+    const Run full = run({u"build"_s, path(u"in.csv"_s), out});
+    EXPECT_EQ(full.code, kExitTrouble);
+    EXPECT_TRUE(full.err.startsWith(u"k27-fare: cannot write "_s + out + u": "_s)) << full.err.toStdString();
+    EXPECT_EQ(support::fileBytes(out), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), (QStringList{u"12.hy3"_s, u"filler"_s}));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(u"pipe.hy3"_s)).constData(), 0644), 0);
+    const Run pipe = run({u"build"_s, path(u"in.csv"_s), path(u"pipe.hy3"_s)});
+    EXPECT_EQ(pipe.code, kExitTrouble);
+    EXPECT_TRUE(pipe.err.endsWith(u": not a regular file\n"_s)) << pipe.err.toStdString();
+    EXPECT_FALSE(QFileInfo(path(u"pipe.hy3"_s)).isFile());
+}
+
+// A dump sent to a full disk ends with the error, not as if the output were whole.
+TEST_F(FareToolTest, ADumpOntoAFullDiskFails)
+{
+    write(u"in.csv"_s, kCsv);
+    ASSERT_EQ(run({u"build"_s, path(u"in.csv"_s), path(u"12.hy3"_s)}).code, kExitOk);
+    support::SmallFileSystem disk(16);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    disk.fill();
+    QProcess dump;
+    dump.setStandardOutputFile(disk.filePath(u"12.csv"_s));
+    dump.start(QStringLiteral(K27_FARE_PROGRAM), {u"dump"_s, path(u"12.hy3"_s)});
+    ASSERT_TRUE(dump.waitForFinished(60000));
+    EXPECT_EQ(dump.exitCode(), kExitTrouble);
+    EXPECT_TRUE(
+        QString::fromUtf8(dump.readAllStandardError()).startsWith(u"k27-fare: cannot write the output: "_s));
 }

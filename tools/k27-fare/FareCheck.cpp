@@ -65,11 +65,11 @@ FareCheck checkFareFile(QByteArrayView bytes)
             problem += QStringLiteral("; stop %1 is missing").arg(n);
         check.problems << problem + QStringLiteral(": K27 cannot read the route");
     } else if (const qsizetype extra = core::trailingBytes(bytes, n); extra > 0) {
-        check.problems << QStringLiteral(
-                              "%1 bytes follow the last stop; K27 ignores them (is the stop count %2 "
-                              "right?)")
-                              .arg(extra)
-                              .arg(n);
+        check.notes << QStringLiteral(
+                           "%1 bytes follow the last stop; K27 reads the file and ignores them (is the "
+                           "stop count %2 right?)")
+                           .arg(extra)
+                           .arg(n);
     }
 
     for (size_t r = 0; r < check.records.size(); ++r) {
@@ -87,7 +87,8 @@ FareCheck checkFareFile(QByteArrayView bytes)
             "only one stop; a route needs at least two, since the section must be "
             "below the stop count");
     else if (n > core::StopTable::kRows)
-        check.problems << QStringLiteral("%1 stops; K27 holds at most %2, so the route cannot be set")
+        check.problems << QStringLiteral("%1 stops; K27 holds at most %2: setting the route shows an error "
+                                         "message, after which only the first %2 stops are loaded")
                               .arg(n)
                               .arg(core::StopTable::kRows);
 

@@ -16,6 +16,7 @@ struct FareCheck {
     std::vector<core::StopRecord> records; // the complete records, in file order
     int largestSection = 0;                // the largest section a route setting accepts; 0 = none
     QStringList problems;
+    QStringList notes; // worth knowing, but K27 reads the file all the same
     bool ok() const { return problems.isEmpty(); }
 };
 

@@ -69,7 +69,9 @@ private:
                 continue;
             }
             skipLineEnd();
-            return !(row.fields.size() == 1 && !row.fields[0].quoted && row.fields[0].text.isEmpty());
+            // A line of only blanks is as empty as a blank line, not a stop named "   ".
+            return !(row.fields.size() == 1 && !row.fields[0].quoted &&
+                     row.fields[0].text.trimmed().isEmpty());
         }
     }
 
@@ -171,6 +173,21 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+// Characters that show as nothing are named by their code point, so the row tells what to delete.
+QString namedInvisibles(const QString &characters)
+{
+    QString shown;
+    for (const char32_t c : characters.toUcs4()) {
+        const bool invisible = QChar::category(c) == QChar::Other_Format || (c >= 0xFE00 && c <= 0xFE0F) ||
+                               (c >= 0xE0100 && c <= 0xE01EF);
+        shown +=
+            invisible
+                ? QStringLiteral("[U+%1]").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'))
+                : QString::fromUcs4(&c, 1);
+    }
+    return shown;
+}
+
 } // namespace
 
 QString unencodableCharacters(QStringView text)
@@ -218,7 +235,7 @@ FareCsv parseFareCsv(QByteArrayView utf8)
             result.errors.push_back(
                 {row.line,
                  QStringLiteral("%1: the name has characters that Shift_JIS (CP932) cannot hold: %2")
-                     .arg(where, bad)});
+                     .arg(where, namedInvisibles(bad))});
         } else if (core::text::byteLength(record.Name) > 0xFFFF) {
             result.errors.push_back(
                 {row.line, QStringLiteral("%1: the name is longer than 65535 bytes").arg(where)});

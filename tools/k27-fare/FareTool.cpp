@@ -3,11 +3,12 @@
 #include "k27-fare/FareCheck.h"
 #include "k27-fare/FareCsv.h"
 #include "k27-fare/FareJson.h"
+#include "k27-fare/GtfsTool.h"
 
+#include "core/files/ReplaceFile.h"
 #include "core/route/FareFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -17,12 +18,13 @@ namespace {
 // Far beyond any real route (301 stops are about 100 kB); keeps a wrong file from filling memory.
 constexpr qint64 kMaxInputBytes = 64 * 1024 * 1024;
 
-const QString kUsage = QStringLiteral(
-    "Usage:\n"
-    "  k27-fare build IN.csv OUT.hy3     make a fare file from a CSV table\n"
-    "  k27-fare dump FILE.hy3 [--json]   write a fare file as CSV (or JSON) to standard output\n"
-    "  k27-fare check FILE.hy3           list the stops of a fare file and every problem found\n"
-    "  k27-fare --help | --version\n");
+const QString kUsage =
+    QStringLiteral(
+        "Usage:\n"
+        "  k27-fare build IN.csv OUT.hy3     make a fare file from a CSV table\n"
+        "  k27-fare dump FILE.hy3 [--json]   write a fare file as CSV (or JSON) to standard output\n"
+        "  k27-fare check FILE.hy3           list the stops of a fare file and every problem found\n") +
+    gtfs::gtfsUsage() + QStringLiteral("  k27-fare --help | --version\n");
 
 const QString kHelp =
     QStringLiteral("k27-fare makes and inspects the fare files (NN.hy3) of the K27 fare display simulator.\n"
@@ -44,12 +46,16 @@ const QString kHelp =
         "\n"
         "dump --json writes {\"count\": N, \"stops\": [{\"name\": ..., \"ticket\": ..., \"columns\": [150 "
         "values]}, ...]}.\n"
-        "A damaged file is dumped up to its last complete stop.\n"
+        "A damaged file is dumped up to its last complete stop.\n") +
+    gtfs::gtfsHelp() +
+    QStringLiteral(
         "\n"
         "Exit status:\n"
         "  0  success; for check: no problems found\n"
-        "  1  bad data: the CSV has errors, or the fare file is damaged or K27 cannot use it\n"
-        "  2  wrong arguments, or a file that cannot be read or written\n");
+        "  1  bad data: the CSV has errors, the fare file is damaged or K27 cannot use it, or the feed\n"
+        "     cannot be made into a route\n"
+        "  2  wrong arguments, or a file that cannot be read or written (also an existing output\n"
+        "     without --force)\n");
 
 QString stopsText(qint64 n)
 {
@@ -83,6 +89,8 @@ public:
             return files.size() == 1 ? dump(files[0], json)
                                      : usageError(QStringLiteral("dump needs one FILE.hy3"));
         }
+        if (gtfs::isGtfsCommand(command))
+            return gtfs::runGtfsCommand(args, m_out, m_err);
         if (command == u"check")
             return rest.size() == 1 ? check(rest[0]) : usageError(QStringLiteral("check needs one FILE.hy3"));
         return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
@@ -108,11 +116,15 @@ private:
                   QStringLiteral("k27-fare: %1: warning: a route of one stop cannot be set; it needs at "
                                  "least two\n")
                       .arg(inPath));
-        // Written whole or not at all, so a failed build never leaves half a file behind.
-        QSaveFile file(outPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(core::writeFareFile(table.records)) < 0 ||
-            !file.commit()) {
-            print(m_err, QStringLiteral("k27-fare: cannot write %1: %2\n").arg(outPath, file.errorString()));
+        // Written whole or not at all, so a failed build (a full disk too) never leaves half a file
+        // behind, and an old file of that name stays as it was.
+        const core::files::ReplaceResult written =
+            core::files::replaceFile(outPath, core::writeFareFile(table.records));
+        if (!written.ok()) {
+            const QString why = written.failure == core::files::ReplaceFailure::NotAFile
+                                    ? QStringLiteral("not a regular file")
+                                    : qt_error_string(written.systemError);
+            print(m_err, QStringLiteral("k27-fare: cannot write %1: %2\n").arg(outPath, why));
             return kExitTrouble;
         }
         print(m_out, QStringLiteral("%1: %2\n").arg(outPath, stopsText(qint64(table.records.size()))));
@@ -153,6 +165,8 @@ private:
         report += check.largestSection > 0
                       ? QStringLiteral("largest usable section: %1\n").arg(check.largestSection)
                       : QStringLiteral("largest usable section: none\n");
+        for (const QString &note : check.notes)
+            report += QStringLiteral("note: %1\n").arg(note);
         if (check.ok())
             report += QStringLiteral("no problems found\n");
         print(m_out, report);

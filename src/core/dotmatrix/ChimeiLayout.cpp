@@ -2,6 +2,8 @@
 
 #include "core/text/Cp932.h"
 
+#include <algorithm>
+
 namespace core::dotmatrix {
 
 ChimeiLayout chimeiLayout(qsizetype byteCount, qint16 mode)
@@ -40,13 +42,23 @@ ChimeiLayout chimeiLayout(qsizetype byteCount, qint16 mode)
     return l;
 }
 
+QString chimeiPiece(QByteArrayView bytes, qsizetype i)
+{
+    const qsizetype start = 2 * i - 2;
+    if (i < 1 || start >= bytes.size())
+        return {};
+    return text::decodeCp932(bytes.sliced(start, std::min<qsizetype>(2, bytes.size() - start)));
+}
+
 QList<ChimeiPiece> chimeiPieces(QStringView name, const ChimeiLayout &layout)
 {
     QList<ChimeiPiece> pieces;
     const qsizetype count = (layout.bytes + 1) / 2;
     pieces.reserve(count);
+    // Encoded once: slicing the text anew for every piece costs the square of its length.
+    const QByteArray bytes = text::encodeCp932(name);
     for (qsizetype i = 1; i <= count; ++i) {
-        QString piece = text::byteSlice(name, 2 * i - 1, 2);
+        QString piece = chimeiPiece(bytes, i);
         if (piece.isEmpty())
             continue;
         pieces.append({std::move(piece), layout.firstTop + int(i - 1) * layout.step});

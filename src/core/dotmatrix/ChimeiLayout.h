@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -34,5 +35,8 @@ struct ChimeiPiece {
 // cut two bytes each. Only non-empty pieces are listed; with an odd byte count the last one is a
 // single byte (and a one-cell name of three bytes draws its second piece over the first).
 QList<ChimeiPiece> chimeiPieces(QStringView name, const ChimeiLayout &layout);
+
+// Piece i (1-based) of a name given as its CP932 bytes: the bytes 2i − 1 and 2i, decoded again.
+QString chimeiPiece(QByteArrayView bytes, qsizetype i);
 
 } // namespace core::dotmatrix

@@ -12,6 +12,7 @@ struct Message {
     enum class Buttons { Ok, YesNo };
     QString text;
     QString title = kApplicationTitle;
+    QString detail = {}; // shown on request under the fixed text (the box's "details"); empty = none
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
 };

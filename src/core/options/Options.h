@@ -39,6 +39,9 @@ struct Options {
     // Per backlight mode OFF/ON1/ON2: "ユーザーパネル" Option3(6)/(2)/(5) selected, else "内蔵"
     // Option3(7)/(3)/(4) (a pair with neither selected reads as "内蔵", as every reader treats it).
     std::array<bool, 3> userPanel{};
+    // A pair with neither button selected (as a settings file may hold it): shown and written back
+    // so, not as "内蔵".
+    std::array<bool, 3> pictureUnset{};
     std::array<QString, 3> txtSelectPanel{};
 
     // Page "デジタル部品と情報用数字": Command8(0) face, (1) unlit, (2) lit.

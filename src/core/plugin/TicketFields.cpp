@@ -1,6 +1,9 @@
 #include "core/plugin/TicketFields.h"
 
 #include <QDate>
+#include <QStringList>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +59,79 @@ QString zeroFilled(qint64 n, int width)
     return n < 0 ? u'-' + filled : filled;
 }
 
+int digitCount(qint64 n)
+{
+    return int(QString::number(n).size());
+}
+
+// Every text a field can take in a bar code, as far as its length and kind of characters go.
+QStringList alternativesOf(const TemplatePart &part, const TicketPlugin &plugin)
+{
+    const PlgInfo &info = plugin.info;
+    if (!part.field)
+        return {part.literal};
+    int fewest = 1, most = 1;
+    switch (*part.field) {
+    case Field::TicketNo:
+        most = digitCount(std::numeric_limits<std::int16_t>::max());
+        break;
+    case Field::StopNo:
+        fewest = digitCount(info.StopRangeFrom);
+        most = digitCount(info.StopRangeTo);
+        break;
+    case Field::RouteNo:
+        most = digitCount(info.MaxRouteNo);
+        break;
+    case Field::RouteCode:
+    case Field::Year:
+        fewest = most = 4;
+        break;
+    case Field::Month:
+    case Field::Day:
+        most = 2;
+        break;
+    case Field::Date:
+        return {u"12-31-2026"_s, u"2026/12/31"_s};
+    case Field::Time:
+        return {u"23:59:59"_s};
+    case Field::StopName:
+        return {QString(kDesignStopNameLength, u'停')};
+    case Field::Company: {
+        QString longest;
+        for (const QString &name : plugin.companies)
+            if (name.toUtf8().size() > longest.toUtf8().size())
+                longest = name;
+        return {longest};
+    }
+    }
+    // A number longer than its width leaves the code out, a shorter one is filled to it.
+    if (part.width > 0)
+        fewest = most = part.width;
+    QStringList out;
+    for (int n = fewest; n <= most; ++n)
+        out << QString(n, u'9');
+    return out;
+}
+
 }  // namespace
+
+std::vector<QString> widestBarcodeContents(const BarcodeItem &barcode, const TicketPlugin &plugin)
+{
+    // Past this many mixes only each field's longest form is tried: no real template gets there.
+    constexpr std::size_t kMaxMixes = 256;
+    std::vector<QString> contents{QString()};
+    for (const TemplatePart &part : barcode.data) {
+        QStringList alternatives = alternativesOf(part, plugin);
+        if (contents.size() * std::size_t(alternatives.size()) > kMaxMixes)
+            alternatives = {alternatives.last()};
+        std::vector<QString> next;
+        for (const QString &prefix : contents)
+            for (const QString &alternative : alternatives)
+                next.push_back(prefix + alternative);
+        contents = std::move(next);
+    }
+    return contents;
+}
 
 std::optional<TicketDate> readTicketDate(QStringView text)
 {
@@ -90,8 +165,13 @@ QString expandText(const TicketTemplate &text, const TicketFields &fields, const
 }
 
 std::optional<QString> expandBarcode(const BarcodeItem &barcode, const TicketFields &fields,
-                                     const TicketPlugin &plugin)
+                                     const TicketPlugin &plugin, QString *why)
 {
+    const auto leftOut = [why](const QString &reason) -> std::optional<QString> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     const PlgInfo &info = plugin.info;
     QString out;
     for (const TemplatePart &part : barcode.data) {
@@ -102,29 +182,32 @@ std::optional<QString> expandBarcode(const BarcodeItem &barcode, const TicketFie
         const Field field = *part.field;
         if ((field == Field::RouteNo || field == Field::RouteCode) &&
             (fields.routeNo < 1 || fields.routeNo > info.MaxRouteNo))
-            return std::nullopt;
+            return leftOut(u"route "_s + QString::number(fields.routeNo) + u" is outside 1 … "_s +
+                           QString::number(info.MaxRouteNo));
         if (field == Field::StopNo && (fields.stop < info.StopRangeFrom || fields.stop > info.StopRangeTo))
-            return std::nullopt;
+            return leftOut(u"stop "_s + QString::number(fields.stop) + u" is outside "_s +
+                           QString::number(info.StopRangeFrom) + u" … "_s +
+                           QString::number(info.StopRangeTo));
         const Value v = valueOf(field, fields, plugin);
         if (!v.known)
-            return std::nullopt;
+            return leftOut(u"the date \""_s + fields.date + u"\" cannot be read"_s);
         if (!v.number) {
             out += v.text;
             continue;
         }
         if (*v.number < 0)
-            return std::nullopt;
+            return leftOut(u"a number is negative ("_s + QString::number(*v.number) + u')');
         const QString digits = zeroFilled(*v.number, part.width);
         if (part.width > 0 && digits.size() > part.width)
-            return std::nullopt;
+            return leftOut(digits + u" is longer than its "_s + QString::number(part.width) + u" digits"_s);
         out += digits;
     }
     if (barcode.symbology == Symbology::Code128)
         for (QChar c : out)
             if (c.unicode() < 32 || c.unicode() >= 127)
-                return std::nullopt;
+                return leftOut(u"Code128 cannot carry \""_s + out + u'"');
     if (out.isEmpty())
-        return std::nullopt;
+        return leftOut(u"its value is empty"_s);
     return out;
 }
 

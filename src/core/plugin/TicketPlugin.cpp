@@ -1,5 +1,7 @@
 #include "core/plugin/TicketPlugin.h"
 
+#include "core/plugin/TicketFields.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -7,6 +9,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -31,6 +34,14 @@ constexpr PlaceholderName kPlaceholders[] = {
     {u"company", Field::Company, false},
 };
 
+QString placeholderName(Field field)
+{
+    for (const auto &p : kPlaceholders)
+        if (p.field == field)
+            return p.name.toString();
+    return {};
+}
+
 bool isNumeric(Field field)
 {
     for (const auto &p : kPlaceholders)
@@ -52,22 +63,19 @@ bool printable(QStringView text, bool multiLine)
     return true;
 }
 
-// Reads one JSON object field by field; the first problem is kept and every later read is a no-op,
-// so the validation below reads as a plain list of fields.
+// Reads one JSON object field by field. Every problem is noted, so an author sees them all at once;
+// a value that is wrong reads as its fallback, and checks that build on other values look at
+// failed() first so that one mistake is not reported again in another form.
 class Reader {
 public:
-    Reader(const QJsonObject &object, QString where, QString &error)
-        : m_object(object), m_where(std::move(where)), m_error(error)
+    Reader(const QJsonObject &object, QString where, QStringList &problems)
+        : m_object(object), m_where(std::move(where)), m_problems(problems), m_start(problems.size())
     {
     }
 
-    bool failed() const { return !m_error.isEmpty(); }
+    bool failed() const { return m_problems.size() > m_start; }
 
-    void fail(const QString &why)
-    {
-        if (m_error.isEmpty())
-            m_error = m_where + u": "_s + why;
-    }
+    void fail(const QString &why) { m_problems << m_where + u": "_s + why; }
 
     bool has(const QString &key) const { return m_object.contains(key); }
 
@@ -151,10 +159,8 @@ public:
     void noOtherKeys()
     {
         for (auto it = m_object.begin(); it != m_object.end(); ++it)
-            if (!m_known.contains(it.key())) {
+            if (!m_known.contains(it.key()))
                 fail(u"unknown key \""_s + it.key() + u'"');
-                return;
-            }
     }
 
 private:
@@ -193,7 +199,8 @@ private:
 
     const QJsonObject &m_object;
     QString m_where;
-    QString &m_error;
+    QStringList &m_problems;
+    qsizetype m_start;
     QSet<QString> m_known;
 };
 
@@ -206,12 +213,14 @@ const std::pair<QStringView, Symbology> kSymbologies[] = {{u"ITF", Symbology::IT
                                                          {u"Code128", Symbology::Code128},
                                                          {u"QRCode", Symbology::QRCode}};
 
-PlgInfo readInfo(Reader &r)
+// `sized` tells whether the ticket's size could be read: the items are placed within it.
+PlgInfo readInfo(Reader &r, bool &sized)
 {
     using namespace limits;
     PlgInfo info;
     info.PrevWidth = r.integer(u"PrevWidth"_s, kMinTicketSide, kMaxTicketWidth);
     info.PrevHeight = r.integer(u"PrevHeight"_s, kMinTicketSide, kMaxTicketHeight);
+    sized = !r.failed();
     info.CanDate = r.integer(u"CanDate"_s, 0, 1);
     info.CanTime = r.integer(u"CanTime"_s, 0, 1);
     info.CanRouteNo = r.integer(u"CanRouteNo"_s, 0, 1);
@@ -262,14 +271,20 @@ void checkAbilities(Reader &r, const TicketTemplate &text, const PlgInfo &info)
         if (!part.field)
             continue;
         const Field f = *part.field;
-        const bool allowed = (f == Field::Date || f == Field::Year || f == Field::Month || f == Field::Day)
-                                 ? info.CanDate == 1
-                             : f == Field::Time                                   ? info.CanTime == 1
-                             : (f == Field::RouteNo || f == Field::RouteCode)     ? info.CanRouteNo == 1
-                             : f == Field::StopName                               ? info.CanStopName == 1
-                                                                                  : true;
-        if (!allowed)
-            r.fail(u"the text prints a value its information says it does not print"_s);
+        const bool date = f == Field::Date || f == Field::Year || f == Field::Month || f == Field::Day;
+        const bool route = f == Field::RouteNo || f == Field::RouteCode;
+        const QStringView flag = date               ? u"CanDate"
+                                 : f == Field::Time ? u"CanTime"
+                                 : route            ? u"CanRouteNo"
+                                                    : u"CanStopName";
+        const int value = date                   ? info.CanDate
+                          : f == Field::Time     ? info.CanTime
+                          : route                ? info.CanRouteNo
+                          : f == Field::StopName ? info.CanStopName
+                                                 : 1;
+        if (value != 1)
+            return r.fail(u"the text prints {"_s + placeholderName(f) + u"}, but \""_s + flag.toString() +
+                          u"\" is not 1: the plug-in's information says it does not print it"_s);
     }
 }
 
@@ -308,15 +323,40 @@ void checkBarcodeData(Reader &r, const BarcodeItem &barcode)
         return r.fail(u"ITF carries an even number of digits"_s);
 }
 
-std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where, const PlgInfo &info,
-                                   QString &error)
+// A bar code must fit its box for every ticket it can carry.
+void checkBarcodeFit(Reader &r, const BarcodeItem &barcode, const TicketPlugin &plugin,
+                     const BarcodeMeasure &measure)
 {
+    const QString what = u"the "_s + symbologyName(barcode.symbology) + u" bar code"_s;
+    QSize needed;
+    QString widest;
+    for (const QString &content : widestBarcodeContents(barcode, plugin)) {
+        const std::optional<QSize> modules = measure(barcode.symbology, content);
+        if (!modules || modules->isEmpty())
+            return r.fail(what + u" cannot encode \""_s + content + u'"');
+        const QSize size = *modules * limits::kMinModulePixels;
+        if (size.width() > needed.width() || size.height() > needed.height())
+            widest = content;
+        needed = needed.expandedTo(size);
+    }
+    if (needed.width() > barcode.rect.width() || needed.height() > barcode.rect.height())
+        r.fail(what + u" needs "_s + QString::number(needed.width()) + u" × "_s +
+               QString::number(needed.height()) + u" pixels for its widest value \""_s + widest +
+               u"\", but its box is "_s + QString::number(barcode.rect.width()) + u" × "_s +
+               QString::number(barcode.rect.height()));
+}
+
+// `plugin` holds what has been read before the items: the information and the companies.
+std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where, const TicketPlugin &plugin,
+                                   const BarcodeMeasure &measure, QStringList &problems)
+{
+    const PlgInfo &info = plugin.info;
     if (!value.isObject()) {
-        error = where + u": an item must be an object"_s;
+        problems << where + u": an item must be an object"_s;
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    Reader r(object, where, error);
+    Reader r(object, where, problems);
     const QString type = r.text(u"type"_s, 16);
     TicketItem item;
     if (type == u"text") {
@@ -350,6 +390,11 @@ std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where
         b.color = *r.colour(u"color"_s, Rgb(0));
         b.fill = r.colour(u"fill"_s, std::nullopt);
         b.radius = r.integer(u"radius"_s, 0, limits::kMaxRadius, 0);
+        // The outline lies inside the box; a thicker one would have to paint beyond it.
+        const int side = std::min(b.rect.width(), b.rect.height());
+        if (!r.failed() && 2 * b.lineWidth > side)
+            r.fail(u"\"lineWidth\" "_s + QString::number(b.lineWidth) +
+                   u" is more than half the box's side ("_s + QString::number(side) + u")"_s);
         item = b;
     } else if (type == u"barcode") {
         BarcodeItem b;
@@ -359,6 +404,8 @@ std::optional<TicketItem> readItem(const QJsonValue &value, const QString &where
         b.color = *r.colour(u"color"_s, Rgb(0));
         if (!r.failed())
             checkBarcodeData(r, b);
+        if (!r.failed() && measure)
+            checkBarcodeFit(r, b, plugin, measure);
         item = b;
     } else if (!r.failed()) {
         r.fail(u"\"type\" must be text, line, box or barcode"_s);
@@ -374,9 +421,157 @@ QByteArrayView withoutBom(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
-ParseResult refuse(QString why) { return ParseResult{std::nullopt, std::move(why)}; }
+ParseResult refuse(QStringList problems)
+{
+    return ParseResult{std::nullopt, problems.join(u'\n'), problems};
+}
+
+// "line L, column C" of a byte offset into the document, counting characters as an editor does.
+QString placeOf(QByteArrayView json, qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset, 0, json.size());
+    const QByteArrayView before = json.first(offset);
+    const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+    const qsizetype line = before.count('\n') + 1;
+    const qsizetype column = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
+    return u"line "_s + QString::number(line) + u", column "_s + QString::number(column);
+}
+
+// Where the parts of a document that the JSON reader accepted begin: the information, the ticket
+// and each of its items. The reader itself keeps no positions.
+struct Places {
+    qsizetype info = -1, ticket = -1;
+    std::vector<qsizetype> items;
+};
+
+class PlaceScanner {
+public:
+    explicit PlaceScanner(QByteArrayView json) : m_json(json) {}
+
+    Places scan()
+    {
+        Places places;
+        object([&](QByteArrayView key) {
+            if (key == "info")
+                places.info = m_at;
+            if (key != "ticket")
+                return value();
+            places.ticket = m_at;
+            if (peek() != '{')
+                return value();
+            object([&](QByteArrayView ticketKey) {
+                if (ticketKey != "items" || peek() != '[')
+                    return value();
+                places.items.clear();
+                array([&] {
+                    places.items.push_back(m_at);
+                    value();
+                });
+            });
+        });
+        return places;
+    }
+
+private:
+    char peek()
+    {
+        while (m_at < m_json.size() && QByteArrayView(" \t\r\n").contains(m_json[m_at]))
+            ++m_at;
+        return m_at < m_json.size() ? m_json[m_at] : '\0';
+    }
+
+    QByteArrayView string()
+    {
+        const qsizetype start = ++m_at;
+        while (m_at < m_json.size() && m_json[m_at] != '"')
+            m_at += m_json[m_at] == '\\' ? 2 : 1;
+        const QByteArrayView text = m_json.sliced(start, std::min(m_at, m_json.size()) - start);
+        ++m_at;
+        return text;
+    }
+
+    template <typename OnMember> void object(OnMember onMember)
+    {
+        if (peek() != '{')
+            return value();
+        ++m_at;
+        while (peek() == '"') {
+            const QByteArrayView key = string();
+            if (peek() == ':')
+                ++m_at;
+            peek();
+            onMember(key);
+            if (peek() == ',')
+                ++m_at;
+        }
+        if (peek() == '}')
+            ++m_at;
+    }
+
+    template <typename OnElement> void array(OnElement onElement)
+    {
+        ++m_at;
+        while (peek() != ']' && m_at < m_json.size()) {
+            const qsizetype before = m_at;
+            onElement();
+            if (peek() == ',')
+                ++m_at;
+            else if (m_at == before)
+                break; // not JSON after all: give up rather than loop
+        }
+        ++m_at;
+    }
+
+    void value()
+    {
+        switch (peek()) {
+        case '"':
+            string();
+            return;
+        case '{':
+            return object([this](QByteArrayView) { value(); });
+        case '[':
+            return array([this] { value(); });
+        default:
+            while (m_at < m_json.size() && !QByteArrayView(",]} \t\r\n").contains(m_json[m_at]))
+                ++m_at;
+        }
+    }
+
+    QByteArrayView m_json;
+    qsizetype m_at = 0;
+};
+
+// The problems, each about an item, the ticket or the information preceded by where that part begins.
+QStringList placed(const QStringList &problems, QByteArrayView json)
+{
+    const Places places = PlaceScanner(json).scan();
+    QStringList out;
+    for (const QString &problem : problems) {
+        qsizetype at = -1;
+        if (problem.startsWith(u"item "_s)) {
+            const int n = QStringView(problem).sliced(5, problem.indexOf(u':') - 5).toInt();
+            if (n >= 1 && std::size_t(n) <= places.items.size())
+                at = places.items[std::size_t(n - 1)];
+        } else if (problem.startsWith(u"info: "_s)) {
+            at = places.info;
+        } else if (problem.startsWith(u"ticket: "_s) || problem.startsWith(u"the ticket "_s)) {
+            at = places.ticket;
+        }
+        out << (at >= 0 ? placeOf(json, at) + u": "_s + problem : problem);
+    }
+    return out;
+}
 
 }  // namespace
+
+QString symbologyName(Symbology symbology)
+{
+    for (const auto &[name, s] : kSymbologies)
+        if (s == symbology)
+            return name.toString();
+    return {};
+}
 
 std::optional<TicketTemplate> parseTemplate(QStringView text, QString *error)
 {
@@ -430,20 +625,21 @@ std::optional<TicketTemplate> parseTemplate(QStringView text, QString *error)
     return parts;
 }
 
-ParseResult parseTicketPlugin(QByteArrayView bytes)
+ParseResult parseTicketPlugin(QByteArrayView bytes, const BarcodeMeasure &measure)
 {
     if (bytes.size() > kMaxPluginFileBytes)
-        return refuse(u"larger than "_s + QString::number(kMaxPluginFileBytes) + u" bytes"_s);
+        return refuse({u"larger than "_s + QString::number(kMaxPluginFileBytes) + u" bytes"_s});
+    const QByteArrayView json = withoutBom(bytes);
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(withoutBom(bytes).toByteArray(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return refuse(u"not JSON: "_s + parseError.errorString());
+        return refuse({placeOf(json, parseError.offset) + u": not JSON: "_s + parseError.errorString()});
     if (!document.isObject())
-        return refuse(u"not a JSON object"_s);
+        return refuse({u"not a JSON object"_s});
     const QJsonObject root = document.object();
 
-    QString error;
-    Reader r(root, u"plug-in"_s, error);
+    QStringList problems;
+    Reader r(root, u"plug-in"_s, problems);
     const QJsonValue tag = r.take(u"format"_s, true);
     if (!r.failed() && tag.toString() != kFormatTag)
         r.fail(u"\"format\" is not \""_s + kFormatTag + u'"');
@@ -451,25 +647,23 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
     if (!r.failed() && version != kFormatVersion)
         r.fail(u"unknown version "_s + QString::number(version));
     if (r.failed())
-        return refuse(error);
+        return refuse(problems); // another format: its other keys mean nothing here
 
     TicketPlugin plugin;
     const QJsonValue info = r.take(u"info"_s, true);
     if (!r.failed() && !info.isObject())
         r.fail(u"\"info\" must be an object"_s);
-    if (r.failed())
-        return refuse(error);
-    {
+    bool infoRead = false, sized = false;
+    if (info.isObject()) {
         const QJsonObject infoObject = info.toObject();
-        Reader ri(infoObject, u"info"_s, error);
-        plugin.info = readInfo(ri);
+        Reader ri(infoObject, u"info"_s, problems);
+        plugin.info = readInfo(ri, sized);
+        infoRead = !ri.failed();
     }
-    if (!error.isEmpty())
-        return refuse(error);
 
     plugin.comment = r.text(u"comment"_s, limits::kMaxCommentLength, true);
     const QJsonValue companies = r.take(u"companies"_s, true);
-    if (!r.failed()) {
+    if (!companies.isUndefined()) {
         if (!companies.isArray() || companies.toArray().size() > limits::kMaxCompanies)
             r.fail(u"\"companies\" must be a list of at most "_s + QString::number(limits::kMaxCompanies) +
                    u" names"_s);
@@ -483,55 +677,60 @@ ParseResult parseTicketPlugin(QByteArrayView bytes)
             }
             plugin.companies << s;
         }
+        if (infoRead && plugin.info.CorpSwitch == 1 && plugin.companies.isEmpty() && companies.isArray())
+            r.fail(u"\"CorpSwitch\" 1 needs at least one company"_s);
     }
-    if (!r.failed() && plugin.info.CorpSwitch == 1 && plugin.companies.isEmpty())
-        r.fail(u"\"CorpSwitch\" 1 needs at least one company"_s);
 
     const QJsonValue ticket = r.take(u"ticket"_s, true);
-    if (!r.failed() && !ticket.isObject())
+    if (!ticket.isUndefined() && !ticket.isObject())
         r.fail(u"\"ticket\" must be an object"_s);
     r.noOtherKeys();
-    if (r.failed())
-        return refuse(error);
+    // The items are placed inside the ticket the information sizes, so they are checked against it
+    // only when that size could be read.
+    if (!ticket.isObject() || !sized)
+        return refuse(placed(problems, json));
 
     const QJsonObject ticketObject = ticket.toObject();
-    Reader rt(ticketObject, u"ticket"_s, error);
+    Reader rt(ticketObject, u"ticket"_s, problems);
     plugin.background = *rt.colour(u"background"_s, Rgb(0xFFFFFF));
     const QJsonValue items = rt.take(u"items"_s, true);
     rt.noOtherKeys();
-    if (!rt.failed() && (!items.isArray() || items.toArray().isEmpty() ||
-                         items.toArray().size() > limits::kMaxItems))
+    if (!items.isUndefined() &&
+        (!items.isArray() || items.toArray().isEmpty() || items.toArray().size() > limits::kMaxItems))
         rt.fail(u"\"items\" must be a list of 1 to "_s + QString::number(limits::kMaxItems) + u" items"_s);
-    if (rt.failed())
-        return refuse(error);
 
     const QJsonArray itemArray = items.toArray();
     int barcodes = 0;
-    for (qsizetype i = 0; i < itemArray.size(); ++i) {
-        auto item = readItem(itemArray[i], u"item "_s + QString::number(i + 1), plugin.info, error);
-        if (!item)
-            return refuse(error);
+    bool itemsRead = items.isArray();
+    for (qsizetype i = 0; i < itemArray.size() && i < limits::kMaxItems; ++i) {
+        auto item = readItem(itemArray[i], u"item "_s + QString::number(i + 1), plugin, measure, problems);
+        if (!item) {
+            itemsRead = false;
+            continue;
+        }
         barcodes += std::holds_alternative<BarcodeItem>(*item);
         plugin.items.push_back(*std::move(item));
     }
-    if (barcodes != plugin.info.BarcodeCount)
-        return refuse(u"the ticket has "_s + QString::number(barcodes) + u" bar codes, \"BarcodeCount\" says "_s +
-                      QString::number(plugin.info.BarcodeCount));
-    return ParseResult{std::move(plugin), {}};
+    if (itemsRead && infoRead && barcodes != plugin.info.BarcodeCount)
+        problems << u"the ticket has "_s + QString::number(barcodes) +
+                        u" bar codes, \"BarcodeCount\" says "_s + QString::number(plugin.info.BarcodeCount);
+    if (!problems.isEmpty())
+        return refuse(placed(problems, json));
+    return ParseResult{std::move(plugin), {}, {}};
 }
 
-ParseResult readTicketPluginFile(const QString &path)
+ParseResult readTicketPluginFile(const QString &path, const BarcodeMeasure &measure)
 {
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return refuse(u"no file"_s);
+        return refuse({u"no file"_s});
     if (file.size() > kMaxPluginFileBytes)
-        return refuse(u"larger than "_s + QString::number(kMaxPluginFileBytes) + u" bytes"_s);
+        return refuse({u"larger than "_s + QString::number(kMaxPluginFileBytes) + u" bytes"_s});
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(u"cannot be read: "_s + file.errorString());
+        return refuse({u"cannot be read: "_s + file.errorString()});
     // Read one byte past the bound: a file that grew since it was measured is still refused.
     const QByteArray bytes = file.read(kMaxPluginFileBytes + 1);
-    return parseTicketPlugin(bytes);
+    return parseTicketPlugin(bytes, measure);
 }
 
 }  // namespace core::plugin

@@ -5,10 +5,12 @@
 #include <QByteArrayView>
 #include <QLine>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -101,18 +103,35 @@ inline constexpr int kMaxRadius = 64;
 inline constexpr int kMaxFieldWidth = 8;
 inline constexpr int kMaxStop = 999;
 inline constexpr int kMaxLinearBarcodeLength = 32;
+// The smallest module a scanner reads off the ticket, in ticket pixels (0.26 mm at 96 dots per inch).
+inline constexpr int kMinModulePixels = 1;
 }  // namespace limits
+
+// The room the control panel gives a ticket: from the preview's place to the window's right edge and
+// down to the company list under it. A larger ticket is allowed, but the window shows only this much.
+inline constexpr int kPreviewRoomWidth = 233, kPreviewRoomHeight = 118;
 
 struct ParseResult {
     std::optional<TicketPlugin> plugin;
-    QString error;  // why the document is not a plug-in (for developers; users see one fixed message)
+    QString error;        // why the document is not a plug-in: every problem, one a line
+    QStringList problems; // the same, one problem an entry ("item 11: ...", "line 3, column 7: ...")
     bool ok() const { return plugin.has_value(); }
 };
 
-ParseResult parseTicketPlugin(QByteArrayView bytes);
+// The size of a bar code of the content, in modules (a linear code: its width, and a height of 1);
+// nullopt when the symbology cannot encode the content. Given to the reader, it refuses a code whose
+// widest contents (widestBarcodeContents) do not fit its box at limits::kMinModulePixels.
+using BarcodeMeasure = std::function<std::optional<QSize>(Symbology, const QString &)>;
+
+// Every problem is reported; one within an item, the ticket or the information is preceded by the
+// line and column where that part of the document begins.
+ParseResult parseTicketPlugin(QByteArrayView bytes, const BarcodeMeasure &measure = {});
+
+// The name a document gives the symbology ("ITF", "QRCode", ...).
+QString symbologyName(Symbology symbology);
 
 // Reads and parses the file; a file larger than kMaxPluginFileBytes is refused before it is read.
-ParseResult readTicketPluginFile(const QString &path);
+ParseResult readTicketPluginFile(const QString &path, const BarcodeMeasure &measure = {});
 
 // A template from its written form; nullopt (and the reason) when a placeholder is unknown or
 // malformed.

@@ -35,7 +35,7 @@ qsizetype endOfRecords(QByteArrayView bytes, int count)
     return offset;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::int16_t> readStopCount(QByteArrayView bytes)
 {
@@ -51,8 +51,9 @@ FareRecords readStopRecords(QByteArrayView bytes, int count)
         return result;
     const qsizetype end = endOfRecords(bytes, count);
     if (end < 0) {
-        result.error = QStringLiteral("運賃データが壊れています（%1件目の停留所データが途中で終わっています）。")
-                           .arg(-end);
+        result.error =
+            QStringLiteral("運賃データが壊れています（%1件目の停留所データが途中で終わっています）。")
+                .arg(-end);
         return result;
     }
     result.records.resize(size_t(count));
@@ -83,10 +84,53 @@ QByteArray writeFareFile(std::span<const StopRecord> records)
     return out;
 }
 
+FareFileRead readStopRecords(QFileDevice &file, int count, int keep)
+{
+    FareFileRead result;
+    const qint64 size = file.size();
+    const auto cutShort = [&result](int record) {
+        result.read.records.clear();
+        result.read.error =
+            QStringLiteral("運賃データが壊れています（%1件目の停留所データが途中で終わっています）。")
+                .arg(record);
+        return result;
+    };
+    // The sizes are checked before each read, so a read that comes back short is the disk failing.
+    const auto failed = [&result] {
+        result.read.records.clear();
+        result.readFailed = true;
+        return result;
+    };
+    for (int r = 1; r <= count; ++r) {
+        char lengthBytes[2];
+        if (size - file.pos() < 2)
+            return cutShort(r);
+        if (file.read(lengthBytes, 2) != 2)
+            return failed();
+        const qint64 body =
+            std::uint16_t(qFromLittleEndian<std::int16_t>(lengthBytes)) + qint64(kRecordFixedBytes) - 2;
+        if (size - file.pos() < body)
+            return cutShort(r);
+        if (r > keep) {
+            if (!file.seek(file.pos() + body))
+                return failed();
+            continue;
+        }
+        QByteArray record(2, '\0');
+        qToLittleEndian<std::int16_t>(1, record.data());
+        record.append(lengthBytes, 2);
+        record.append(file.read(body));
+        if (record.size() != body + 4)
+            return failed();
+        result.read.records.push_back(std::move(readStopRecords(record, 1).records.front()));
+    }
+    return result;
+}
+
 qsizetype trailingBytes(QByteArrayView bytes, int count)
 {
     const qsizetype end = endOfRecords(bytes, count);
     return end < 0 ? -1 : bytes.size() - end;
 }
 
-}  // namespace core
+} // namespace core

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace core {
 
 struct FareRecords {
     std::vector<StopRecord> records;
-    QString error;  // empty when all requested records were read
+    QString error; // empty when all requested records were read
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -34,5 +35,18 @@ QByteArray writeFareFile(std::span<const StopRecord> records);
 qsizetype trailingBytes(QByteArrayView bytes, int count);
 
 inline constexpr int kRecordFixedBytes = 2 + 151 * 2;
+// The largest file the format describes: 32767 records, each with a name of 65535 bytes (about
+// 2.16 GB). A larger file is refused before anything is read.
+inline constexpr qint64 kLargestFareFile = 2 + 32767 * qint64(kRecordFixedBytes + 65535);
 
-}  // namespace core
+// The same from an open file positioned after the count, in bounded memory: only the first `keep`
+// records are read and decoded (`records` holds at most that many); the ones after them are only
+// checked to be whole, by their lengths, so that a damaged record is named wherever it lies.
+// `readFailed` tells a disk error from damage.
+struct FareFileRead {
+    FareRecords read;
+    bool readFailed = false;
+};
+FareFileRead readStopRecords(QFileDevice &file, int count, int keep);
+
+} // namespace core

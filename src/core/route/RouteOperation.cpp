@@ -18,7 +18,8 @@ QString RouteOperation::routePart(const QString &routeText)
 
 QString RouteOperation::withSeparator(const QString &folder)
 {
-    if (folder.isEmpty() || folder.endsWith(u'\\') || folder.endsWith(u'/') || folder.endsWith(QDir::separator()))
+    if (folder.isEmpty() || folder.endsWith(u'\\') || folder.endsWith(u'/') ||
+        folder.endsWith(QDir::separator()))
         return folder;
     return folder + QDir::separator();
 }
@@ -82,20 +83,24 @@ bool RouteOperation::LoadFareFile()
         fail(kNotAFile.arg(QDir::toNativeSeparators(path)));
         return false;
     }
+    // Larger than any fare file can be: refused before a byte is read.
+    if (info.size() > kLargestFareFile) {
+        fail(kTooLarge.arg(QDir::toNativeSeparators(path)).arg(info.size()));
+        return false;
+    }
     QFile file(path);
     // QFile::open for reading never creates the file.
     if (!file.open(QIODevice::ReadOnly)) {
         fail(file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray countBytes = file.read(2);
     if (file.error() != QFileDevice::NoError) {
         fail(file.errorString());
         return false;
     }
-    file.close();
 
-    const std::optional<std::int16_t> count = readStopCount(bytes);
+    const std::optional<std::int16_t> count = readStopCount(countBytes);
     if (!count) {
         fail(QStringLiteral("運賃データが壊れています（データの数が読めません）。"));
         return false;
@@ -111,19 +116,24 @@ bool RouteOperation::LoadFareFile()
         return false;
     }
 
-    const FareRecords read = readStopRecords(bytes, *count);
+    // Only what the table holds is kept in memory; the rest is only checked to be whole.
+    const FareFileRead fromDisk = readStopRecords(file, *count, StopTable::kRows);
+    if (fromDisk.readFailed) {
+        fail(file.errorString());
+        return false;
+    }
+    const FareRecords &read = fromDisk.read;
     if (!read.ok()) {
         fail(read.error);
         return false;
     }
     m_state.StopIndex = std::int16_t(m_state.Section - 1);
     m_table.ClearStopData();
-    for (int r = 1; r <= int(read.records.size()); ++r) {
-        if (r > StopTable::kRows) {
-            fail(kSubscriptOutOfRange);
-            return false;
-        }
+    for (int r = 1; r <= int(read.records.size()); ++r)
         m_table.row(r) = read.records[size_t(r - 1)];
+    if (*count > StopTable::kRows) {
+        fail(kSubscriptOutOfRange);
+        return false;
     }
     return true;
 }
@@ -144,7 +154,8 @@ void RouteOperation::DispData(int nIndex)
     const auto infoSlot = [this](int combo) { return listItem(m_options.Combo4[size_t(combo)], kSlotItems); };
     if (m_options.Check3[0])
         if (const auto slot = infoSlot(0))
-            m_ports.display.setSlotValue(*slot, DigitValue{std::int32_t(m_options.Check3[4] ? nIndex - 1 : nIndex)});
+            m_ports.display.setSlotValue(*slot,
+                                         DigitValue{std::int32_t(m_options.Check3[4] ? nIndex - 1 : nIndex)});
     if (m_options.Check3[1])
         if (const auto slot = infoSlot(1))
             m_ports.display.setSlotValue(*slot, DigitValue{std::int32_t(stop.Column[0])});
@@ -191,4 +202,4 @@ void RouteOperation::Command2_Click(int index)
     DispData(m_state.StopIndex + 1);
 }
 
-}  // namespace core
+} // namespace core

@@ -26,9 +26,9 @@ class RouteOperation {
 public:
     RouteOperation(const Options &options, RoutePorts ports) : m_options(options), m_ports(ports) {}
 
-    void Command1_Click(int index);  // route setting: 0 = lists, 1 = keypad
-    void Command2_Click(int index);  // data step: 0 = back, 1 = forward
-    void DispData(int nIndex);       // redisplay of StopTable row nIndex
+    void Command1_Click(int index); // route setting: 0 = lists, 1 = keypad
+    void Command2_Click(int index); // data step: 0 = back, 1 = forward
+    void DispData(int nIndex);      // redisplay of StopTable row nIndex
 
     const RouteState &state() const { return m_state; }
     const StopTable &table() const { return m_table; }
@@ -46,6 +46,8 @@ public:
     static inline const QString kSectionTooLarge =
         QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
     static inline const QString kNotAFile = QStringLiteral("%1 はファイルではありません。");
+    static inline const QString kTooLarge =
+        QStringLiteral("%1 は運賃データではありません（%2 バイトは運賃データとして大きすぎます）。");
     static inline const QString kStopNameBoardTitle = QStringLiteral("系統設定");
     static constexpr int kLampTestMs = 3000;
     static constexpr int kSlots = 40;
@@ -64,4 +66,4 @@ private:
     StopTable m_table;
 };
 
-}  // namespace core
+} // namespace core

@@ -2,9 +2,6 @@
 
 #include "core/text/Cp932.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <limits>
@@ -20,6 +17,8 @@ SettingsError error(int code)
     switch (code) {
     case kBadArgument:
         return {code, QStringLiteral("プロシージャの呼び出し、または引数が不正です。")};
+    case kTooLarge:
+        return {code, QStringLiteral("ファイルが大きすぎます。設定ファイルではありません。")};
     case kDiskIo:
         return {code, QStringLiteral("デバイス I/O エラーです。")};
     case kInputPastEnd:
@@ -326,7 +325,7 @@ OptionInfo optionInfoOf(const Options &o)
     for (std::size_t mode = 0; mode < kPictureButtons.size(); ++mode)
         for (std::size_t choice = 0; choice < 2; ++choice)
             p.Option3[std::size_t(kPictureButtons[mode][choice])] =
-                optionValue(o.userPanel[mode] == (choice == 1));
+                optionValue(!o.pictureUnset[mode] && o.userPanel[mode] == (choice == 1));
     p.txtSelectPanel = o.txtSelectPanel;
 
     DegitInfo &d = r.degit;
@@ -376,9 +375,11 @@ std::optional<SettingsError> applyPanelInfo(const PanelInfo &r, Options &o)
     a.list(r.Combo2, kNumberingModes, o.Combo2);
     a.check(r.Check2, o.Check2);
     a.set(groupAfter(r.Option3, {0, 1}), o.Option3Panel);
-    for (std::size_t mode = 0; mode < 3; ++mode)
-        a.set(groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]}) == 1,
-              o.userPanel[mode]);
+    for (std::size_t mode = 0; mode < 3; ++mode) {
+        const int picture = groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]});
+        a.set(picture == 1, o.userPanel[mode]);
+        a.set(picture == -1, o.pictureUnset[mode]);
+    }
     a.set(r.txtSelectPanel, o.txtSelectPanel);
     return a.result();
 }
@@ -453,42 +454,48 @@ SettingsLoad loadSettingsFile(const QString &path)
 {
     SettingsLoad load;
     // The existence test is silent: no file, a folder or device of that name, or one that cannot be
-    // opened all count as no settings. Only a regular file is opened, so a pipe never blocks the start.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    // opened all count as no settings. Only a regular file is read, so a pipe never blocks the start.
+    if (path.isEmpty())
         return load;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    files::ReadResult read = files::readFile(path, kLargestSettingsFileSize);
+    if (read.failure == files::ReadFailure::TooLarge) {
+        load.status = SettingsLoad::Status::Failed;
+        load.error = error(kTooLarge);
+        load.tooLarge = true;
         return load;
-    const QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed) {
+    }
+    if (read.failure == files::ReadFailure::ReadFailed) {
         load.status = SettingsLoad::Status::Failed;
         load.error = error(kDiskIo);
         return load;
     }
-    SettingsReadResult read = readSettingsFile(bytes);
-    load.file = std::move(read.file);
-    load.error = read.error;
-    load.status = read.ok() ? SettingsLoad::Status::Read : SettingsLoad::Status::Failed;
+    if (!read.ok())
+        return load;
+    SettingsReadResult parsed = readSettingsFile(read.bytes);
+    load.file = std::move(parsed.file);
+    load.error = parsed.error;
+    load.bytes = std::move(read.bytes);
+    load.status = parsed.ok() ? SettingsLoad::Status::Read : SettingsLoad::Status::Failed;
     return load;
 }
 
-std::optional<SettingsError> saveAtomically(QSaveFile &file, QByteArrayView bytes)
+std::optional<SettingsError> saveAtomically(const QString &path, QByteArrayView bytes,
+                                            const files::WriteFunction &write)
 {
-    if (!file.open(QIODevice::WriteOnly))
-        return error(file.error() == QFileDevice::PermissionsError || file.error() == QFileDevice::OpenError
-                         ? kPermissionDenied
-                         : kFileAccess);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        file.cancelWriting();
-        file.commit(); // discards the temporary file
-        return error(kDiskIo);
+    files::removeLeftoverTemporaries(path);
+    const files::ReplaceResult result = files::replaceFile(path, bytes, write);
+    if (result.ok())
+        return std::nullopt;
+    switch (*result.failure) {
+    case files::ReplaceFailure::NotAFile:
+    case files::ReplaceFailure::RenameFailed:
+        return error(kFileAccess);
+    case files::ReplaceFailure::CannotCreate:
+        return error(kPermissionDenied);
+    case files::ReplaceFailure::WriteFailed:
+        break;
     }
-    if (!file.commit())
-        return error(file.error() == QFileDevice::RenameError ? kFileAccess : kDiskIo);
-    return std::nullopt;
+    return error(kDiskIo);
 }
 
 std::optional<SettingsError> saveSettingsFile(const QString &path, const SettingsFile &file)
@@ -496,8 +503,7 @@ std::optional<SettingsError> saveSettingsFile(const QString &path, const Setting
     const SettingsWriteResult written = writeSettingsFile(file);
     if (!written.ok())
         return written.error;
-    QSaveFile out(path);
-    return saveAtomically(out, written.bytes);
+    return saveAtomically(path, written.bytes);
 }
 
 } // namespace core

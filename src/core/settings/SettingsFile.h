@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/ReplaceFile.h"
 #include "core/options/Options.h"
 #include "core/settings/SettingsRecords.h"
 
@@ -8,8 +9,6 @@
 #include <QString>
 
 #include <optional>
-
-class QSaveFile;
 
 // K27.in4, the settings file beside the executable: eleven items one after the other, little-endian,
 // no header and no alignment gaps. Integers are 16-bit, Longs and colours 32-bit, a text is a
@@ -25,6 +24,7 @@ struct SettingsError {
 
 namespace settings_errors {
 inline constexpr int kBadArgument = 5;
+inline constexpr int kTooLarge = 7;
 inline constexpr int kDiskIo = 57;
 inline constexpr int kInputPastEnd = 62;
 inline constexpr int kPermissionDenied = 70;
@@ -43,6 +43,9 @@ QString settingsFilePath(const QString &folder, const QString &baseName);
 inline constexpr int kSlotCountWord = 40;
 // The file's size with every text empty.
 inline constexpr int kEmptySettingsFileSize = 478;
+// The largest file the format describes: every one of its seventeen texts 65535 bytes long. A
+// larger file is refused before it is read.
+inline constexpr qint64 kLargestSettingsFileSize = kEmptySettingsFileSize + 17 * qint64(65535);
 
 struct SettingsReadResult {
     SettingsFile file;                  // complete only when there is no error
@@ -83,18 +86,23 @@ std::optional<SettingsError> applyPreviewInfo(const PreviewInfo &record, Options
 std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &record);
 
 // Loading from disk: a missing file, or anything at the path that cannot be opened as a file, is no
-// error and gives nothing.
+// error and gives nothing. A file larger than kLargestSettingsFileSize fails unread (`bytes` stays
+// empty); otherwise `bytes` holds what was read.
 struct SettingsLoad {
     enum class Status { Missing, Failed, Read };
     Status status = Status::Missing;
     SettingsFile file;
     std::optional<SettingsError> error;
+    QByteArray bytes;
+    bool tooLarge = false;
 };
 SettingsLoad loadSettingsFile(const QString &path);
 
-// Writes through `file` (not yet open) and commits it: the file on disk is replaced by the new one
-// in one step, or stays as it was when anything fails.
-std::optional<SettingsError> saveAtomically(QSaveFile &file, QByteArrayView bytes);
+// The file on disk is replaced by the new bytes in one step, or stays as it was when anything
+// fails (`write` is a test seam, see files::replaceFile). K27's own leftovers of an interrupted
+// save are removed first.
+std::optional<SettingsError> saveAtomically(const QString &path, QByteArrayView bytes,
+                                            const files::WriteFunction &write = {});
 std::optional<SettingsError> saveSettingsFile(const QString &path, const SettingsFile &file);
 
 } // namespace core

@@ -34,4 +34,8 @@ int countTapeLines(QStringView text);
 
 TapeRead readTapeFile(QByteArrayView bytes);
 
+// A tape file larger than this is no tape (32767 lines of a thousand bytes fit in it); it is refused
+// unread, like any other tape that cannot be read.
+inline constexpr qint64 kLargestTapeFile = 32 * 1024 * 1024;
+
 } // namespace core

@@ -15,6 +15,10 @@ QString decodeCp932(QByteArrayView bytes);
 // Windows forms ("〜" → 81 60, "−" → 81 7C, …); anything else becomes "?", as Windows writes it.
 QByteArray encodeCp932(QStringView text);
 
+// Whether every character of the text survives encodeCp932 (the Windows look-alikes count as held,
+// since Windows writes them so too). Paths that fail this cannot be kept in the settings file.
+bool cp932CanHold(QStringView text);
+
 qsizetype byteLength(QStringView text);
 
 // The bytes start … start + count − 1 (1-based) of the text's CP932 form, decoded again;
@@ -25,4 +29,4 @@ QString byteSlice(QStringView text, qsizetype start, qsizetype count);
 // "00012" → 12, "" → 0, "12abc" → 12. Saturates instead of overflowing.
 qint64 leadingNumber(QStringView text);
 
-}  // namespace core::text
+} // namespace core::text

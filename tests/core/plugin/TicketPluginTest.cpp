@@ -175,6 +175,94 @@ TEST(TicketPlugin, DocumentsThatAreNotPluginsAreRefused)
     }
 }
 
+TEST(TicketPlugin, EveryProblemIsListedWithWhereItIs)
+{
+    QJsonObject o = minimal();
+    setAt(o, {u"comment"_s}, u"a \"quoted\" }]{[ \\ b"_s); // read past on the way to the parts
+    setAt(o, {u"info"_s, u"CanSing"_s}, 1);
+    setAt(o, {u"ticket"_s, u"items"_s, u"0"_s, u"color"_s}, u"red"_s);
+    setAt(o, {u"ticket"_s, u"items"_s, u"0"_s, u"exec"_s}, u"rm"_s);
+    setAt(o, {u"ticket"_s, u"items"_s, u"1"_s, u"data"_s}, u"{routecode}{stopno:3}"_s);
+    const ParseResult r = parseTicketPlugin(bytesOf(o));
+    EXPECT_FALSE(r.ok());
+    // Each problem of a part of the document is placed where that part begins.
+    const QStringList expected{
+        u"line 7, column 13: info: unknown key \"CanSing\""_s,
+        u"line 25, column 13: item 1: \"color\" must be a colour \"#RRGGBB\""_s,
+        u"line 25, column 13: item 1: unknown key \"exec\""_s,
+        u"line 36, column 13: item 2: ITF carries an even number of digits"_s,
+    };
+    EXPECT_EQ(r.problems, expected) << r.error.toStdString();
+    EXPECT_EQ(r.error, expected.join(u'\n'));
+
+    // The JSON reader knows where a document stops being JSON; lines and columns count from 1.
+    const ParseResult cut = parseTicketPlugin("\xEF\xBB\xBF{\n  \"format\": \"K27-ticket-plugin\",\n  \"ver");
+    EXPECT_TRUE(cut.error.startsWith(u"line 3, column "_s)) << cut.error.toStdString();
+    // Columns count characters, as an editor shows them, not the bytes of UTF-8 (26 here).
+    const ParseResult wide = parseTicketPlugin("{\"comment\": \"整理券\" 1}");
+    EXPECT_TRUE(wide.error.startsWith(u"line 1, column 20:"_s)) << wide.error.toStdString();
+}
+
+TEST(TicketPlugin, ABoxOutlineMayTakeAtMostHalfItsSide)
+{
+    const auto withBox = [](int width, int height, int lineWidth) {
+        QJsonObject o = minimal();
+        QJsonObject ticket = o.value(u"ticket"_s).toObject();
+        QJsonArray items = ticket.value(u"items"_s).toArray();
+        items.append(QJsonObject{{u"type"_s, u"box"_s},
+                                 {u"x"_s, 0},
+                                 {u"y"_s, 0},
+                                 {u"width"_s, width},
+                                 {u"height"_s, height},
+                                 {u"lineWidth"_s, lineWidth}});
+        ticket[u"items"_s] = items;
+        o[u"ticket"_s] = ticket;
+        return parseTicketPlugin(bytesOf(o));
+    };
+    EXPECT_TRUE(withBox(40, 8, 4).ok()); // the outline just meets in the middle
+    EXPECT_TRUE(withBox(1, 1, 0).ok());  // no outline
+    const ParseResult thick = withBox(40, 7, 4);
+    EXPECT_FALSE(thick.ok());
+    EXPECT_TRUE(thick.error.endsWith(u": item 3: \"lineWidth\" 4 is more than half the box's side (7)"_s))
+        << thick.error.toStdString();
+}
+
+TEST(TicketFields, WidestBarcodeContents)
+{
+    TicketPlugin plugin;
+    plugin.info.MaxRouteNo = 999;
+    plugin.info.StopRangeFrom = 5;
+    plugin.info.StopRangeTo = 120;
+    plugin.companies = {u"東山観光バス"_s, u"Kawa Bus Company"_s};
+    struct Case {
+        const char *data;
+        std::vector<QString> widest;
+    };
+    const Case cases[] = {
+        {"{routecode}{stopno:4}", {u"99999999"_s}},
+        {"T{ticket}", {u"T9"_s, u"T99"_s, u"T999"_s, u"T9999"_s, u"T99999"_s}},
+        {"{stopno}-{month}", {u"9-9"_s, u"9-99"_s, u"99-9"_s, u"99-99"_s, u"999-9"_s, u"999-99"_s}},
+        {"{date} {time}", {u"12-31-2026 23:59:59"_s, u"2026/12/31 23:59:59"_s}},
+        {"{company}", {u"東山観光バス"_s}}, // 18 bytes in UTF-8 against 16
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data);
+        BarcodeItem barcode;
+        barcode.data = *parseTemplate(QString::fromUtf8(c.data));
+        EXPECT_EQ(widestBarcodeContents(barcode, plugin), c.widest);
+    }
+    BarcodeItem name;
+    name.data = *parseTemplate(u"{stop}"_s);
+    EXPECT_EQ(widestBarcodeContents(name, plugin),
+              std::vector<QString>{QString(kDesignStopNameLength, u'停')});
+    // Far too many mixes: each field at its longest only.
+    BarcodeItem many;
+    many.data = *parseTemplate(u"{ticket}{ticket}{ticket}{ticket}{ticket}"_s);
+    const std::vector<QString> contents = widestBarcodeContents(many, plugin);
+    EXPECT_LE(contents.size(), 256u);
+    EXPECT_EQ(contents.back(), QString(25, u'9'));
+}
+
 TEST(TicketPlugin, AnOversizeFileIsRefusedBeforeItIsRead)
 {
     QTemporaryDir dir;

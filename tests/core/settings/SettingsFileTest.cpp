@@ -1,10 +1,10 @@
 #include "core/settings/SettingsFile.h"
+#include "support/FailingWrite.h"
 
 #include "core/text/Cp932.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -380,6 +380,9 @@ TEST(SettingsFile, OptionGroupsEndAsTheirButtonsAreAssigned)
     EXPECT_EQ(o.Option3Panel, 1);
     // OFF: (7), (6) both 0 → neither, read as built-in; ON1: (3) then (2) → user panel; ON2: built-in.
     EXPECT_EQ(o.userPanel, (std::array<bool, 3>{false, true, false}));
+    // ...and written back as the buttons ended: OFF with neither selected, 00 00 00 00, not as "内蔵".
+    EXPECT_EQ(o.pictureUnset, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(optionInfoOf(o).panel.Option3, (std::array<std::int16_t, 8>{0, -1, -1, 0, -1, 0, 0, 0}));
 }
 
 TEST(SettingsFile, ControlPanelRecordIsCheckedAgainstItsControls)
@@ -427,27 +430,6 @@ TEST(SettingsFile, MessagesCarryNumberAndDescription)
 
 namespace {
 
-// A save file whose writing fails once `limit` bytes have gone to disk.
-class FailingSaveFile : public QSaveFile {
-public:
-    FailingSaveFile(const QString &name, qint64 limit) : QSaveFile(name), m_limit(limit) {}
-
-protected:
-    qint64 writeData(const char *data, qint64 len) override
-    {
-        const qint64 room = m_limit - m_written;
-        if (room <= 0)
-            return -1;
-        const qint64 done = QSaveFile::writeData(data, std::min(len, room));
-        m_written += std::max<qint64>(done, 0);
-        return done;
-    }
-
-private:
-    qint64 m_limit;
-    qint64 m_written = 0;
-};
-
 QByteArray contents(const QString &path)
 {
     QFile f(path);
@@ -466,8 +448,7 @@ TEST(SettingsFile, FailedSaveLeavesTheOldFileUntouched)
 
     const QByteArray shorter = bytesOf(firstRunFile());
     for (const qint64 limit : {0, 1, 100, 477}) {
-        FailingSaveFile file(path, limit);
-        const auto e = saveAtomically(file, shorter);
+        const auto e = saveAtomically(path, shorter, support::FailingWrite(limit).function());
         ASSERT_TRUE(e) << limit;
         EXPECT_EQ(e->code, settings_errors::kDiskIo);
         EXPECT_EQ(contents(path), old) << limit;
