@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     panel::Form1 form1(options, companion, messenger);
     settings::frmOption optionsDialog(options, companion, messenger, &form1);
 
-    audio::MediaSoundChannels sound;
+    audio::MediaSoundChannels sound(options);
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
     control_panel::Form1Panel panelPort(form1);

@@ -95,6 +95,7 @@ void AnnouncementTape::LoadTape(const QString &folder, const QString &route)
         return;
     }
     m_tape.replace(std::move(read.entries));
+    prepareAround(0);
     if (m_available) {
         setFrameEnabled(true);
         setButtonsEnabled(true);
@@ -129,9 +130,23 @@ void AnnouncementTape::SpeakTape(int pos)
         return;
     if (!m_engine->speak(m_tape.text(pos)))
         return;
+    prepareAround(pos);
     // An engine left in its fault state is stopped once more, so the next line starts clean.
     if (m_engine->state() == SpeechEngine::State::Error)
         m_engine->stop();
+}
+
+void AnnouncementTape::prepareAround(int pos)
+{
+    // What "送り" speaks next, then what the one after it and "戻し" would.
+    if (!m_engine)
+        return;
+    QStringList texts;
+    for (int next : {pos + 1, pos + 2, pos - 1}) {
+        if (next >= 1 && next <= m_tape.TapeCount())
+            texts << m_tape.text(next);
+    }
+    m_engine->prepare(texts);
 }
 
 void AnnouncementTape::StopTape()

@@ -81,6 +81,8 @@ Q_SIGNALS:
 
 private:
     void announce(core::TapeDirection direction, int pos);
+    // Lets the engine make ready the lines the tape may speak next from `pos`.
+    void prepareAround(int pos);
     void setCaption(const QString &caption);
     void setButtonsEnabled(bool enabled);
     bool onVista() const;

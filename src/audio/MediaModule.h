@@ -17,16 +17,24 @@
 // C++, so the module holds no copy of the program's own code.
 namespace audio {
 
-// Plays one file at a time: Open JTalk's spoken line.
+// Plays Open JTalk's spoken lines, one line at a time, from their first sound: the silence the
+// synthesiser puts before a line is skipped.
 class LinePlayer {
 public:
     enum class Event { Ended, Failed };
 
     virtual ~LinePlayer() = default;
-    // Told when the file started by play() has played to its end or cannot be played; not after stop().
+    // Told when what was started has played to its end or cannot be played; not after stop().
     virtual void setEventHandler(std::function<void(Event)> handler) = 0;
+    // Plays a whole line, cutting what played.
     virtual void play(const QString &file) = 0;
-    // Stops and lets go of the file.
+    // A line likely to be played: read and decoded ahead, in the background, until forgotten.
+    virtual void preload(const QString &file) = 0;
+    virtual void forget(const QString &file) = 0;
+    // Plays a piece of a line right after what plays now, `pauseMs` of silence between them (the
+    // silence the synthesiser put at the piece's ends is cut), or at once when nothing plays.
+    virtual void append(const QString &file, int pauseMs) = 0;
+    // Stops and lets go of what it played.
     virtual void stop() = 0;
     virtual void setVolume(float volume) = 0; // 0 … 1
 };
@@ -60,5 +68,5 @@ public:
 } // namespace audio
 
 // A module built against another shape of this interface is refused, not called.
-#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/2"
+#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/3"
 Q_DECLARE_INTERFACE(audio::MediaModule, K27_MEDIA_MODULE_IID)

@@ -39,6 +39,12 @@ void ModuleSoundBackend::stop(const QString &alias)
         m_backend->stop(alias);
 }
 
+void ModuleSoundBackend::prepare(const QList<std::pair<QString, DeviceType>> &files)
+{
+    if (m_backend)
+        m_backend->prepare(files);
+}
+
 void ModuleSoundBackend::play(const QString &alias)
 {
     if (m_backend)

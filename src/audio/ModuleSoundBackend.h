@@ -19,6 +19,9 @@ public:
     void playToEnd(const QString &alias) override;
     void stop(const QString &alias) override;
     void play(const QString &alias) override;
+    bool loaded() const { return m_backend != nullptr; }
+    // Only once the module is loaded: a hint does not load it.
+    void prepare(const QList<std::pair<QString, DeviceType>> &files) override;
 
 private:
     // Until the first open nothing is open, so the other calls have nothing to do.

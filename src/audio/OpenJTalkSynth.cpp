@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace audio {
 
@@ -40,6 +43,38 @@ OpenJTalkInstall findOpenJTalk()
     return install;
 }
 
+std::vector<SpeechPiece> splitForSpeech(const QString &text)
+{
+    std::vector<SpeechPiece> pieces;
+    QString current;
+    // Punctuation alone says nothing.
+    const auto speakable = [](const QString &piece) {
+        return std::any_of(piece.begin(), piece.end(), [](QChar c) { return !c.isSpace() && !c.isPunct(); });
+    };
+    const auto cut = [&](SpeechPiece::Pause after) {
+        if (speakable(current))
+            pieces.push_back({current.trimmed(), after});
+        else if (!pieces.empty() && after == SpeechPiece::Pause::Sentence)
+            pieces.back().after = after; // a line break after 。 adds no pause of its own
+        current.clear();
+    };
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n') {
+            cut(SpeechPiece::Pause::Sentence);
+            continue;
+        }
+        current += c;
+        if (c == u'。' || c == u'！' || c == u'？' || c == u'!' || c == u'?')
+            cut(SpeechPiece::Pause::Sentence);
+        else if ((c == u'、' || c == u'，') && pieces.empty())
+            cut(SpeechPiece::Pause::Comma);
+    }
+    cut(SpeechPiece::Pause::None);
+    if (!pieces.empty())
+        pieces.back().after = SpeechPiece::Pause::None;
+    return pieces;
+}
+
 OpenJTalkSynth::OpenJTalkSynth(OpenJTalkInstall install, QObject *parent)
     : SpeechSynth(parent), m_install(std::move(install))
 {
@@ -48,7 +83,7 @@ OpenJTalkSynth::OpenJTalkSynth(OpenJTalkInstall install, QObject *parent)
 
 LinePlayer *OpenJTalkSynth::player()
 {
-    // Made at the first line spoken: bringing up the media backend is the dearest part of start-up.
+    // Made at the first line spoken: the sound engine's module is loaded then.
     if (m_player)
         return m_player.get();
     MediaModule *module = mediaModule();
@@ -61,16 +96,24 @@ LinePlayer *OpenJTalkSynth::player()
     m_player->setEventHandler([this](LinePlayer::Event event) {
         if (m_state != SpeechEngine::State::Speaking)
             return;
-        setState(event == LinePlayer::Event::Ended ? SpeechEngine::State::Ready : SpeechEngine::State::Error);
+        if (event == LinePlayer::Event::Failed) {
+            setState(SpeechEngine::State::Error);
+            return;
+        }
+        // Between two pieces the player may run dry when the next is late: the line goes on.
+        if (m_waitedLine || m_nextPiece < m_pieces.size())
+            return;
+        m_linePlaying = false;
+        setState(SpeechEngine::State::Ready);
     });
     return m_player.get();
 }
 
 OpenJTalkSynth::~OpenJTalkSynth()
 {
-    dropProcess();
-    if (m_player)
-        m_player->stop();
+    stop();
+    dropPrepared();
+    m_player.reset();
 }
 
 QList<VoiceChoice> OpenJTalkSynth::voices() const
@@ -83,9 +126,16 @@ QList<VoiceChoice> OpenJTalkSynth::voices() const
 
 void OpenJTalkSynth::apply(const SpeechSettings &settings)
 {
-    m_voice = m_install.voices.contains(settings.voice) ? settings.voice : m_install.voices.value(0);
-    m_speed = std::pow(2.0, settings.rate / 10.0); // half to double speed
-    m_halfTones = settings.pitch * 0.6;            // up to six half-tones either way
+    const QString voice =
+        m_install.voices.contains(settings.voice) ? settings.voice : m_install.voices.value(0);
+    const double speed = std::pow(2.0, settings.rate / 10.0); // half to double speed
+    const double halfTones = settings.pitch * 0.6;            // up to six half-tones either way
+    // Lines made with another voice, speed or pitch are of no use any more.
+    if (voice != m_voice || speed != m_speed || halfTones != m_halfTones)
+        dropPrepared();
+    m_voice = voice;
+    m_speed = speed;
+    m_halfTones = halfTones;
     m_volume = float(settings.volume) / float(SpeechSettings::kMaxVolume);
     if (m_player)
         m_player->setVolume(m_volume);
@@ -106,6 +156,28 @@ QStringList OpenJTalkSynth::arguments(const QString &textFile, const QString &wa
             textFile};
 }
 
+int OpenJTalkSynth::pauseMs(SpeechPiece::Pause pause) const
+{
+    // What open_jtalk itself leaves between the sounds around 、 and 。 inside one text, at speed 1
+    // (measured on the Debian voice, less the quiet edges the player keeps of each piece), shorter as
+    // the speech is faster.
+    switch (pause) {
+    case SpeechPiece::Pause::Comma:
+        return int(400 / m_speed);
+    case SpeechPiece::Pause::Sentence:
+        return int(410 / m_speed);
+    case SpeechPiece::Pause::None:
+        break;
+    }
+    return 0;
+}
+
+QString OpenJTalkSynth::keyOf(const QString &text) const
+{
+    return m_voice + u'|' + QString::number(m_speed, 'f', 3) + u'|' + QString::number(m_halfTones, 'f', 2) +
+           u'|' + text;
+}
+
 void OpenJTalkSynth::setState(SpeechEngine::State state)
 {
     if (m_state == state)
@@ -114,31 +186,142 @@ void OpenJTalkSynth::setState(SpeechEngine::State state)
     Q_EMIT stateChanged(state);
 }
 
-void OpenJTalkSynth::dropProcess()
+std::shared_ptr<OpenJTalkSynth::Job> OpenJTalkSynth::startJob(const QString &text, const QString &stem,
+                                                              bool background)
 {
-    if (!m_process)
-        return;
-    QProcess *process = m_process;
-    m_process = nullptr;
-    process->disconnect(this);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
+    auto job = std::make_shared<Job>();
+    job->text = text;
+    job->wav = m_dir.filePath(stem + QStringLiteral(".wav"));
+    const QString textFile = m_dir.filePath(stem + QStringLiteral(".txt"));
+    QFile file(textFile);
+    // The dictionary is UTF-8; a line break would only end the text early.
+    QString line = text;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    if (!m_dir.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(line.toUtf8() + '\n') < 0) {
+        job->done = true;
+        return job;
     }
-    // Killed and let go once it has ended: the window never waits for it.
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
-    process->kill();
+    file.close();
+    job->process = new QProcess(this);
+    job->process->setProcessChannelMode(QProcess::MergedChannels);
+    job->process->setStandardOutputFile(QProcess::nullDevice());
+    // A line made ahead gives way to the window and to the line being spoken.
+    if (background)
+        job->process->setChildProcessModifier([] { (void)::nice(10); });
+    const std::weak_ptr<Job> weak = job;
+    connect(job->process, &QProcess::finished, this, [this, weak](int code, QProcess::ExitStatus status) {
+        if (const std::shared_ptr<Job> j = weak.lock()) {
+            j->done = true;
+            j->ok = status == QProcess::NormalExit && code == 0 && QFileInfo(j->wav).size() > 44;
+            jobFinished(j);
+        }
+    });
+    connect(job->process, &QProcess::errorOccurred, this, [this, weak](QProcess::ProcessError error) {
+        if (const std::shared_ptr<Job> j = weak.lock(); j && error == QProcess::FailedToStart) {
+            j->done = true;
+            jobFinished(j);
+        }
+    });
+    ++m_runs;
+    job->process->start(m_install.program, arguments(textFile, job->wav));
+    return job;
+}
+
+void OpenJTalkSynth::dropJob(Job &job)
+{
+    if (m_player)
+        m_player->forget(job.wav);
+    if (QProcess *process = job.process) {
+        job.process = nullptr;
+        process->disconnect(this);
+        if (process->state() == QProcess::NotRunning) {
+            process->deleteLater();
+        } else {
+            // Killed and let go once it has ended: the window never waits for it.
+            connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
+            process->kill();
+        }
+    }
+    QFile::remove(job.wav);
+    QFile::remove(job.wav.chopped(4) + QStringLiteral(".txt"));
+}
+
+void OpenJTalkSynth::jobFinished(const std::shared_ptr<Job> &job)
+{
+    if (job->process) {
+        job->process->disconnect(this);
+        job->process->deleteLater();
+        job->process = nullptr;
+    }
+    if (job == m_waitedLine) {
+        m_waitedLine.reset();
+        LinePlayer *lines = job->ok ? player() : nullptr;
+        if (!lines) {
+            setState(SpeechEngine::State::Error);
+        } else {
+            m_linePlaying = true;
+            lines->play(job->wav);
+        }
+    } else if (std::find(m_pieceJobs.begin(), m_pieceJobs.end(), job) != m_pieceJobs.end()) {
+        feedPieces();
+    } else if (job->ok && std::any_of(m_prepared.begin(), m_prepared.end(),
+                                      [&job](const Prepared &p) { return p.job == job; })) {
+        // Made ahead: decoded ahead too, so that speaking it only starts it.
+        if (LinePlayer *lines = player())
+            lines->preload(job->wav);
+    }
+    startPrepared();
+}
+
+void OpenJTalkSynth::feedPieces()
+{
+    while (m_nextPiece < m_pieces.size() && m_pieceJobs[m_nextPiece] && m_pieceJobs[m_nextPiece]->done) {
+        Job &job = *m_pieceJobs[m_nextPiece];
+        LinePlayer *lines = job.ok ? player() : nullptr;
+        if (!lines) {
+            setState(SpeechEngine::State::Error);
+            return;
+        }
+        const int pause = m_nextPiece == 0 ? 0 : pauseMs(m_pieces[m_nextPiece - 1].after);
+        ++m_nextPiece;
+        m_linePlaying = true;
+        lines->append(job.wav, pause);
+        if (m_state != SpeechEngine::State::Speaking)
+            return; // the player failed, or the line was stopped meanwhile
+        QFile::remove(job.wav);
+    }
+    // Keep a few pieces being made ahead of the one playing.
+    int running = 0;
+    for (const auto &piece : m_pieceJobs)
+        running += piece && !piece->done;
+    for (std::size_t i = m_nextPiece; i < m_pieces.size() && running < kPiecesAtOnce; ++i) {
+        if (m_pieceJobs[i])
+            continue;
+        m_pieceJobs[i] = startJob(m_pieces[i].text, QStringLiteral("piece%1-%2").arg(m_serial).arg(i), false);
+        ++running;
+        if (m_pieceJobs[i]->done && !m_pieceJobs[i]->ok) { // could not even be started
+            setState(SpeechEngine::State::Error);
+            return;
+        }
+    }
 }
 
 bool OpenJTalkSynth::stop()
 {
-    dropProcess();
+    for (const auto &job : m_pieceJobs) {
+        if (job)
+            dropJob(*job);
+    }
+    m_pieceJobs.clear();
+    m_pieces.clear();
+    m_nextPiece = 0;
+    // A prepared line being made goes on being made; it is only no longer waited for.
+    m_waitedLine.reset();
     if (m_player)
         m_player->stop();
-    if (!m_wav.isEmpty())
-        QFile::remove(m_wav);
-    m_wav.clear();
+    m_linePlaying = false;
     setState(SpeechEngine::State::Ready);
     return true;
 }
@@ -152,53 +335,88 @@ bool OpenJTalkSynth::speak(const QString &text)
         setState(SpeechEngine::State::Error);
         return false;
     }
-    const int serial = ++m_serial;
-    const QString textFile = m_dir.filePath(QStringLiteral("line.txt"));
-    m_wav = m_dir.filePath(QStringLiteral("line%1.wav").arg(serial));
-    QFile file(textFile);
-    // The dictionary is UTF-8; a line break would only end the text early.
-    QString line = text;
-    line.replace(u'\r', u' ').replace(u'\n', u' ');
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line.toUtf8() + '\n') < 0) {
-        setState(SpeechEngine::State::Error);
-        return false;
-    }
-    file.close();
-
-    m_process = new QProcess(this);
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->setStandardOutputFile(QProcess::nullDevice());
-    connect(m_process, &QProcess::finished, this, [this, serial](int code, QProcess::ExitStatus status) {
-        synthesised(serial, status == QProcess::NormalExit && code == 0);
-    });
-    connect(m_process, &QProcess::errorOccurred, this, [this, serial](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            synthesised(serial, false);
-    });
+    ++m_serial;
     setState(SpeechEngine::State::Speaking);
-    m_process->start(m_install.program, arguments(textFile, m_wav));
-    return true;
+    const QString key = keyOf(text);
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        if (it->key != key || !it->job || !it->job->done || !it->job->ok)
+            continue;
+        m_prepared.splice(m_prepared.begin(), m_prepared, it);
+        m_waitedLine = it->job;
+        jobFinished(it->job); // ready: played at once
+        return true;
+    }
+    // Not made yet (a line still being made ahead would take longer than its first piece): made and
+    // played piece by piece, the first as soon as it is made.
+    m_pieces = splitForSpeech(text);
+    m_pieceJobs.assign(m_pieces.size(), nullptr);
+    feedPieces();
+    return m_state != SpeechEngine::State::Error;
 }
 
-void OpenJTalkSynth::synthesised(int serial, bool ok)
+void OpenJTalkSynth::prepare(const QStringList &texts)
 {
-    if (serial != m_serial || m_state != SpeechEngine::State::Speaking)
-        return;
-    if (m_process) {
-        m_process->deleteLater();
-        m_process->disconnect(this);
-        m_process = nullptr;
+    // The likeliest ends up first; lines already made or being made keep their job.
+    for (auto text = texts.crbegin(); text != texts.crend(); ++text) {
+        if (text->trimmed().isEmpty())
+            continue;
+        const QString key = keyOf(*text);
+        auto it = std::find_if(m_prepared.begin(), m_prepared.end(),
+                               [&key](const Prepared &p) { return p.key == key; });
+        if (it != m_prepared.end())
+            m_prepared.splice(m_prepared.begin(), m_prepared, it);
+        else
+            m_prepared.push_front({key, *text, nullptr});
     }
-    if (!ok || QFileInfo(m_wav).size() <= 44) {
-        setState(SpeechEngine::State::Error);
-        return;
+    while (int(m_prepared.size()) > kPreparedLines) {
+        Prepared &last = m_prepared.back();
+        if (last.job && last.job == m_waitedLine)
+            break; // the line being spoken stays
+        if (last.job)
+            dropJob(*last.job);
+        m_prepared.pop_back();
     }
-    LinePlayer *lines = player();
-    if (!lines) {
-        setState(SpeechEngine::State::Error);
-        return;
+    startPrepared();
+}
+
+void OpenJTalkSynth::startPrepared()
+{
+    // One at a time, in the background, the likeliest first.
+    for (const Prepared &p : m_prepared) {
+        if (p.job && !p.job->done)
+            return;
     }
-    lines->play(m_wav);
+    for (Prepared &p : m_prepared) {
+        if (p.job)
+            continue;
+        p.job = startJob(p.text, QStringLiteral("line%1").arg(++m_serial), true);
+        if (!p.job->done)
+            return;
+    }
+}
+
+void OpenJTalkSynth::dropPrepared()
+{
+    // The line being spoken is still finished and played, but no longer kept.
+    for (Prepared &p : m_prepared) {
+        if (p.job && p.job != m_waitedLine)
+            dropJob(*p.job);
+    }
+    m_prepared.clear();
+}
+
+bool OpenJTalkSynth::isPrepared(const QString &text) const
+{
+    const QString key = keyOf(text);
+    return std::any_of(m_prepared.begin(), m_prepared.end(), [&key](const Prepared &p) {
+        return p.key == key && p.job && p.job->done && p.job->ok;
+    });
+}
+
+int OpenJTalkSynth::preparing() const
+{
+    return int(std::count_if(m_prepared.begin(), m_prepared.end(),
+                             [](const Prepared &p) { return p.job && !p.job->done; }));
 }
 
 } // namespace audio

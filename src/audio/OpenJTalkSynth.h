@@ -5,12 +5,19 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <list>
 #include <memory>
+#include <vector>
 
 class QProcess;
 
-// Open JTalk: the open_jtalk program writes each line to a WAV file, which a player of its own
-// (from the media module) plays. Stopping kills the synthesis and the playback.
+// Open JTalk: the open_jtalk program writes a line to a WAV file, which the sound engine plays (a
+// line player from the media module). It writes nothing before the whole text is made, so:
+// - the lines the tape will speak next are made in the background beforehand (prepare), kept as
+//   files for the voice, speed and pitch they were made with, a few at a time;
+// - a line nobody foresaw is made in pieces cut where the text pauses, the first one short, and
+//   the pieces are played one after the other with the pause the whole line would have had.
+// Stopping kills what is being made for the line and the playback, and never waits for either.
 namespace audio {
 
 class LinePlayer;
@@ -25,25 +32,74 @@ struct OpenJTalkInstall {
 // Looks in the places the Debian packages (and a local install) use.
 OpenJTalkInstall findOpenJTalk();
 
+// A piece of a line to be made on its own, and the pause that follows it in the whole line.
+struct SpeechPiece {
+    enum class Pause { None, Comma, Sentence };
+    QString text;
+    Pause after = Pause::None;
+    bool operator==(const SpeechPiece &) const = default;
+};
+
+// The line cut where it pauses: after the first pause of any kind (so that the first piece is
+// short), then after every 。！？ and line break. A 、 further on does not cut: a piece ending there
+// would be spoken as if the sentence ended. Blank pieces are dropped.
+std::vector<SpeechPiece> splitForSpeech(const QString &text);
+
 class OpenJTalkSynth : public SpeechSynth {
     Q_OBJECT
 public:
+    // Lines made ahead and kept; the oldest is dropped first.
+    static constexpr int kPreparedLines = 6;
+    // Pieces of an unforeseen line made at once beside the one played first.
+    static constexpr int kPiecesAtOnce = 3;
+
     explicit OpenJTalkSynth(OpenJTalkInstall install, QObject *parent = nullptr);
     ~OpenJTalkSynth() override;
 
     bool speak(const QString &text) override;
     bool stop() override;
     SpeechEngine::State state() const override { return m_state; }
+    void prepare(const QStringList &texts) override;
     QList<VoiceChoice> voices() const override;
     void apply(const SpeechSettings &settings) override;
 
-    // The arguments for one line: never through a shell, the text comes from a file.
+    // The arguments for one text: never through a shell, the text comes from a file.
     QStringList arguments(const QString &textFile, const QString &wavFile) const;
 
+    // For tests: whether a line is ready to be spoken at once, and how many are being made ahead.
+    bool isPrepared(const QString &text) const;
+    int preparing() const;
+    // How many times open_jtalk was started.
+    int runs() const { return m_runs; }
+    // The pause Open JTalk makes at `pause` at the current speed, in ms.
+    int pauseMs(SpeechPiece::Pause pause) const;
+
 private:
+    // One run of open_jtalk over one text.
+    struct Job {
+        QString text;
+        QString wav;
+        QProcess *process = nullptr;
+        bool done = false;
+        bool ok = false;
+    };
+    // A line made ahead (or being made), under the settings key it was made with.
+    struct Prepared {
+        QString key;
+        QString text;
+        std::shared_ptr<Job> job;
+    };
+
+    // `background`: a line made ahead, at a low priority.
+    std::shared_ptr<Job> startJob(const QString &text, const QString &stem, bool background);
+    void jobFinished(const std::shared_ptr<Job> &job);
+    void dropJob(Job &job);
     void setState(SpeechEngine::State state);
-    void synthesised(int serial, bool ok);
-    void dropProcess();
+    // Plays the pieces that are ready, in order; the line ends after the last.
+    void feedPieces();
+    void startPrepared();
+    void dropPrepared();
+    QString keyOf(const QString &text) const;
     // Null when the media module cannot be loaded.
     LinePlayer *player();
 
@@ -52,12 +108,20 @@ private:
     double m_speed = 1.0;
     double m_halfTones = 0.0;
     QTemporaryDir m_dir;
-    QProcess *m_process = nullptr;
     float m_volume = 1.0f;
     std::unique_ptr<LinePlayer> m_player;
     int m_serial = 0;
-    QString m_wav;
+    int m_runs = 0;
     SpeechEngine::State m_state = SpeechEngine::State::Ready;
+
+    // The line being spoken: a prepared line being finished, or its pieces.
+    std::shared_ptr<Job> m_waitedLine;
+    std::vector<SpeechPiece> m_pieces;
+    std::vector<std::shared_ptr<Job>> m_pieceJobs;
+    std::size_t m_nextPiece = 0; // the first piece not yet handed to the player
+    bool m_linePlaying = false;
+
+    std::list<Prepared> m_prepared; // the most recently wanted first
 };
 
 } // namespace audio

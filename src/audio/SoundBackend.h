@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // The device behind the sound channels, apart so that the media module can implement it without
 // the rest of the audio code.
@@ -21,6 +24,8 @@ public:
     virtual void stop(const QString &alias) = 0;
     // From the start; returns at once while the sound goes on.
     virtual void play(const QString &alias) = 0;
+    // Files likely to be opened soon: a device may make them ready in the background. A hint.
+    virtual void prepare(const QList<std::pair<QString, DeviceType>> &files) { (void)files; }
 };
 
 } // namespace audio

@@ -59,6 +59,18 @@ void SoundChannels::PlaySnd(const QString &path, const QString &channel, bool wa
     }
 }
 
+void SoundChannels::prepare(const QStringList &paths)
+{
+    QList<std::pair<QString, DeviceType>> files;
+    for (const QString &path : paths) {
+        const std::optional<DeviceType> type = deviceTypeFor(path);
+        if (type && !path.isEmpty() && QFileInfo(path).isFile())
+            files.append({path, *type});
+    }
+    if (!files.isEmpty())
+        m_backend.prepare(files);
+}
+
 void SoundChannels::CloseAllSnd()
 {
     for (const char16_t *channel : {u"S1", u"S2", u"S3", u"S4"})

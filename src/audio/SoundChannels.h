@@ -4,6 +4,7 @@
 #include "core/route/RoutePorts.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,9 @@ public:
 
     void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override;
     void CloseAllSnd();
+    // The sound files likely to be played soon (the options' sounds): decoded ahead where the
+    // device can, so that even their first play starts at once. Missing and unknown files are left out.
+    void prepare(const QStringList &paths);
 
     QString alias(const QString &channel) const { return m_baseName + channel; }
 

@@ -20,6 +20,7 @@ QSlider *slider(const QString &name, int low, int high, int value)
 {
     auto *s = new QSlider(Qt::Horizontal);
     s->setObjectName(name);
+    s->setAccessibleDescription(s->objectName());
     s->setRange(low, high);
     s->setValue(value);
     s->setTickPosition(QSlider::TicksBelow);
@@ -57,11 +58,13 @@ SpeechAdjustDialog::SpeechAdjustDialog(SpeechService &service, QWidget *parent)
 
     m_engine = new QComboBox;
     m_engine->setObjectName(QStringLiteral("cboEngine"));
+    m_engine->setAccessibleDescription(m_engine->objectName());
     for (const VoiceChoice &engine : service.engines())
         m_engine->addItem(engine.name, engine.id);
     m_engine->setCurrentIndex(std::max(0, m_engine->findData(service.engine())));
     m_voice = new QComboBox;
     m_voice->setObjectName(QStringLiteral("cboVoice"));
+    m_voice->setAccessibleDescription(m_voice->objectName());
     m_voice->setMinimumContentsLength(24);
     fillVoices(m_engine->currentData().toString(), current.voice);
     connect(m_engine, &QComboBox::currentIndexChanged, this,
@@ -82,14 +85,17 @@ SpeechAdjustDialog::SpeechAdjustDialog(SpeechService &service, QWidget *parent)
 
     m_test = new QPushButton(texts::kTest);
     m_test->setObjectName(QStringLiteral("cmdTest"));
+    m_test->setAccessibleDescription(m_test->objectName());
     connect(m_test, &QPushButton::clicked, this, &SpeechAdjustDialog::test);
 
     auto *buttons = new QDialogButtonBox;
     QPushButton *ok = buttons->addButton(texts::kOk, QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setAccessibleDescription(ok->objectName());
     ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(texts::kCancel, QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAccessibleDescription(cancel->objectName());
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

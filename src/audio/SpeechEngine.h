@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,9 @@ public:
     // Cuts off what is being spoken; false when the engine failed.
     virtual bool stop() = 0;
     virtual State state() const = 0;
+    // The lines likely to be spoken next, the likeliest first: an engine may make them ready in the
+    // background so that speaking one costs no wait. A hint; nothing is spoken.
+    virtual void prepare(const QStringList &texts) { (void)texts; }
     // The engine's settings, modal over `owner`.
     virtual void showAdjustDialog(QWidget *owner, const QString &title) = 0;
 

@@ -88,6 +88,12 @@ bool SpeechService::stop()
     return m_current && m_current->stop();
 }
 
+void SpeechService::prepare(const QStringList &texts)
+{
+    if (m_current)
+        m_current->prepare(texts);
+}
+
 SpeechEngine::State SpeechService::state() const
 {
     return m_current ? m_current->state() : State::Error;

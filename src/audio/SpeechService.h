@@ -24,6 +24,7 @@ public:
     bool speak(const QString &text) override;
     bool stop() override;
     State state() const override;
+    void prepare(const QStringList &texts) override;
     void showAdjustDialog(QWidget *owner, const QString &title) override;
 
     const SpeechSettings &settings() const { return m_settings; }

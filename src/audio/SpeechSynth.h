@@ -24,6 +24,8 @@ public:
     virtual bool speak(const QString &text) = 0;
     virtual bool stop() = 0;
     virtual SpeechEngine::State state() const = 0;
+    // See SpeechEngine::prepare.
+    virtual void prepare(const QStringList &texts) { (void)texts; }
     virtual QList<VoiceChoice> voices() const = 0;
     // Voice, rate, pitch and volume from the settings; used from the next line spoken.
     virtual void apply(const SpeechSettings &settings) = 0;

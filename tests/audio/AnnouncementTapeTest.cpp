@@ -1,8 +1,8 @@
 #include "audio/AnnouncementTape.h"
-#include "support/SilentCompanionLibrary.h"
 #include "QtPrinters.h"
 #include "audio/SpeechTexts.h"
 #include "core/text/Cp932.h"
+#include "support/SilentCompanionLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,10 @@ public:
         return stopSucceeds;
     }
     State state() const override { return stateAfterSpeaking; }
+    void prepare(const QStringList &texts) override { prepared = texts; }
     void showAdjustDialog(QWidget *, const QString &title) override { m_log << u"adjust "_s + title; }
+
+    QStringList prepared; // the last lines handed to prepare()
 
     bool speakSucceeds = true, stopSucceeds = true;
     State stateAfterSpeaking = State::Speaking;
@@ -241,6 +244,29 @@ TEST_F(AnnouncementTapeTest, EmptyFolderIsTheCurrentFolder)
     tape.LoadTape(QString(), u"7"_s);
     QDir::setCurrent(before);
     EXPECT_EQ(tape.GetTapeCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The engine is told, at each load and each line spoken, which lines come next: "送り"'s next two,
+// then "戻し"'s, within the tape.
+TEST_F(AnnouncementTapeTest, TheLinesThatMayComeNextAreHandedToTheEngine)
+{
+    tape.InitTape();
+    write(u"12tp.csv"_s, u"a,0,0\r\nb,0,0\r\nc,0,0\r\nd,0,0\r\n");
+    load(u"12"_s);
+    EXPECT_EQ(engine->prepared, (QStringList{u"a"_s, u"b"_s}));
+    tape.TapeNext();
+    EXPECT_EQ(engine->prepared, (QStringList{u"b"_s, u"c"_s}));
+    tape.TapeNext();
+    EXPECT_EQ(engine->prepared, (QStringList{u"c"_s, u"d"_s, u"a"_s}));
+    tape.TapeNext();
+    tape.TapeNext();
+    EXPECT_EQ(engine->prepared, (QStringList{u"c"_s}));
+    tape.TapeBack();
+    EXPECT_EQ(engine->prepared, (QStringList{u"d"_s, u"b"_s}));
 }
 
 } // namespace

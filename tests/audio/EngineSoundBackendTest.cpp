@@ -4,6 +4,7 @@
 #include "MonitorRecorder.h"
 #include "TestAudioServer.h"
 #include "TestSounds.h"
+#include "audio/LocalWait.h"
 #include "audio/SoundChannels.h"
 #include "core/time/SystemClock.h"
 
@@ -184,6 +185,23 @@ TEST_F(EngineSoundBackendTest, NestedPlayOnTheWaitedChannelEndsTheWait)
     // The waited sound, the one beside it and the nested one make one stretch: cut at 0.6 s, then 0.4 s.
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_NEAR(sounds[0].lengthMs, 1000, 150);
+}
+
+// Sounds named ahead are decoded on a worker thread; their first play then decodes nothing.
+TEST_F(EngineSoundBackendTest, PreparedSoundsAreDecodedAhead)
+{
+    const QString midi = tone("tune.mid", 0.5), wav = tone("tone.wav", 0.3);
+    audio::PcmCache &cache = m_backend->engine().cache;
+    m_channels->prepare({midi, wav, path("missing.wav"), path("note.txt")});
+    audio::LocalWait wait;
+    QTimer poll;
+    wait.wakeOn(&poll, &QTimer::timeout);
+    poll.start(10);
+    ASSERT_TRUE(wait.until([&] { return cache.decodes() == 2 && cache.loading().empty(); }, 60000));
+    m_channels->PlaySnd(midi, QStringLiteral("S2"), true, 0);
+    m_channels->PlaySnd(wav, QStringLiteral("S2"), true, 0);
+    EXPECT_EQ(cache.decodes(), 2);
+    EXPECT_EQ(heard().size(), 2u);
 }
 
 TEST(EngineWithoutDevice, WaitedPlayStillLastsTheSound)

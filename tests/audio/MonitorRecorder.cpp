@@ -17,7 +17,7 @@ QString MonitorRecorder::start(const QString &sink)
     m_parec.start(QStringLiteral("parec"),
                   {QStringLiteral("--device=") + sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
-                   QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
+                   QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=100")});
     if (!m_parec.waitForStarted(10000))
         return QStringLiteral("parec did not start: ") + m_parec.errorString();
     // Recording has begun once the first bytes of silence arrive.
@@ -36,13 +36,23 @@ void MonitorRecorder::stop()
 {
     if (m_parec.state() == QProcess::NotRunning)
         return;
+    // The server hands parec the monitor's samples a fragment (100 ms) at a time.
     core::SystemClock clock;
-    clock.wait(300);
+    clock.wait(400);
     m_parec.terminate();
     if (!m_parec.waitForFinished(5000)) {
         m_parec.kill();
         m_parec.waitForFinished(5000);
     }
+}
+
+void MonitorRecorder::keep(const QString &name) const
+{
+    const QString dir = qEnvironmentVariable("K27_RECORDING_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile::remove(dir + u'/' + name);
+    QFile::copy(m_file, dir + u'/' + name);
 }
 
 std::vector<short> MonitorRecorder::samples() const

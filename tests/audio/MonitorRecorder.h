@@ -29,6 +29,9 @@ public:
     // Longest stretch of silence inside the span from the first to the last sound, in ms.
     double longestGapMs(int threshold = 600) const;
     QString file() const { return m_file; }
+    // Copies the recording (raw 16-bit mono at kRate) as `name` into the folder K27_RECORDING_DIR
+    // names, for listening to it afterwards; nothing when it is not set.
+    void keep(const QString &name) const;
 
 private:
     std::vector<short> samples() const;

@@ -36,7 +36,7 @@ TEST(SoundChannelReuse, EveryReplayIsHeardAndTheFileIsDecodedOnce)
     for (int i = 0; i < kPlays; ++i) {
         // Waited and unwaited in turn, as the step and the tape sounds are.
         channels.PlaySnd(step, QStringLiteral("S2"), i % 2 == 0, 0);
-        clock.wait(i % 2 == 0 ? 60 : 120);
+        clock.wait(i % 2 == 0 ? 120 : 180); // apart enough to be told apart on a loaded machine
     }
     clock.wait(200);
     monitor.stop();

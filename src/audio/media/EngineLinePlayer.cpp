@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace audio {
 
 EngineLinePlayer::EngineLinePlayer(std::shared_ptr<SoundEngine> engine)
@@ -34,18 +37,112 @@ void EngineLinePlayer::setEventHandler(std::function<void(Event)> handler)
     m_handler = std::move(handler);
 }
 
-void EngineLinePlayer::play(const QString &file)
+namespace {
+
+// Quieter than this is the synthesiser's silence (about -40 dB).
+constexpr int kSilence = 330;
+// Kept of the quiet part at a cut, so that no breath is lost, faded out so that the cut is not heard.
+constexpr std::int64_t kMarginFrames = PcmSound::kRate * 30 / 1000;
+constexpr std::int64_t kTailFrames = PcmSound::kRate * 60 / 1000;
+
+bool loud(const PcmSound &sound, std::int64_t frame)
 {
-    stop();
-    // A spoken line is made once and played once: it is decoded, not kept.
+    return std::abs(int(sound.samples[std::size_t(frame) * 2])) >= kSilence;
+}
+
+} // namespace
+
+PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs)
+{
     QFile in(file);
     const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     const Decoded decoded = decodeSound(bytes, DeviceType::WaveAudio);
-    if (!decoded.sound || m_voice < 0) {
+    if (!decoded.sound)
+        return nullptr;
+    const PcmSound &whole = *decoded.sound;
+    std::int64_t first = 0, last = whole.frames();
+    while (first < last && !loud(whole, first))
+        ++first;
+    if (trimEnd) {
+        while (last > first && !loud(whole, last - 1))
+            --last;
+        last = std::min(whole.frames(), last + kTailFrames);
+    }
+    first = std::max<std::int64_t>(0, first - kMarginFrames);
+    auto line = std::make_shared<PcmSound>();
+    const std::size_t pause =
+        std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * PcmSound::kChannels;
+    line->samples.reserve(pause + std::size_t(last - first) * PcmSound::kChannels);
+    line->samples.assign(pause, 0);
+    line->samples.insert(line->samples.end(), whole.samples.begin() + first * PcmSound::kChannels,
+                         whole.samples.begin() + last * PcmSound::kChannels);
+    // Fade in over the margin before the first sound and out over the tail after the last.
+    const std::int64_t kept = last - first;
+    std::int16_t *pcm = line->samples.data() + pause;
+    for (std::int64_t f = 0; f < std::min(kMarginFrames, kept); ++f)
+        for (int c = 0; c < PcmSound::kChannels; ++c)
+            pcm[f * PcmSound::kChannels + c] =
+                std::int16_t(pcm[f * PcmSound::kChannels + c] * f / kMarginFrames);
+    if (trimEnd) {
+        for (std::int64_t f = 0; f < std::min(kTailFrames, kept); ++f) {
+            std::int16_t *frame = pcm + (kept - 1 - f) * PcmSound::kChannels;
+            for (int c = 0; c < PcmSound::kChannels; ++c)
+                frame[c] = std::int16_t(frame[c] * f / kTailFrames);
+        }
+    }
+    return line;
+}
+
+void EngineLinePlayer::preload(const QString &file)
+{
+    if (m_preloaded.count(file))
+        return;
+    m_preloaded[file] = nullptr;
+    const std::weak_ptr<bool> alive = m_alive;
+    runInBackground(
+        &m_engine->engine,
+        [file] {
+            PcmCache::Loaded loaded;
+            loaded.path = file;
+            loaded.decoded.sound = readLine(file, false, 0);
+            return loaded;
+        },
+        [this, alive](PcmCache::Loaded loaded) {
+            if (alive.expired())
+                return;
+            const auto it = m_preloaded.find(loaded.path);
+            if (it != m_preloaded.end())
+                it->second = loaded.decoded.sound;
+        });
+}
+
+void EngineLinePlayer::forget(const QString &file)
+{
+    m_preloaded.erase(file);
+}
+
+void EngineLinePlayer::play(const QString &file)
+{
+    stop();
+    const auto preloaded = m_preloaded.find(file);
+    const PcmPtr line =
+        preloaded != m_preloaded.end() && preloaded->second ? preloaded->second : readLine(file, false, 0);
+    if (!line || m_voice < 0) {
         tell(Event::Failed);
         return;
     }
-    m_play = m_engine->engine.play(m_voice, decoded.sound);
+    m_play = m_engine->engine.play(m_voice, line);
+}
+
+void EngineLinePlayer::append(const QString &file, int pauseMs)
+{
+    const bool playing = m_engine->engine.isPlaying(m_play);
+    const PcmPtr piece = readLine(file, true, playing ? pauseMs : 0);
+    if (!piece || m_voice < 0) {
+        tell(Event::Failed);
+        return;
+    }
+    m_play = m_engine->engine.append(m_voice, piece);
 }
 
 void EngineLinePlayer::stop()

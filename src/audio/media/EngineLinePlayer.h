@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 
+#include <map>
 #include <memory>
 
 // Open JTalk's spoken lines on the PCM engine, on a voice of their own beside the four channels.
@@ -17,8 +18,15 @@ public:
 
     void setEventHandler(std::function<void(Event)> handler) override;
     void play(const QString &file) override;
+    void preload(const QString &file) override;
+    void forget(const QString &file) override;
+    void append(const QString &file, int pauseMs) override;
     void stop() override;
     void setVolume(float volume) override;
+
+    // A spoken line's samples from its first sound (less a margin); with `trimEnd` also up to its
+    // last sound, and with `pauseMs` of silence before it. Null when the file is not a WAV file.
+    static PcmPtr readLine(const QString &file, bool trimEnd, int pauseMs);
 
 private:
     void tell(Event event);
@@ -28,6 +36,9 @@ private:
     std::uint64_t m_play = 0;
     std::function<void(Event)> m_handler;
     QMetaObject::Connection m_ended;
+    // Lines decoded ahead (null while being decoded), as preload() named them.
+    std::map<QString, PcmPtr> m_preloaded;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace audio

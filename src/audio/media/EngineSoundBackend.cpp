@@ -2,6 +2,9 @@
 
 #include "audio/LocalWait.h"
 
+#include <QPointer>
+#include <QThreadPool>
+
 namespace audio {
 
 EngineSoundBackend::EngineSoundBackend(std::shared_ptr<SoundEngine> engine) : m_engine(std::move(engine))
@@ -73,6 +76,36 @@ void EngineSoundBackend::playToEnd(const QString &alias)
     LocalWait wait;
     wait.wakeOn(&engine, &PcmEngine::ended);
     wait.until([&engine, id] { return !engine.isPlaying(id); }, int(std::min<qint64>(bound, INT_MAX)));
+}
+
+void runInBackground(QObject *context, std::function<PcmCache::Loaded()> work,
+                     std::function<void(PcmCache::Loaded)> done)
+{
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
+        PcmCache::Loaded loaded = work();
+        if (guard)
+            QMetaObject::invokeMethod(
+                guard, [guard, done, loaded = std::move(loaded)]() mutable { done(std::move(loaded)); },
+                Qt::QueuedConnection);
+    });
+}
+
+void EngineSoundBackend::prepare(const QList<std::pair<QString, DeviceType>> &files)
+{
+    const std::weak_ptr<SoundEngine> weak = m_engine;
+    for (const auto &[path, type] : files) {
+        PcmCache &cache = m_engine->cache;
+        if (cache.has(path, type))
+            continue;
+        cache.loading().insert(PcmCache::keyOf(path, type));
+        runInBackground(
+            &m_engine->engine, [path = path, type = type] { return PcmCache::load(path, type); },
+            [weak](PcmCache::Loaded loaded) {
+                if (const std::shared_ptr<SoundEngine> engine = weak.lock())
+                    engine->cache.put(std::move(loaded));
+            });
+    }
 }
 
 void EngineSoundBackend::stop(const QString &alias)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 
@@ -20,6 +22,10 @@ struct SoundEngine {
     PcmCache cache;
 };
 
+// Runs `work` on a thread of the pool; `done` then runs on the thread of `context`, unless it is gone.
+void runInBackground(QObject *context, std::function<PcmCache::Loaded()> work,
+                     std::function<void(PcmCache::Loaded)> done);
+
 class EngineSoundBackend : public SoundBackend {
 public:
     explicit EngineSoundBackend(std::shared_ptr<SoundEngine> engine);
@@ -30,6 +36,8 @@ public:
     void playToEnd(const QString &alias) override;
     void stop(const QString &alias) override;
     void play(const QString &alias) override;
+    // Decodes the files on a worker thread; they join the cache when done.
+    void prepare(const QList<std::pair<QString, DeviceType>> &files) override;
 
     // Why the last open failed (for tests); empty after a successful one.
     QString lastError() const { return m_lastError; }

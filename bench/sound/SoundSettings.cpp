@@ -1,0 +1,60 @@
+// Writes a settings file for the sound benchmarks: the first-run options with the sounds chosen on
+// the command line, through core's own writer, so K27 reads it as one it saved itself.
+//
+//   k27_bench_sound_settings OUT.in4 [--step FILE] [--tape FILE] [--route FILE] [--wait-step]
+//                            [--tape-async]
+#include "core/options/Options.h"
+#include "core/settings/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first().startsWith(u'-')) {
+        std::fputs("usage: k27_bench_sound_settings OUT.in4 [--step FILE] [--tape FILE] [--route FILE] "
+                   "[--wait-step] [--tape-async]\n",
+                   stderr);
+        return 2;
+    }
+    const QString out = args.takeFirst();
+    core::Options options;
+    options.Option2Step = 0; // always txtSelectSound(7)
+    options.Option2Tape = 0; // always txtSelectSound(3) before "送り"
+    while (!args.isEmpty()) {
+        const QString key = args.takeFirst();
+        if (key == u"--wait-step") {
+            options.Option6 = 0;
+        } else if (key == u"--tape-async") {
+            options.Option7 = 1;
+        } else if (!args.isEmpty() && key == u"--step") {
+            options.txtSelectSound[7] = args.takeFirst();
+        } else if (!args.isEmpty() && key == u"--tape") {
+            options.txtSelectSound[3] = args.takeFirst();
+        } else if (!args.isEmpty() && key == u"--route") {
+            options.txtSelectSound[0] = args.takeFirst();
+        } else {
+            std::fprintf(stderr, "k27_bench_sound_settings: unknown argument %s\n", qPrintable(key));
+            return 2;
+        }
+    }
+    core::SettingsFile file;
+    file.options = core::optionInfoOf(options);
+    file.custColors = options.custColors;
+    // As a first start places them on a 1024 x 600 screen: the panel at the top left, the control
+    // panel (its preview closed) at the bottom right.
+    constexpr int kTwips = 15;
+    file.form = {0, 0};
+    file.ctrl.Left = (1024 - 370) * kTwips;
+    file.ctrl.Top = (600 - 210) * kTwips;
+    if (const auto error = core::saveSettingsFile(out, file)) {
+        std::fprintf(stderr, "k27_bench_sound_settings: cannot write %s: %s\n", qPrintable(out),
+                     qPrintable(error->description));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,149 @@
+// Open JTalk makes a whole line before a sound of it can play. The lines the tape will speak next are
+// made beforehand; a line nobody foresaw is made and played in pieces. Both are listened to here.
+#include "MonitorRecorder.h"
+#include "TestAudioServer.h"
+#include "audio/LocalWait.h"
+#include "audio/OpenJTalkSynth.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace audio {
+static void PrintTo(const SpeechPiece &piece, std::ostream *os)
+{
+    *os << '"' << piece.text.toStdString() << "\" pause " << int(piece.after);
+}
+} // namespace audio
+
+namespace {
+
+using audio::SpeechPiece;
+using Pause = audio::SpeechPiece::Pause;
+using State = audio::SpeechEngine::State;
+
+TEST(SplitForSpeech, CutsAtTheFirstPauseThenAtSentenceEnds)
+{
+    struct Row {
+        const char16_t *text;
+        std::vector<SpeechPiece> pieces;
+    };
+    const Row rows[] = {
+        {u"発車します。", {{u"発車します。"_qs, Pause::None}}},
+        {u"次は、市役所前です。お降りの方は、お知らせください。",
+         {{u"次は、"_qs, Pause::Comma},
+          {u"市役所前です。"_qs, Pause::Sentence},
+          {u"お降りの方は、お知らせください。"_qs, Pause::None}}},
+        {u"毎度ご乗車ありがとうございます！次は終点です？", // the sentence comes before any 、
+         {{u"毎度ご乗車ありがとうございます！"_qs, Pause::Sentence}, {u"次は終点です？"_qs, Pause::None}}},
+        {u"一行目\r\n\r\n二行目。\n", {{u"一行目"_qs, Pause::Sentence}, {u"二行目。"_qs, Pause::None}}},
+        {u"、。\n", {}},
+        {u"句読点のない長い行", {{u"句読点のない長い行"_qs, Pause::None}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.text).toStdString());
+        EXPECT_EQ(audio::splitForSpeech(QString::fromUtf16(row.text)), row.pieces);
+    }
+}
+
+class OpenJTalkPreparation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!audio::findOpenJTalk().usable())
+            GTEST_SKIP() << "Open JTalk is not installed with a dictionary and a voice";
+        synth = std::make_unique<audio::OpenJTalkSynth>(audio::findOpenJTalk());
+    }
+    // Lets the event loop run until `done` holds; the deadline only guards against hangs.
+    template <typename Done> bool waitUntil(Done done)
+    {
+        audio::LocalWait wait;
+        QTimer poll;
+        wait.wakeOn(&poll, &QTimer::timeout);
+        poll.start(10);
+        return wait.until(done, 60000);
+    }
+
+    std::unique_ptr<audio::OpenJTalkSynth> synth;
+};
+
+const QString kNext = QStringLiteral("次は、市役所前です。");
+const QString kLong = QStringLiteral(
+    "毎度ご乗車ありがとうございます。このバスは、駅前、市役所前経由、東山団地行きです。次は、市役所前です。"
+    "お降りの方は、お近くのボタンを押してお知らせください。");
+
+TEST_F(OpenJTalkPreparation, APreparedLineIsSpokenWithoutMakingIt)
+{
+    synth->prepare({kNext, QStringLiteral("終点です。")});
+    ASSERT_TRUE(waitUntil([&] { return synth->preparing() == 0; }));
+    EXPECT_TRUE(synth->isPrepared(kNext));
+    EXPECT_EQ(synth->runs(), 2);
+
+    ASSERT_TRUE(synth->speak(kNext));
+    EXPECT_EQ(synth->runs(), 2) << "the prepared line was made again";
+    EXPECT_EQ(synth->state(), State::Speaking);
+    ASSERT_TRUE(waitUntil([&] { return synth->state() != State::Speaking; }));
+    EXPECT_EQ(synth->state(), State::Ready);
+
+    // Another speed: what was made is of no use.
+    audio::SpeechSettings faster;
+    faster.rate = 3;
+    synth->apply(faster);
+    EXPECT_FALSE(synth->isPrepared(kNext));
+}
+
+TEST_F(OpenJTalkPreparation, OnlyAFewLinesAreKept)
+{
+    QStringList lines;
+    for (int i = 1; i <= 10; ++i)
+        lines << QStringLiteral("%1番です。").arg(i);
+    synth->prepare(lines);
+    ASSERT_TRUE(waitUntil([&] { return synth->preparing() == 0; }));
+    int kept = 0;
+    for (const QString &line : lines)
+        kept += synth->isPrepared(line);
+    EXPECT_EQ(kept, audio::OpenJTalkSynth::kPreparedLines);
+    EXPECT_TRUE(synth->isPrepared(lines.first())) << "the likeliest line was dropped";
+    EXPECT_EQ(synth->runs(), audio::OpenJTalkSynth::kPreparedLines);
+}
+
+// The same line, once unforeseen (in pieces) and once prepared (whole), heard on the sink: the
+// pieces follow each other with the whole line's pauses, no longer, and the line lasts as long.
+TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
+{
+    const QString server = sharedAudioServer();
+    if (!server.isEmpty())
+        GTEST_SKIP() << "no PulseAudio test server: " << server.toStdString();
+    struct Heard {
+        std::size_t stretches; // apart by more than a short stop: the pauses at 、 and 。
+        double spanMs;         // from the first sound to the end of the last
+        double longestGapMs;
+    };
+    const auto listen = [&](bool prepared) {
+        if (prepared) {
+            synth->prepare({kLong});
+            EXPECT_TRUE(waitUntil([&] { return synth->isPrepared(kLong); }));
+        }
+        const int runsBefore = synth->runs();
+        MonitorRecorder monitor;
+        EXPECT_TRUE(monitor.start().isEmpty());
+        EXPECT_TRUE(synth->speak(kLong));
+        EXPECT_EQ(synth->runs() > runsBefore, !prepared);
+        EXPECT_TRUE(waitUntil([&] { return synth->state() != State::Speaking; }));
+        EXPECT_EQ(synth->state(), State::Ready);
+        monitor.stop();
+        monitor.keep(prepared ? QStringLiteral("line-whole.raw") : QStringLiteral("line-pieces.raw"));
+        const auto sounds = monitor.sounds(600, 250);
+        const double span =
+            sounds.empty() ? 0.0 : sounds.back().startMs + sounds.back().lengthMs - sounds.front().startMs;
+        return Heard{sounds.size(), span, monitor.longestGapMs()};
+    };
+    const Heard pieces = listen(false);
+    const Heard whole = listen(true);
+    EXPECT_GE(whole.stretches, 5u);
+    EXPECT_EQ(pieces.stretches, whole.stretches);
+    EXPECT_NEAR(pieces.spanMs, whole.spanMs, whole.spanMs * 0.03);
+    EXPECT_LE(pieces.longestGapMs, whole.longestGapMs + 60);
+}
+
+} // namespace
