@@ -361,9 +361,10 @@ How each figure is taken:
   same way. The floor shows what K27 shows at start-up as a still picture with nothing behind it:
   the panel face from the same drawing, the forty fields with their unlit digits from the same
   seven-segment shapes, the forty ticket numbers, and the control panel's texts as it first shows,
-  each text in the face, size and colour K27 gives it and at its place; plain Qt widgets, and no
-  options, settings, route, tape, sound or dialogs. It maps the same three font files K27 maps and
-  loads a subset of its libraries. The two are alternated run by run, {runs} runs each, with no
+  each text in the face, size and colour K27 gives it and at its place. Its labels, scroll bars and
+  check box are the toolkit's; its buttons and frames are drawn plainly as K27 draws its own; it has
+  no options, settings, route, tape, sound or dialogs. It maps the same three font files K27 maps
+  and loads a subset of its libraries. The two are alternated run by run, {runs} runs each, with no
   settings file (first start).
 - Data step: `k27_bench_panel step` drives the real panel window with the real route operation over
   a 301-stop route; each forward step is timed from the step to its repainted fields (every step
@@ -374,7 +375,10 @@ How each figure is taken:
   pixel, so every pass repaints and a skipped pass shows as a missing repaint or a gap of two frames.
   In K27 itself the board is hidden and its scroll rests, so scrolling costs nothing there.
 - Memory: peak resident set (VmHWM) one second after the first paint, against the floor program's;
-  after the steps it is the idle figure plus the growth the panel harness shows over its steps.
+  after the steps it is the idle figure plus the growth the panel harness shows over its steps. That
+  growth is what a route costs, which the start-up floor does not show: of about 3.2 MiB, 2.1 MiB
+  come with setting the 301-stop route (its table, the stop-name board's first faces and names),
+  0.9 MiB with the first ten steps and 0.25 MiB with the next 9990.
 
 ## Google Benchmark figures beside their floors
 
@@ -442,7 +446,7 @@ offscreen platform (61–81 runs each, medians, on this machine under a load ave
 |---|---|---|---|
 | The options dialog built when first shown | +10 ms (1.11× → 1.32×) | +1.4 MiB (1.12× → 1.16×) | kept: start-up misses 1.2× without it |
 | The media module (sound engine, Qt TextToSpeech and the 24 libraries they bring) loaded at the first sound or speech | +12 ms (1.11× → 1.37×; on X11 +22 ms, 1.35×) | +4.1 MiB (1.12× → 1.25×) | kept: both goals missed without it |
-| The panel face drawn on a worker thread while the controls are built | +4 to 5 ms (1.03× → 1.12×, 1.11× → 1.21×) | none | kept: without it start-up lies within the run-to-run noise (±0.05–0.1×) of 1.2× |
+| The panel face drawn on a worker thread while the controls are built | +4 to 6 ms (1.03× → 1.12×, 1.04× → 1.17×, 1.11× → 1.21× in three runs) | none | kept: without it start-up lies within the run-to-run noise (±0.05–0.1×) of 1.2× |
 | The font configuration read on a worker thread from the start of `main` | 0 to 1 ms, inside the noise (1.03× → 1.06×; 1.05× → 1.02× in another run) | none | removed: the font system sets itself up as fast on the main thread, and the floor pays the same |
 
 The worker thread for the font configuration is gone, with its class and its link to fontconfig;

@@ -66,10 +66,33 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &place, const QC
     return l;
 }
 
-QPushButton *button(QWidget *parent, const QString &text, const QRect &place, const QColor &background,
-                    const QColor &textColour = Qt::black)
+// A button: its colour, a raised or (ticked) sunken edge and its caption, wrapped where it is too
+// wide. (The toolkit's own style would add gradients and rounded corners that K27 does not draw.)
+class Button : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect r = rect().adjusted(0, 0, -1, -1);
+        painter.fillRect(rect(), palette().button());
+        painter.setPen(isChecked() ? QColor(0x80, 0x80, 0x80) : Qt::white);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(isChecked() ? Qt::white : QColor(0x80, 0x80, 0x80));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+        painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0x80, 0x80, 0x80));
+        painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
+Button *button(QWidget *parent, const QString &text, const QRect &place, const QColor &background,
+               const QColor &textColour = Qt::black)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new Button(text, parent);
     b->setGeometry(place);
     colour(b, QPalette::Button, background);
     colour(b, QPalette::ButtonText, textColour);
@@ -235,7 +258,7 @@ public:
             const auto [x, y, h] = kKeys[size_t(k)];
             const QString caption =
                 k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
-            QPushButton *key =
+            Button *key =
                 button(keypad, caption, tw(x, y, 450, h), k < 10 ? QColor(0xE0, 0xE0, 0xE0) : yellow);
             key->setFont(k < 10 ? pixelFont(kPGothic, 15.75, true) : pixelFont(kPGothic, 8.25));
             key->setMask(keyShape);
@@ -243,13 +266,9 @@ public:
         button(keypad, texts::kReset, tw(330, 2250, 1380, 315), QColor(0xC0, 0xC0, 0xC0));
 
         button(this, texts::kCheck1, tw(2130, 75, 1275, 375), QColor(0xC0, 0xC0, 0xC0))->setEnabled(false);
-        // K27 wraps these captions after "データ"; a plain button needs the break in its text.
         constexpr std::array<int, 2> kDataX{2070, 2730}, kDataW{645, 690};
-        for (size_t i = 0; i < 2; ++i) {
-            QString caption = texts::kCommand2[i];
-            caption.insert(3, u'\n');
-            button(this, caption, tw(kDataX[i], 495, kDataW[i], 750), yellow)->setEnabled(false);
-        }
+        for (size_t i = 0; i < 2; ++i)
+            button(this, texts::kCommand2[i], tw(kDataX[i], 495, kDataW[i], 750), yellow)->setEnabled(false);
 
         Frame *tape = frame(this, audio::texts::kTapeAvailable, tw(2085, 1260, 1290, 1275),
                             QColor(0x96, 0x96, 0x96), yellow);
@@ -266,8 +285,8 @@ public:
              {texts::kOption4[1], QColor(0xFF, 0, 0)},
              {texts::kOption4[2], QColor(0, 0, 0xFF)}}};
         for (int i = 0; i < 3; ++i) {
-            QPushButton *b = button(backlight, kBacklight[size_t(i)].first, QRect(5 + 35 * i, 17, 33, 26),
-                                    QColor(0xC0, 0xC0, 0xC0), kBacklight[size_t(i)].second);
+            Button *b = button(backlight, kBacklight[size_t(i)].first, QRect(5 + 35 * i, 17, 33, 26),
+                               QColor(0xC0, 0xC0, 0xC0), kBacklight[size_t(i)].second);
             b->setCheckable(true);
             b->setChecked(i == 0);
         }
