@@ -2,8 +2,8 @@
 // nothing behind it. Every text stands in the face, size and colour K27 gives it, at its place; the
 // panel shows its face from the same drawing and its forty fields with their unlit digits, drawn by the
 // same seven-segment shapes. Nothing else: no options, settings, route, tape, sound or dialogs, and
-// plain Qt widgets instead of K27's own. It reports its first paint the way K27 does under
-// K27_BENCH_READY_FD.
+// none of K27's own classes; the texts come from K27's text headers so that they stay the same. It
+// reports its first paint the way K27 does under K27_BENCH_READY_FD.
 #include "support/BenchSupport.h"
 
 #include "audio/SpeechTexts.h"
