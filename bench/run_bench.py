@@ -192,6 +192,16 @@ def fmt_us(us):
     return f"{us * 1000:.0f} ns"
 
 
+# Sections of the same file that other benchmarks write (bench/sound_bench.py): kept as they stand,
+# at the end, whenever this script writes its own.
+KEPT_HEADINGS = ("## Sound",)
+
+
+def kept_sections(text):
+    starts = [i + 1 for i in (text.find(f"\n{h}\n") for h in KEPT_HEADINGS) if i >= 0]
+    return "\n" + text[min(starts):] if starts else ""
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True, type=Path)
@@ -326,14 +336,15 @@ def main():
             f"- Qt platform plugin: {m['platform']}; load average at the start: {m['load']}",
             f"- Measured {m['date']} by `scripts/bench.sh`{' (quick run)' if a.quick else ''}",
         ])
+        old = a.out.read_text(encoding="utf-8") if a.out.exists() else ""
+        kept = kept_sections(old)
         if a.append:
             section = f"\n## {a.append}\n\n{mach}\n\n{table}\n\n{chr(10).join(glines)}\n\n{chr(10).join(detail)}\n"
-            with a.out.open("a") as f:
-                f.write(section)
+            a.out.write_text(old[:len(old) - len(kept)] + section + kept, encoding="utf-8")
         else:
             doc = DOC.format(machine=mach, table=table, gtable="\n".join(glines), extras="\n".join(xlines),
                              detail="\n".join(detail), runs=a.runs, steps=a.steps)
-            a.out.write_text(doc)
+            a.out.write_text(doc + kept, encoding="utf-8")
         log(f"wrote {a.out}")
 
 
