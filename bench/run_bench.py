@@ -388,8 +388,9 @@ How each figure is taken:
 - Memory: peak resident set (VmHWM) one second after the first paint, against the floor program's;
   after the steps it is the idle figure plus the growth the panel harness shows over its steps. That
   growth is what a route costs, which the start-up floor does not show: of about 3.2 MiB, 2.1 MiB
-  come with setting the 301-stop route (its table, the stop-name board's first faces and names),
-  0.9 MiB with the first ten steps and 0.25 MiB with the next 9990.
+  come with setting the 301-stop route, 0.9 MiB with the first ten steps and 0.25 MiB with the next
+  9990. By mapping: 1.6 MiB of the stop-name board's dot font (the glyphs of the names), 1.1 MiB of
+  ICU's converter for the Shift_JIS fare file, 0.4 MiB of heap.
 
 ## Google Benchmark figures beside their floors
 
