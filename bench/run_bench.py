@@ -457,7 +457,7 @@ offscreen platform (61–81 runs each, medians, on this machine under a load ave
 | Measure | Start-up without it | Peak RSS without it | Kept? |
 |---|---|---|---|
 | The options dialog built when first shown | +10 ms (1.11× → 1.32×) | +1.4 MiB (1.12× → 1.16×) | kept: start-up misses 1.2× without it |
-| The media module (sound engine, Qt TextToSpeech and the 24 libraries they bring) loaded at the first sound or speech | +12 ms (1.11× → 1.37×; on X11 +22 ms, 1.35×) | +4.1 MiB (1.12× → 1.25×) | kept: both goals missed without it |
+| The media module (sound engine, Qt TextToSpeech and the 41 libraries they bring) loaded at the first sound or speech | +12 ms (1.11× → 1.37×; on X11 +22 ms, 1.35×) | +4.1 MiB (1.12× → 1.25×) | kept: both goals missed without it |
 | The panel face drawn on a worker thread while the controls are built | +4 to 6 ms (1.03× → 1.12×, 1.04× → 1.17×, 1.11× → 1.21× in three runs) | none | kept: without it start-up lies within the run-to-run noise (±0.05–0.1×) of 1.2× |
 | The font configuration read on a worker thread from the start of `main` | 0 to 1 ms, inside the noise (1.03× → 1.06×; 1.05× → 1.02× in another run) | none | removed: the font system sets itself up as fast on the main thread, and the floor pays the same |
 
