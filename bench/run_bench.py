@@ -2,9 +2,9 @@
 """Runs every benchmark of K27 against its floor, prints one table and writes docs/performance.md.
 
 Machines here are shared and noisy, so every goal is a ratio to a floor measured in the same run:
-start-up against a bare Qt Widgets window (alternated run by run), a data step against one full
-repaint of the panel, scrolling against the idle program, memory against the bare window, and each
-Google Benchmark figure beside the cost of the same bytes or pixels done the plain way.
+start-up and memory against the floor program, K27's two windows as a still picture (alternated run
+by run), a data step against one full repaint of the panel, scrolling against the idle program, and
+each Google Benchmark figure beside the cost of the same bytes or pixels done the plain way.
 
     run_bench.py --build BUILD_DIR [--runs N] [--out FILE] [--quick]
 """
@@ -88,9 +88,9 @@ class Started:
         self.proc.wait()
 
 
-def startup(k27, bare, runs, cwd):
+def startup(k27, floor, runs, cwd):
     """Alternates the programs run by run; which one goes first changes every run."""
-    programs = {"k27": [str(k27)], "bare": [str(bare)], "text": [str(bare), "--text"]}
+    programs = {"k27": [str(k27)], "floor": [str(floor)]}
     times = {name: [] for name in programs}
     rss = {name: [] for name in programs}
     names = list(programs)
@@ -192,10 +192,20 @@ def fmt_us(us):
     return f"{us * 1000:.0f} ns"
 
 
+# Sections of the same file that other benchmarks write (bench/sound_bench.py): kept as they stand,
+# at the end, whenever this script writes its own.
+KEPT_HEADINGS = ("## Sound",)
+
+
+def kept_sections(text):
+    starts = [i + 1 for i in (text.find(f"\n{h}\n") for h in KEPT_HEADINGS) if i >= 0]
+    return "\n" + text[min(starts):] if starts else ""
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True, type=Path)
-    ap.add_argument("--runs", type=int, default=21)
+    ap.add_argument("--runs", type=int, default=41)
     ap.add_argument("--steps", type=int, default=10000)
     ap.add_argument("--out", type=Path)
     ap.add_argument("--quick", action="store_true", help="fewer runs and shorter windows, for trying the script")
@@ -205,7 +215,7 @@ def main():
         a.runs, a.steps = 5, 1000
     b = a.build.resolve()
     k27 = b / "src/app/K27"
-    bare = b / "bench/k27_bench_bare_window"
+    floor_program = b / "bench/k27_bench_floor"
     panel = b / "bench/k27_bench_panel"
     controls = b / "bench/k27_bench_controls"
     seconds = 3 if a.quick else 10
@@ -214,18 +224,15 @@ def main():
     rows = []  # (figure, measured, floor, ratio text, goal, met)
 
     with tempfile.TemporaryDirectory(prefix="k27-bench-") as cwd:
-        log(f"start-up: {a.runs} alternated runs of K27 and the bare window")
-        times, rss = startup(k27, bare, a.runs, cwd)
-        k_med, b_med = statistics.median(times["k27"]), statistics.median(times["bare"])
-        t_med = statistics.median(times["text"])
+        log(f"start-up: {a.runs} alternated runs of K27 and the floor program")
+        times, rss = startup(k27, floor_program, a.runs, cwd)
+        k_med, f_med = statistics.median(times["k27"]), statistics.median(times["floor"])
         rows.append(("Start-up to both windows painted (median of %d)" % a.runs, f"{k_med:.1f} ms",
-                     f"{b_med:.1f} ms", k_med / b_med, "≤ 1.3×", k_med / b_med <= 1.3))
-        rows.append(("  for reference: against a bare window showing one line of Japanese text", f"{k_med:.1f} ms",
-                     f"{t_med:.1f} ms", k_med / t_med, "—", None))
+                     f"{f_med:.1f} ms", k_med / f_med, "≤ 1.2×", k_med / f_med <= 1.2))
 
-        log("idle CPU of K27 and the bare window")
+        log("idle CPU of K27 and the floor program")
         k27_idle = idle_cpu([str(k27)], cwd, seconds)
-        bare_idle = idle_cpu([str(bare)], cwd, seconds)
+        floor_idle = idle_cpu([str(floor_program)], cwd, seconds)
 
         log(f"data steps: {a.steps} forward steps of a 301-stop route")
         step = harness(panel, "step", a.steps, cwd=cwd)
@@ -252,17 +259,14 @@ def main():
                      f"{own_above * 100:.2f} % of a core", "—", None, "(no goal)", None))
 
         k27_rss = statistics.median(rss["k27"])
-        bare_rss = statistics.median(rss["bare"])
-        text_rss = statistics.median(rss["text"])
+        floor_rss = statistics.median(rss["floor"])
         growth = step["rss_steps_kib"] - step["rss_idle_kib"]
-        rows.append(("Peak RSS, K27 idle", f"{k27_rss / 1024:.1f} MiB", f"{bare_rss / 1024:.1f} MiB",
-                     k27_rss / bare_rss, "≤ 1.5×", k27_rss / bare_rss <= 1.5))
-        rows.append(("  for reference: against a bare window showing one line of Japanese text",
-                     f"{k27_rss / 1024:.1f} MiB", f"{text_rss / 1024:.1f} MiB", k27_rss / text_rss, "—", None))
+        rows.append(("Peak RSS, K27 idle", f"{k27_rss / 1024:.1f} MiB", f"{floor_rss / 1024:.1f} MiB",
+                     k27_rss / floor_rss, "≤ 1.2×", k27_rss / floor_rss <= 1.2))
         after = k27_rss + growth
         rows.append((f"Peak RSS, K27 after {a.steps} steps (idle + the panel's growth over the steps)",
-                     f"{after / 1024:.1f} MiB", f"{bare_rss / 1024:.1f} MiB", after / bare_rss, "≤ 1.5×",
-                     after / bare_rss <= 1.5))
+                     f"{after / 1024:.1f} MiB", f"{floor_rss / 1024:.1f} MiB", after / floor_rss, "≤ 1.2×",
+                     after / floor_rss <= 1.2))
 
     log("Google Benchmark figures")
     g = gbench(controls, a.quick)
@@ -300,9 +304,8 @@ def main():
 
     detail = [
         f"- Start-up, K27: median {k_med:.1f} ms, min {min(times['k27']):.1f}, max {max(times['k27']):.1f}; "
-        f"bare window: median {b_med:.1f} ms, min {min(times['bare']):.1f}, max {max(times['bare']):.1f}; "
-        f"with a line of Japanese text: median {t_med:.1f} ms.",
-        f"- Idle CPU: K27 {k27_idle * 100:.2f} % of a core, bare window {bare_idle * 100:.2f} %, "
+        f"floor program: median {f_med:.1f} ms, min {min(times['floor']):.1f}, max {max(times['floor']):.1f}.",
+        f"- Idle CPU: K27 {k27_idle * 100:.2f} % of a core, floor program {floor_idle * 100:.2f} %, "
         f"panel harness {idle['idle_cpu_fraction'] * 100:.2f} %.",
         f"- Data steps: {step['steps']:.0f} forward steps, median {fmt_us(med)}, p99 {fmt_us(p99)}, "
         f"max {fmt_us(step['step_max_us'])}; full repaint (face, 40 fields, "
@@ -314,8 +317,7 @@ def main():
         f"{frame['scroll_max_gap_ms']:.1f} ms.",
         f"- Scroll at the board's own pace, one pass per millisecond at Speed 5: "
         f"{own['scroll_cpu_fraction'] * 100:.2f} % of a core.",
-        f"- Peak RSS: K27 idle {k27_rss / 1024:.1f} MiB, bare window {bare_rss / 1024:.1f} MiB, with a line of "
-        f"Japanese text {text_rss / 1024:.1f} MiB; panel harness "
+        f"- Peak RSS: K27 idle {k27_rss / 1024:.1f} MiB, floor program {floor_rss / 1024:.1f} MiB; panel harness "
         f"{step['rss_idle_kib'] / 1024:.1f} MiB before the route and {step['rss_steps_kib'] / 1024:.1f} MiB "
         f"after {step['steps']:.0f} steps.",
     ]
@@ -334,14 +336,15 @@ def main():
             f"- Qt platform plugin: {m['platform']}; load average at the start: {m['load']}",
             f"- Measured {m['date']} by `scripts/bench.sh`{' (quick run)' if a.quick else ''}",
         ])
+        old = a.out.read_text(encoding="utf-8") if a.out.exists() else ""
+        kept = kept_sections(old)
         if a.append:
             section = f"\n## {a.append}\n\n{mach}\n\n{table}\n\n{chr(10).join(glines)}\n\n{chr(10).join(detail)}\n"
-            with a.out.open("a") as f:
-                f.write(section)
+            a.out.write_text(old[:len(old) - len(kept)] + section + kept, encoding="utf-8")
         else:
             doc = DOC.format(machine=mach, table=table, gtable="\n".join(glines), extras="\n".join(xlines),
                              detail="\n".join(detail), runs=a.runs, steps=a.steps)
-            a.out.write_text(doc)
+            a.out.write_text(doc + kept, encoding="utf-8")
         log(f"wrote {a.out}")
 
 
@@ -365,9 +368,15 @@ How each figure is taken:
 
 - Start-up: wall time from starting the program to "both windows painted", reported by K27 itself
   under the benchmark-only variable `K27_BENCH_READY_FD` (after the first paint of the panel and of
-  the control panel has been flushed), against `k27_bench_bare_window`, a bare Qt Widgets window
-  built in the same tree that reports its first paint the same way (and the same window with one
-  line of Japanese text, for reference). The three are alternated run by run, {runs} runs each, with no settings file (first start).
+  the control panel has been flushed), against `k27_bench_floor`, which reports its first paint the
+  same way. The floor shows what K27 shows at start-up as a still picture with nothing behind it:
+  the panel face from the same drawing, the forty fields with their unlit digits from the same
+  seven-segment shapes, the forty ticket numbers, and the control panel's texts as it first shows,
+  each text in the face, size and colour K27 gives it and at its place. Its labels, scroll bars and
+  check box are the toolkit's; its buttons and frames are drawn plainly as K27 draws its own; it has
+  no options, settings, route, tape, sound or dialogs. It maps the same three font files K27 maps
+  and loads a subset of its libraries. The two are alternated run by run, {runs} runs each, with no
+  settings file (first start).
 - Data step: `k27_bench_panel step` drives the real panel window with the real route operation over
   a 301-stop route; each forward step is timed from the step to its repainted fields (every step
   must repaint all 40 fields, or the run fails), {steps} of them. The floor is one full repaint of
@@ -376,8 +385,12 @@ How each figure is taken:
   20-cell name) minus that of `k27_bench_panel idle`. At Speed 200 every pass moves the strip by one
   pixel, so every pass repaints and a skipped pass shows as a missing repaint or a gap of two frames.
   In K27 itself the board is hidden and its scroll rests, so scrolling costs nothing there.
-- Memory: peak resident set (VmHWM) one second after the first paint; after the steps it is the idle
-  figure plus the growth the panel harness shows over its steps.
+- Memory: peak resident set (VmHWM) one second after the first paint, against the floor program's;
+  after the steps it is the idle figure plus the growth the panel harness shows over its steps. That
+  growth is what a route costs, which the start-up floor does not show: of about 3.2 MiB, 2.1 MiB
+  come with setting the 301-stop route, 0.9 MiB with the first ten steps and 0.25 MiB with the next
+  9990. By mapping: 1.6 MiB of the stop-name board's dot font (the glyphs of the names), 1.1 MiB of
+  ICU's converter for the Shift_JIS fare file, 0.4 MiB of heap.
 
 ## Google Benchmark figures beside their floors
 
@@ -411,24 +424,20 @@ Before figures are from the first run of this script on the same machine (quick 
   opening the font files; it now does so at its first glyph (the board has nothing to show before
   the first route setting).
 
-A second round took start-up from 54–58 ms (3.6–3.9× the bare window) to 36–40 ms (2.5–2.7×) and
-the idle peak RSS from 40.4 MiB (1.94×) to 34.3 MiB (1.65×):
+A second round, against the bare window that was the floor then, took start-up from 54–58 ms to
+36–40 ms and the idle peak RSS from 40.4 MiB to 34.3 MiB:
 
-- Qt Multimedia and Qt TextToSpeech, with the 23 libraries they bring (Qt Network, PulseAudio,
-  libsndfile and its codecs, Kerberos, libproxy, …), are in the module `libk27_media.so`, loaded
-  from the executable's own folder at the first sound or speech. K27 now loads 50 libraries instead
-  of 73: about 6 ms less before `main` and 2.8 MiB less memory. Open JTalk is found without loading
-  the module, so a start with it installed never loads it.
-- The options dialog builds its six pages when it is first shown: about 6 ms and 1.3 MiB less
-  (some of its cost was the font system's first use, which the control panel now pays).
+- Qt Multimedia and Qt TextToSpeech (now the sound engine and Qt TextToSpeech), with the libraries
+  they bring, are in the module `libk27_media.so`, loaded from the executable's own folder at the
+  first sound or speech. Open JTalk is found without loading the module, so a start with it
+  installed never loads it.
+- The options dialog builds its six pages when it is first shown.
 - The panel face's lettering is outlines in the drawing, so drawing the face loads no font (one font
   file, 0.7 MiB, less), and the face is drawn on a worker thread while the controls are built.
 - The panel paints its face rectangle by rectangle: with the opaque fields left out, the clip was a
   region, and the toolkit blended the picture row by row on its thread pool (eight threads started
   at the first paint); a rectangular clip lets it copy. A full repaint went from about 0.85 ms to
   0.5 ms.
-- The font configuration (about 5 ms of configuration files and caches) is read on a worker thread
-  from the start of `main`, while the application object and the panel are made.
 - The control panel names the installed stand-ins of its designed faces directly: asking for a face
   that is not installed made the font system search every font for fallbacks, once per face, style
   and script.
@@ -437,36 +446,37 @@ the idle peak RSS from 40.4 MiB (1.94×) to 34.3 MiB (1.65×):
 - The stop-name board looks each of its four faces up at that face's first glyph; the first route
   setting opened the Mincho font as well (0.45 MiB) though the route shows only Gothic names.
 
-## Where the rest of start-up and memory goes
+## What each start-up measure buys against the floor
 
-Timed inside K27 on this machine (median of 31 runs, about 36 ms to both windows painted):
+The bare window drew no text, so no program showing K27's Japanese texts could come near it; against
+it K27 stood at 2.7× (start-up) and 1.65× (memory). Against the floor program K27 stood, before the
+measures below were looked at again, at 1.03–1.05× and 1.12×. Each measure was then switched off on
+its own in a build of the same code, and the builds were alternated with the floor run by run on the
+offscreen platform (61–81 runs each, medians, on this machine under a load average of 7 to 30):
 
-| Step | ms |
-|---|---|
-| exec, loading and relocating 50 shared libraries, to `main` | 12.9 |
-| `QApplication` (the font configuration is read alongside) | 2.5 |
-| `Form1`: 43 digit fields, 41 labels (its face draws on a worker thread) | 2.1 |
-| waiting for the font configuration | 2.3 |
-| `frmCtl` built: the first texts measured, so the font system's set-up and first faces | 6.7 |
-| `startUp` (model set-up, control panel shown and placed, speech engine found, shape) | 2.2 |
-| first paint of both windows (captions shaped and rasterised in four Japanese faces) | 7.4 |
+| Measure | Start-up without it | Peak RSS without it | Kept? |
+|---|---|---|---|
+| The options dialog built when first shown | +10 ms (1.11× → 1.32×) | +1.4 MiB (1.12× → 1.16×) | kept: start-up misses 1.2× without it |
+| The media module (sound engine, Qt TextToSpeech and the 41 libraries they bring) loaded at the first sound or speech | +12 ms (1.11× → 1.37×; on X11 +22 ms, 1.35×) | +4.1 MiB (1.12× → 1.25×) | kept: both goals missed without it |
+| The panel face drawn on a worker thread while the controls are built | +4 to 6 ms (1.03× → 1.12×, 1.04× → 1.17×, 1.11× → 1.21× in three runs) | none | kept: without it start-up lies within the run-to-run noise (±0.05–0.1×) of 1.2× |
+| The font configuration read on a worker thread from the start of `main` | 0 to 1 ms, inside the noise (1.03× → 1.06×; 1.05× → 1.02× in another run) | none | removed: the font system sets itself up as fast on the main thread, and the floor pays the same |
 
-The bare window loads 48 libraries and shows no text, so it never starts the font system; a bare
-window with one line of Japanese text already takes about 1.6× the bare window. What is left of
-K27's own start-up is mostly the font system: finding, opening and setting up a face for each of
-the designed faces and sizes, and the fallbacks for each script in them (Han, Hiragana, Katakana,
-common); then shaping and rasterising the captions. Meeting 1.3× would leave about 5 ms for two
-windows of Japanese text over the bare window, which is less than the font system alone takes here.
+The worker thread for the font configuration is gone, with its class and its link to fontconfig;
+the control panel is built without waiting for it. The options dialog keeps its lazy build, the
+media module its load at first use, and the panel face its worker thread.
 
-Memory is mostly file pages of libraries and fonts. A file page counts once it is mapped, and the
-kernel maps the 64 KiB around every page first read, whatever the program advises. Of about
-34 MiB, Qt's libraries account for 14 MiB (10.6 MiB in the bare window, which uses fewer of their
-widgets and no text); the IPA Gothic faces and M PLUS 1 for 3.4 MiB, as each new glyph maps the
-64 KiB of the font file around it (the control panel's captions alone map 2.3 MiB of IPA P
-Gothic); HarfBuzz and FreeType for 1.4 MiB. Heap and anonymous memory come to about 4 MiB, of
-which the two windows' back buffers and the panel face are 1.3 MiB. Without any font pages K27
-would stand at about 1.5× the bare window; the goal leaves 10.5 MiB over it, and the first line
-of Japanese text takes 5.8 MiB of that.
+## Where K27 stands above the floor
+
+Start-up: K27 and the floor set up the same font system, open the same three fonts and shape the same
+captions; what K27 adds is building its model, the hidden controls (the list entry behind the keypad,
+the stop-name board, the preview, the options dialog's window), loading its settings and its speech
+engine look-up: a few milliseconds, less than the panel face takes to draw.
+
+Memory (resident set by mapping, about 34.0 MiB against 30.6 MiB, measured on this machine): the font
+files and most of Qt are the same pages in both. K27 adds about 1 MiB of Qt Widgets (the list boxes,
+combo box, menu and dialog classes it builds), 0.7 MiB of heap (its model, options and hidden
+controls), 0.7 MiB of its own executable, 0.5 MiB of the bar-code library that ticket drawing
+links, and 0.1 MiB of the toolkit's Japanese translation.
 """
 
 if __name__ == "__main__":

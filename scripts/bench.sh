@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-bench}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DK27_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" --target K27 k27_bench_bare_window k27_bench_panel k27_bench_controls
+cmake --build "$BUILD_DIR" --target K27 k27_bench_floor k27_bench_panel k27_bench_controls
 QT_QPA_PLATFORM=offscreen python3 bench/run_bench.py --build "$BUILD_DIR" --out docs/performance.md "$@"
 # The same again on X11 under a virtual X server, where flushing a window costs what it does on a desktop.
 if [ "${BENCH_X11:-1}" = 1 ] && command -v xvfb-run >/dev/null; then

@@ -14,7 +14,6 @@
 #include "core/time/SystemClock.h"
 #include "panel/Form1.h"
 #include "platform/FirstPaintReport.h"
-#include "platform/FontConfigurationPreload.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
 #include "settings/Form1SettingsTarget.h"
@@ -26,7 +25,6 @@
 
 int main(int argc, char *argv[])
 {
-    platform::FontConfigurationPreload fontConfiguration;
     QApplication app(argc, argv);
     platform::installJapaneseTranslations(app);
     controls::installFontSubstitutions();
@@ -48,8 +46,6 @@ int main(int argc, char *argv[])
     settings::Form1SettingsTarget panelSettings(form1);
     std::unique_ptr<settings::IniIo> ini;
 
-    // The control panel measures the first texts as it is built.
-    fontConfiguration.wait();
     control_panel::frmCtl controlPanel({.options = options,
                                         .panel = panelPort,
                                         .sound = soundPort,
