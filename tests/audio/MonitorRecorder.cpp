@@ -55,6 +55,11 @@ void MonitorRecorder::keep(const QString &name) const
     QFile::copy(m_file, dir + u'/' + name);
 }
 
+double MonitorRecorder::recordedMs() const
+{
+    return double(QFileInfo(m_file).size()) / 2 * 1000 / kRate;
+}
+
 std::vector<short> MonitorRecorder::samples() const
 {
     QFile file(m_file);

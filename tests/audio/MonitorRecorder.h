@@ -28,6 +28,8 @@ public:
     std::vector<Sound> sounds(int threshold = 600, double mergeMs = 40) const;
     // Longest stretch of silence inside the span from the first to the last sound, in ms.
     double longestGapMs(int threshold = 600) const;
+    // How much has been recorded so far, in ms.
+    double recordedMs() const;
     QString file() const { return m_file; }
     // Copies the recording (raw 16-bit mono at kRate) as `name` into the folder K27_RECORDING_DIR
     // names, for listening to it afterwards; nothing when it is not set.

@@ -9,6 +9,7 @@
 #include "core/time/SystemClock.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,15 +33,28 @@ TEST(SoundChannelReuse, EveryReplayIsHeardAndTheFileIsDecodedOnce)
     audio::EngineSoundBackend backend(engine);
     core::SystemClock clock;
     audio::SoundChannels channels(backend, QStringLiteral("K27"), clock);
+    // Each play waits until the monitor has heard one more sound end, so the count follows what was
+    // heard rather than how fast a loaded machine ran the loop. A dropout shorter than kJoinMs inside
+    // the 60 ms tone is still one sound; the silence awaited is longer, so two plays never join.
     constexpr int kPlays = 100;
+    constexpr double kJoinMs = 100;
+    constexpr double kSilenceMs = 150;
+    auto heard = [&] { return monitor.sounds(600, kJoinMs); };
     for (int i = 0; i < kPlays; ++i) {
         // Waited and unwaited in turn, as the step and the tape sounds are.
         channels.PlaySnd(step, QStringLiteral("S2"), i % 2 == 0, 0);
-        clock.wait(i % 2 == 0 ? 120 : 180); // apart enough to be told apart on a loaded machine
+        const QDeadlineTimer hangGuard(30000);
+        for (;;) {
+            const auto sounds = heard();
+            if (sounds.size() > std::size_t(i) &&
+                monitor.recordedMs() - (sounds.back().startMs + sounds.back().lengthMs) > kSilenceMs)
+                break;
+            ASSERT_FALSE(hangGuard.hasExpired()) << "play " << i + 1 << " was not heard";
+            clock.wait(20);
+        }
     }
-    clock.wait(200);
     monitor.stop();
-    EXPECT_EQ(monitor.sounds().size(), std::size_t(kPlays));
+    EXPECT_EQ(heard().size(), std::size_t(kPlays));
     EXPECT_EQ(engine->cache.decodes(), 1);
     EXPECT_EQ(engine->engine.stalledPlays(), 0);
 
