@@ -482,7 +482,8 @@ class Bench:
         if "speech" not in a.cases:
             self.recorder.stop()
             return rows
-        self.tape([short, long_] * (2 * a.runs + 4))
+        # Every run may move two lines on (one to reach the wanted kind), in each of the four cases.
+        self.tape([short, long_] * (4 * a.runs + 4))
         self.settings()
         self.start_k27(9)
         self.set_route()
