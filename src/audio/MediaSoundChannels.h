@@ -5,7 +5,8 @@
 #include "core/options/Options.h"
 #include "core/time/SystemClock.h"
 
-// The program's four sound channels on Qt Multimedia, named after the program ("K27S1" …).
+// The program's four sound channels on the sound engine of the media module, named after the
+// program ("K27S1" …).
 namespace audio {
 
 class MediaSoundChannels : public core::SoundPlayer {

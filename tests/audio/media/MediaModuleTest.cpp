@@ -1,4 +1,4 @@
-// K27 loads Qt Multimedia and Qt TextToSpeech through its media module at the first sound or
+// K27 loads its sound engine and Qt TextToSpeech through its media module at the first sound or
 // speech. Here the built module goes through the program's own loader, and sound and speech are
 // checked to fail cleanly (silent, at once, told once) when the module cannot be loaded.
 #include "audio/MediaModule.h"
