@@ -8,8 +8,10 @@
 
 #include "audio/SpeechTexts.h"
 #include "control_panel/ControlPanelTexts.h"
+#include "control_panel/KeypadLayout.h"
 #include "controls/SevenSegmentPainter.h"
 #include "core/digits/SevenSegment.h"
+#include "panel/PanelLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,29 +174,22 @@ public:
                              QColor(0x96, 0x96, 0x96));
         fieldPainter.end();
 
-        constexpr std::array<int, 8> kFieldX{885, 1725, 2580, 3420, 4275, 5115, 5955, 6810};
-        constexpr std::array<int, 5> kFieldY{705, 1290, 1860, 2445, 3030};
-        constexpr std::array<int, 5> kLabelY{450, 1005, 1590, 2175, 2760};
-        constexpr std::array<std::array<int, 8>, 5> kLabelX{{
-            {885, 1740, 2550, 3405, 4275, 5115, 5955, 6810},
-            {885, 1710, 2550, 3405, 4260, 5085, 5925, 6780},
-            {885, 1725, 2550, 3405, 4275, 5115, 5955, 6810},
-            {885, 1725, 2565, 3405, 4275, 5115, 5955, 6810},
-            {885, 1725, 2565, 3405, 4275, 5115, 5955, 6810},
-        }};
         QFont numbers;
         numbers.setFamilies({QStringLiteral("M PLUS 1"), QStringLiteral("IPAGothic")});
         numbers.setPointSizeF(12.75);
         numbers.setBold(true);
         for (int n = 1; n <= 40; ++n) {
             const int row = (n - 1) / 8, column = (n - 1) % 8;
-            m_fields[size_t(n - 1)] = tw(kFieldX[size_t(column)], kFieldY[size_t(row)], 780, 300).topLeft();
+            m_fields[size_t(n - 1)] = tw(panel::kDegitX[size_t(column)], panel::kDegitY[size_t(row)],
+                                         panel::kSlotWidth, panel::kSlotHeight)
+                                          .topLeft();
             QString text = QString::number(n);
             for (QChar &c : text)
                 c = QChar(c.unicode() - u'0' + u'０');
-            auto *number =
-                label(this, text, tw(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)], 780, 240),
-                      QColor(0, 0x80, 0));
+            auto *number = label(this, text,
+                                 tw(panel::kLabelX[size_t(row)][size_t(column)], panel::kLabelY[size_t(row)],
+                                    panel::kSlotWidth, panel::kLabelHeight),
+                                 QColor(0, 0x80, 0));
             number->setAlignment(Qt::AlignCenter);
             number->setFont(numbers);
         }
@@ -239,27 +234,15 @@ public:
         auto *separator = label(keypad, texts::kSeparator, tw(1125, 180, 150, 150), orange, Qt::black);
         separator->setFont(pixelFont(kGothic, 14.25));
         separator->setAlignment(Qt::AlignCenter);
-        constexpr std::array<std::array<int, 3>, 12> kKeys{{{330, 1815, 405},
-                                                            {330, 1395, 390},
-                                                            {810, 1395, 390},
-                                                            {1290, 1395, 390},
-                                                            {330, 975, 390},
-                                                            {810, 975, 390},
-                                                            {1290, 975, 390},
-                                                            {330, 570, 390},
-                                                            {810, 570, 390},
-                                                            {1290, 570, 390},
-                                                            {810, 1815, 390},
-                                                            {1290, 1815, 390}}};
         QRegion keyShape(2, 2, 26, 23);
         for (const QPoint corner : {QPoint(2, 2), QPoint(27, 2), QPoint(2, 24), QPoint(27, 24)})
             keyShape -= QRegion(corner.x(), corner.y(), 1, 1);
         for (int k = 0; k < 12; ++k) {
-            const auto [x, y, h] = kKeys[size_t(k)];
+            const auto [x, y, h] = control_panel::kKeypadKeys[size_t(k)];
             const QString caption =
                 k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
-            Button *key =
-                button(keypad, caption, tw(x, y, 450, h), k < 10 ? QColor(0xE0, 0xE0, 0xE0) : yellow);
+            Button *key = button(keypad, caption, tw(x, y, control_panel::kKeypadKeyWidth, h),
+                                 k < 10 ? QColor(0xE0, 0xE0, 0xE0) : yellow);
             key->setFont(k < 10 ? pixelFont(kPGothic, 15.75, true) : pixelFont(kPGothic, 8.25));
             key->setMask(keyShape);
         }

@@ -5,6 +5,7 @@
 #include "control_panel/CommandButton.h"
 #include "control_panel/ControlPanelTexts.h"
 #include "control_panel/DigitList.h"
+#include "control_panel/KeypadLayout.h"
 #include "control_panel/OperatorAction.h"
 #include "control_panel/PreviewPicture.h"
 #include "controls/DesignedNames.h"
@@ -222,26 +223,12 @@ void frmCtl::buildEntryFrames()
     // The separator's box is smaller than its font: centred, the stroke stays inside it.
     m_label2[1]->setAlignment(Qt::AlignCenter);
 
-    struct Key {
-        int x, y, h;
-    };
-    constexpr std::array<Key, 12> kKeys{{{330, 1815, 405},
-                                         {330, 1395, 390},
-                                         {810, 1395, 390},
-                                         {1290, 1395, 390},
-                                         {330, 975, 390},
-                                         {810, 975, 390},
-                                         {1290, 975, 390},
-                                         {330, 570, 390},
-                                         {810, 570, 390},
-                                         {1290, 570, 390},
-                                         {810, 1815, 390},
-                                         {1290, 1815, 390}}};
     for (int k = 0; k < 12; ++k) {
         const QString caption =
             k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
         auto *key = named(new CommandButton(caption, keypad), designedName(u"CommandButton1", k));
-        key->setGeometry(tw(kKeys[k].x, kKeys[k].y, 450, kKeys[k].h));
+        const KeypadKey &place = kKeypadKeys[std::size_t(k)];
+        key->setGeometry(tw(place.x, place.y, kKeypadKeyWidth, place.h));
         if (k < 10) {
             key->setColours(kKeyGrey, kBlack);
             key->setFont(vbFont(kPGothic, 15.75, true));

@@ -8,6 +8,7 @@
 #include "core/seiriken/SeirikenNumbering.h"
 #include "panel/Backlight.h"
 #include "panel/PanelFace.h"
+#include "panel/PanelLayout.h"
 #include "panel/PanelTexts.h"
 #include "platform/WindowPlacement.h"
 
@@ -29,20 +30,7 @@ namespace panel {
 
 namespace {
 
-// Places in twips, as designed. Slot n = 8 × (row − 1) + column.
-constexpr std::array<int, 8> kDegitX{885, 1725, 2580, 3420, 4275, 5115, 5955, 6810};
-constexpr std::array<int, 5> kDegitY{705, 1290, 1860, 2445, 3030};
-constexpr std::array<int, 5> kLabelY{450, 1005, 1590, 2175, 2760};
-constexpr std::array<std::array<int, 8>, 5> kLabelX{{
-    {885, 1740, 2550, 3405, 4275, 5115, 5955, 6810},
-    {885, 1710, 2550, 3405, 4260, 5085, 5925, 6780},
-    {885, 1725, 2550, 3405, 4275, 5115, 5955, 6810},
-    {885, 1725, 2565, 3405, 4275, 5115, 5955, 6810},
-    {885, 1725, 2565, 3405, 4275, 5115, 5955, 6810},
-}};
-constexpr int kSlotWidth = 780, kSlotHeight = 300, kLabelHeight = 240;
-
-constexpr core::Colour kLabelDesignColour = 0x00008000;  // dark green
+constexpr core::Colour kLabelDesignColour = 0x00008000; // dark green
 constexpr qreal kLabelPointSize = 12.75;
 
 QRect twips(int x, int y, int w, int h)
@@ -67,7 +55,7 @@ QLabel *makeSeiriLabel(QWidget *parent, int index, const QRect &place)
     label->setObjectName(objectNameFor(u"lblSeiriNum", index));
     label->setGeometry(place);
     label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);  // transparent: the face shows through
+    label->setAlignment(Qt::AlignCenter); // transparent: the face shows through
     label->setAutoFillBackground(false);
     QFont font(core::kSeirikenNumeralFont);
     font.setPointSizeF(kLabelPointSize);
@@ -80,7 +68,7 @@ QLabel *makeSeiriLabel(QWidget *parent, int index, const QRect &place)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 Form1::Form1(core::Options &options, platform::CompanionLibrary &library, core::Messenger &messenger,
              QWidget *parent)
@@ -109,9 +97,9 @@ void Form1::buildControls()
         connect(digit, &controls::M_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
         m_degit[size_t(n)] = digit;
 
-        m_lblSeiriNum[size_t(n)] =
-            makeSeiriLabel(this, n, twips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)],
-                                          kSlotWidth, kLabelHeight));
+        m_lblSeiriNum[size_t(n)] = makeSeiriLabel(
+            this, n,
+            twips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)], kSlotWidth, kLabelHeight));
         setSeiriCaption(n, core::seirikenNumber(n, false));
     }
     // The last slot's saved layout keeps one position free on the right.
@@ -160,10 +148,11 @@ void Form1::startUp(const std::function<void()> &LoadIni)
         m_optionsDialog->loadOptionsDialog();
     QWidget *controlPanel = m_controlPanel ? m_controlPanel->showControlPanel() : nullptr;
     if (controlPanel)
-        controlPanel->raise();  // to the top of the order, not a topmost window
+        controlPanel->raise(); // to the top of the order, not a topmost window
     platform::moveOuter(this, QPoint(0, 0));
     if (controlPanel) {
-        const QScreen *screen = controlPanel->screen() ? controlPanel->screen() : QGuiApplication::primaryScreen();
+        const QScreen *screen =
+            controlPanel->screen() ? controlPanel->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen->availableGeometry();
         platform::moveOuterBottomRight(controlPanel,
                                        available.topLeft() + QPoint(available.width(), available.height()));
@@ -407,4 +396,4 @@ void Form1::setSeiriCaption(int index, const QString &caption)
     label->setAccessibleName(caption);
 }
 
-}  // namespace panel
+} // namespace panel
