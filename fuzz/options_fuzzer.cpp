@@ -4,7 +4,7 @@
 #include "core/messages/Messenger.h"
 #include "core/settings/SettingsFile.h"
 #include "platform/CompanionLibrary.h"
-#include "settings/frmOption.h"
+#include "options_dialog/frmOption.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -16,10 +16,10 @@
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
-#include "settings/Form1SettingsTarget.h"
-#include "settings/IniIo.h"
-#include "settings/PluginSelectionPage.h"
-#include "settings/frmOption.h"
+#include "options_dialog/Form1SettingsTarget.h"
+#include "options_dialog/IniIo.h"
+#include "options_dialog/PluginSelectionPage.h"
+#include "options_dialog/frmOption.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "settings/PluginSelectionPage.h"
+#include "options_dialog/PluginSelectionPage.h"
 
 #include "core/plugin/PlgInfoLines.h"
 #include "platform/TicketPluginLibrary.h"

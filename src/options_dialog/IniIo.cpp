@@ -1,11 +1,11 @@
-#include "settings/IniIo.h"
+#include "options_dialog/IniIo.h"
 
 #include "core/files/ProgramFolder.h"
 #include "core/files/ReplaceFile.h"
 #include "core/messages/Messenger.h"
 #include "core/settings/SettingsFile.h"
-#include "settings/OptionTexts.h"
-#include "settings/frmOption.h"
+#include "options_dialog/OptionTexts.h"
+#include "options_dialog/frmOption.h"
 
 #include <QFile>
 

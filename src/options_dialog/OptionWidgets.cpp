@@ -1,4 +1,4 @@
-#include "settings/OptionWidgets.h"
+#include "options_dialog/OptionWidgets.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

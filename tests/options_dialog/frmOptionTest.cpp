@@ -2,9 +2,9 @@
 
 #include "controls/M_Degit.h"
 #include "platform/QtCompanionLibrary.h"
-#include "settings/OptionTexts.h"
-#include "settings/OptionWidgets.h"
-#include "settings/PluginSelectionPage.h"
+#include "options_dialog/OptionTexts.h"
+#include "options_dialog/OptionWidgets.h"
+#include "options_dialog/PluginSelectionPage.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 

@@ -1,6 +1,6 @@
 #include "SettingsFakes.h"
 
-#include "settings/IniIo.h"
+#include "options_dialog/IniIo.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 #include "support/SmallFileSystem.h"

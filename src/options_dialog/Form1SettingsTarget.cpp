@@ -1,4 +1,4 @@
-#include "settings/Form1SettingsTarget.h"
+#include "options_dialog/Form1SettingsTarget.h"
 
 #include "controls/ChimeiCtl_A.h"
 #include "controls/M_Degit.h"

@@ -1,13 +1,13 @@
-#include "settings/frmOption.h"
+#include "options_dialog/frmOption.h"
 
 #include "controls/DesignedNames.h"
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
 #include "core/text/Cp932.h"
 #include "platform/CompanionLibrary.h"
-#include "settings/OptionTexts.h"
-#include "settings/OptionWidgets.h"
-#include "settings/SetProp.h"
+#include "options_dialog/OptionTexts.h"
+#include "options_dialog/OptionWidgets.h"
+#include "options_dialog/SetProp.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "controls/ChimeiCtl_A.h"
 #include "controls/M_Degit.h"
 #include "panel/Form1.h"
-#include "settings/Form1SettingsTarget.h"
+#include "options_dialog/Form1SettingsTarget.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 

@@ -4,7 +4,7 @@
 #include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsPorts.h"
 #include "panel/PanelHost.h"
-#include "settings/FolderOpener.h"
+#include "options_dialog/FolderOpener.h"
 
 #include <QDialog>
 #include <QStringList>

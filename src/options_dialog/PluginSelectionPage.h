@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/frmOption.h"
+#include "options_dialog/frmOption.h"
 
 #include <QSize>
 

@@ -1,4 +1,4 @@
-#include "settings/FolderOpener.h"
+#include "options_dialog/FolderOpener.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

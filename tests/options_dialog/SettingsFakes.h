@@ -2,7 +2,7 @@
 
 #include "core/settings/SettingsPorts.h"
 #include "platform/CompanionLibrary.h"
-#include "settings/frmOption.h"
+#include "options_dialog/frmOption.h"
 
 #include <QStringList>
 

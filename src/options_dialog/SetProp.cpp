@@ -1,4 +1,4 @@
-#include "settings/SetProp.h"
+#include "options_dialog/SetProp.h"
 
 namespace settings {
 
