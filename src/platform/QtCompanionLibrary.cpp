@@ -5,13 +5,10 @@
 #include "platform/TicketPainter.h"
 
 #include <QColorDialog>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QSysInfo>
-#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -128,17 +125,6 @@ std::int32_t QtCompanionLibrary::ZT4_GetPlgInfo(const QString &path, core::plugi
     return 1;
 }
 
-void QtCompanionLibrary::ZT4_SetPlgComment(const QString &path, QWidget *textBox)
-{
-    const std::optional<QString> notes = plgComment(path);
-    if (!notes)
-        return;
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(textBox))
-        plain->setPlainText(*notes);
-    else if (auto *rich = qobject_cast<QTextEdit *>(textBox))
-        rich->setPlainText(*notes);
-}
-
 std::optional<QString> QtCompanionLibrary::plgComment(const QString &path)
 {
     const auto plugin = m_plugins.plugin(path);
@@ -152,12 +138,10 @@ QString QtCompanionLibrary::plgRefusal(const QString &path)
     return m_plugins.refusal(path);
 }
 
-void QtCompanionLibrary::ZT4_SetCorpAddList(const QString &path, QComboBox *list)
+QStringList QtCompanionLibrary::plgCompanies(const QString &path)
 {
     const auto plugin = m_plugins.plugin(path);
-    if (!plugin || !list)
-        return;
-    list->addItems(plugin->companies);
+    return plugin ? plugin->companies : QStringList();
 }
 
 void QtCompanionLibrary::ZT4_DrawSeiriken(const QString &path, QPainter &dc, QString &stopName, QString &date,

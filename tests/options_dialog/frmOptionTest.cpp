@@ -595,9 +595,7 @@ TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
     for (const char16_t *usableNow : {u"Frame6(2)", u"Combo4(0)", u"Frame10", u"Frame7"})
         EXPECT_TRUE(usable(QString::fromUtf16(usableNow))) << QString::fromUtf16(usableNow).toStdString();
     // The plug-in page as the library fills it directly.
-    QPlainTextEdit notes;
-    tickets.ZT4_SetPlgComment(saved.ticketPluginPath, &notes);
-    EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), notes.toPlainText());
+    EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), tickets.plgComment(saved.ticketPluginPath));
     ASSERT_EQ(dialog.List1()->count(), 10);
     EXPECT_EQ(dialog.List1()->item(5)->text(), u"バーコード本数 ---> 2"_qs);
 

@@ -35,8 +35,6 @@ SettingsError error(int code)
 
 // The order in which PanelInfo stores and SetOptionInfo assigns the Option3 buttons.
 constexpr std::array<int, 8> kOption3Order{0, 1, 7, 6, 3, 2, 4, 5};
-// Per backlight mode, the "内蔵" and the "ユーザーパネル" button.
-constexpr std::array<std::array<int, 2>, 3> kPictureButtons{{{7, 6}, {3, 2}, {4, 5}}};
 
 class Reader {
 public:
@@ -379,9 +377,9 @@ OptionInfo optionInfoOf(const Options &o)
     p.Check2 = checkValue(o.zeroPadTicketNumbers);
     p.Option3[0] = selected(o.panelPictureRule, 0);
     p.Option3[1] = selected(o.panelPictureRule, 1);
-    for (std::size_t mode = 0; mode < kPictureButtons.size(); ++mode)
+    for (std::size_t mode = 0; mode < kPanelPictureButtons.size(); ++mode)
         for (std::size_t choice = 0; choice < 2; ++choice)
-            p.Option3[std::size_t(kPictureButtons[mode][choice])] =
+            p.Option3[std::size_t(kPanelPictureButtons[mode][choice])] =
                 selected(o.panelPictures[mode], int(choice));
     p.txtSelectPanel = o.panelPictureFiles;
 
@@ -440,7 +438,7 @@ std::optional<SettingsError> applyPanelInfo(const PanelInfo &r, Options &o)
     a.set(groupValue<PanelPictureRule>(groupAfter(r.Option3, {0, 1})), o.panelPictureRule);
     for (std::size_t mode = 0; mode < 3; ++mode)
         a.set(groupValue<PanelPicture>(
-                  groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]})),
+                  groupAfter(r.Option3, {kPanelPictureButtons[mode][0], kPanelPictureButtons[mode][1]})),
               o.panelPictures[mode]);
     a.set(r.txtSelectPanel, o.panelPictureFiles);
     return a.result();

@@ -18,6 +18,11 @@ struct FolderInfo {
     friend bool operator==(const FolderInfo &, const FolderInfo &) = default;
 };
 
+// Per backlight mode OFF, ON1, ON2 (the frames Frame6(0…2)): the Option3 index of its "内蔵" and of its
+// "ユーザーパネル" button.
+inline constexpr std::array<std::array<int, 2>, kBacklightModes> kPanelPictureButtons{
+    {{7, 6}, {3, 2}, {4, 5}}};
+
 struct PanelInfo {
     std::int16_t Check1 = 0;
     std::array<Colour, 3> Command5{};
