@@ -6,6 +6,7 @@
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
 #include "core/seiriken/SeirikenNumbering.h"
+#include "core/units/Twips.h"
 #include "panel/Backlight.h"
 #include "panel/PanelFace.h"
 #include "panel/PanelLayout.h"
@@ -32,12 +33,6 @@ namespace {
 
 constexpr core::Colour kLabelDesignColour = 0x00008000; // dark green
 constexpr qreal kLabelPointSize = 12.75;
-
-QRect twips(int x, int y, int w, int h)
-{
-    const int t = controls::kTwipsPerPixel;
-    return {x / t, y / t, w / t, h / t};
-}
 
 QColor toQColor(core::Colour c)
 {
@@ -93,13 +88,15 @@ void Form1::buildControls()
         const int row = (n - 1) / 8, column = (n - 1) % 8;
         auto *digit = new controls::M_Degit(m_library, this);
         digit->setObjectName(objectNameFor(u"Degit", n));
-        digit->setGeometry(twips(kDegitX[size_t(column)], kDegitY[size_t(row)], kSlotWidth, kSlotHeight));
+        digit->setGeometry(
+            core::fromTwips(kDegitX[size_t(column)], kDegitY[size_t(row)], kSlotWidth, kSlotHeight));
         connect(digit, &controls::M_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
         m_degit[size_t(n)] = digit;
 
-        m_lblSeiriNum[size_t(n)] = makeSeiriLabel(
-            this, n,
-            twips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)], kSlotWidth, kLabelHeight));
+        m_lblSeiriNum[size_t(n)] =
+            makeSeiriLabel(this, n,
+                           core::fromTwips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)],
+                                           kSlotWidth, kLabelHeight));
         setSeiriCaption(n, core::seirikenNumber(n, false));
     }
     // The last slot's saved layout keeps one position free on the right.
@@ -111,9 +108,9 @@ void Form1::buildControls()
     // Index 0 of both arrays completes them and is never shown.
     m_degit[0] = new controls::M_Degit(m_library, this);
     m_degit[0]->setObjectName(objectNameFor(u"Degit", 0));
-    m_degit[0]->setGeometry(twips(2100, 30, kSlotWidth, kSlotHeight));
+    m_degit[0]->setGeometry(core::fromTwips(2100, 30, kSlotWidth, kSlotHeight));
     m_degit[0]->hide();
-    m_lblSeiriNum[0] = makeSeiriLabel(this, 0, twips(1185, 45, kSlotWidth, kLabelHeight));
+    m_lblSeiriNum[0] = makeSeiriLabel(this, 0, core::fromTwips(1185, 45, kSlotWidth, kLabelHeight));
     setSeiriCaption(0, core::seirikenNumber(1, false));
     m_lblSeiriNum[0]->hide();
 
@@ -124,14 +121,14 @@ void Form1::buildControls()
         auto *digit = new controls::M_Degit(m_library, this);
         digit->setObjectName(objectNameFor(u"TimeDegit", i));
         digit->loadLayout(clockLayout);
-        digit->setGeometry(twips(i == 0 ? 5445 : 5850, 30, 390, kSlotHeight));
+        digit->setGeometry(core::fromTwips(i == 0 ? 5445 : 5850, 30, 390, kSlotHeight));
         digit->hide();
         m_timeDegit[size_t(i)] = digit;
     }
 
     m_chimeiCtl = new controls::ChimeiCtl_A(this);
     m_chimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
-    m_chimeiCtl->setGeometry(twips(255, 3435, 555, 2940));
+    m_chimeiCtl->setGeometry(core::fromTwips(255, 3435, 555, 2940));
     m_chimeiCtl->hide();
 
     m_timer1 = new QTimer(this);
@@ -268,15 +265,12 @@ void Form1::setSeiriNumColor(core::Colour colour)
 
 Form1::FormInfo Form1::GetFormInfo() const
 {
-    const QPoint p = pos();
-    return {std::int32_t(qRound(p.x() * double(controls::kTwipsPerPixel))),
-            std::int32_t(qRound(p.y() * double(controls::kTwipsPerPixel)))};
+    return {core::toTwips(pos().x()), core::toTwips(pos().y())};
 }
 
 void Form1::SetFormInfo(const FormInfo &info)
 {
-    platform::moveOuter(this, QPoint(qRound(info.Left / double(controls::kTwipsPerPixel)),
-                                     qRound(info.Top / double(controls::kTwipsPerPixel))));
+    platform::moveOuter(this, core::fromTwips(QPoint(info.Left, info.Top)));
 }
 
 QRegion Form1::roundedShape(const QSize &size)
