@@ -11,6 +11,7 @@
 #include "controls/DesignedNames.h"
 #include "core/text/Cp932.h"
 #include "core/units/Twips.h"
+#include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
 #include "platform/WindowPlacement.h"
@@ -40,12 +41,7 @@ using controls::named;
 
 using core::fromTwips;
 using core::toTwips;
-
-// 0x00BBGGRR.
-QColor vb(std::uint32_t c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+using platform::toQColor;
 
 // Designed point sizes at 96 dots per inch, so the layout in pixels holds on any screen. The
 // installed faces that stand in for the designed one are named directly: a face that is not
@@ -63,15 +59,15 @@ QFont vbFont(const QString &family, qreal points, bool bold = false)
 const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 
-const QColor kBlack = vb(0x00000000);
-const QColor kWhite = vb(0x00FFFFFF);
-const QColor kYellow = vb(0x0000FFFF);
-const QColor kKeyGrey = vb(0x00E0E0E0);
-const QColor kTapeGrey = vb(0x00969696);
-const QColor kOrange = vb(0x000080FF);
-const QColor kLightOrange = vb(0x0080C0FF);
-const QColor kDarkBlue = vb(0x00800000);
-const QColor kPaleYellow = vb(0x00C0FFFF);
+const QColor kBlack = toQColor(0x00000000);
+const QColor kWhite = toQColor(0x00FFFFFF);
+const QColor kYellow = toQColor(0x0000FFFF);
+const QColor kKeyGrey = toQColor(0x00E0E0E0);
+const QColor kTapeGrey = toQColor(0x00969696);
+const QColor kOrange = toQColor(0x000080FF);
+const QColor kLightOrange = toQColor(0x0080C0FF);
+const QColor kDarkBlue = toQColor(0x00800000);
+const QColor kPaleYellow = toQColor(0x00C0FFFF);
 
 // Keyboard operation for what is used at every stop. Function keys only: digits, letters, arrows,
 // Page Up/Down, Home/End and Space belong to the keypad and the digit lists (F4 opens a drop-down list).
@@ -297,7 +293,7 @@ void frmCtl::buildRightSide()
     // Backlight.
     auto *frame2 = named(new CaptionFrame(texts::kFrame2, kBlack, kWhite, this), QStringLiteral("Frame2"));
     frame2->setGeometry(fromTwips(3465, 60, 1695, 720));
-    const std::array<QColor, 3> kOption4Text{kBlack, vb(0x000000FF), vb(0x00FF0000)};
+    const std::array<QColor, 3> kOption4Text{kBlack, toQColor(0x000000FF), toQColor(0x00FF0000)};
     for (int i = 0; i < 3; ++i) {
         m_option4[i] = named(new CommandButton(texts::kOption4[i], frame2), designedName(u"Option4", i));
         m_option4[i]->setCheckable(true);

@@ -8,6 +8,7 @@
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
 #include "options_dialog/SetProp.h"
+#include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 
 #include <QButtonGroup>
@@ -34,6 +35,7 @@ namespace {
 using controls::designedName;
 using controls::named;
 using core::fromTwips;
+using platform::toQColor;
 
 // Creates a control with its designed name at a place given in pixels of its container.
 template <typename W, typename... Args>

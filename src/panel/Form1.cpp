@@ -11,6 +11,7 @@
 #include "panel/PanelFace.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelTexts.h"
+#include "platform/BgrColour.h"
 #include "platform/WindowPlacement.h"
 
 #include <QEvent>
@@ -34,10 +35,7 @@ namespace {
 constexpr core::Colour kLabelDesignColour = 0x00008000; // dark green
 constexpr qreal kLabelPointSize = 12.75;
 
-QColor toQColor(core::Colour c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+using platform::toQColor;
 
 QString objectNameFor(const char16_t *name, int index)
 {
