@@ -11,6 +11,7 @@
 #include "control_panel/KeypadLayout.h"
 #include "controls/SevenSegmentPainter.h"
 #include "core/digits/SevenSegment.h"
+#include "core/route/FareSlots.h"
 #include "core/units/Twips.h"
 #include "panel/PanelLayout.h"
 
@@ -174,8 +175,8 @@ public:
         numbers.setFamilies({QStringLiteral("M PLUS 1"), QStringLiteral("IPAGothic")});
         numbers.setPointSizeF(12.75);
         numbers.setBold(true);
-        for (int n = 1; n <= 40; ++n) {
-            const int row = (n - 1) / 8, column = (n - 1) % 8;
+        for (int n = 1; n <= core::kFareSlots; ++n) {
+            const int row = (n - 1) / core::kFareSlotColumns, column = (n - 1) % core::kFareSlotColumns;
             m_fields[size_t(n - 1)] = fromTwips(panel::kDegitX[size_t(column)], panel::kDegitY[size_t(row)],
                                                 panel::kSlotWidth, panel::kSlotHeight)
                                           .topLeft();
@@ -205,7 +206,7 @@ protected:
 private:
     QImage m_face;
     QImage m_field;
-    std::array<QPoint, 40> m_fields;
+    std::array<QPoint, core::kFareSlots> m_fields;
 };
 
 // The control panel as it first shows: the keypad in front, the tape frame with its caption, the

@@ -5,6 +5,7 @@
 #include "controls/DotMatrixFonts.h"
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
+#include "core/route/FareSlots.h"
 #include "core/seiriken/SeirikenNumbering.h"
 #include "core/units/Twips.h"
 #include "panel/Backlight.h"
@@ -82,8 +83,8 @@ Form1::~Form1() = default;
 
 void Form1::buildControls()
 {
-    for (int n = 1; n <= 40; ++n) {
-        const int row = (n - 1) / 8, column = (n - 1) % 8;
+    for (int n = 1; n <= core::kFareSlots; ++n) {
+        const int row = (n - 1) / core::kFareSlotColumns, column = (n - 1) % core::kFareSlotColumns;
         auto *digit = new controls::M_Degit(m_library, this);
         digit->setObjectName(objectNameFor(u"Degit", n));
         digit->setGeometry(
@@ -101,7 +102,7 @@ void Form1::buildControls()
     core::DegitLayout lastSlot;
     lastSlot.set(QStringLiteral("Shift"), std::int64_t{1});
     lastSlot.set(QStringLiteral("Value"), QStringLiteral("1"));
-    m_degit[40]->loadLayout(lastSlot);
+    m_degit[core::kFareSlots]->loadLayout(lastSlot);
 
     // Index 0 of both arrays completes them and is never shown.
     m_degit[0] = new controls::M_Degit(m_library, this);
@@ -161,7 +162,7 @@ void Form1::startUp(const std::function<void()> &LoadIni)
 
 void Form1::ResetAllDegit()
 {
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= core::kFareSlots; ++n)
         m_degit[size_t(n)]->ResetDegit(false);
 }
 
@@ -187,7 +188,7 @@ void Form1::SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad)
         QFont font = first->font();
         font.setFamily(row.label1Font);
         first->setFont(font);
-        for (int n = 1; n <= 40; ++n) {
+        for (int n = 1; n <= core::kFareSlots; ++n) {
             if (row.captions[size_t(n)])
                 setSeiriCaption(n, *row.captions[size_t(n)]);
         }
@@ -246,14 +247,14 @@ void Form1::Option4_Click(std::int16_t Index)
 
 void Form1::setSeiriNumVisible(bool visible)
 {
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= core::kFareSlots; ++n)
         m_lblSeiriNum[size_t(n)]->setVisible(visible);
 }
 
 void Form1::setSeiriNumColor(core::Colour colour)
 {
     const QColor c = toQColor(colour);
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= core::kFareSlots; ++n) {
         QLabel *label = m_lblSeiriNum[size_t(n)];
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, c);
@@ -288,13 +289,13 @@ void Form1::applyShape()
 
 void Form1::setSlotValue(int slot, const core::DigitValue &value)
 {
-    if (slot >= 1 && slot <= 40)
+    if (slot >= 1 && slot <= core::kFareSlots)
         m_degit[size_t(slot)]->setValue(value);
 }
 
 void Form1::lampTest()
 {
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= core::kFareSlots; ++n)
         m_degit[size_t(n)]->ResetDegit(true);
 }
 
@@ -355,7 +356,7 @@ void Form1::Degit_DblClick(int index)
         m_controlPanel->setControlPanelEnabled(false);
     if (digit->ShowSetDlg() == 1) {
         const std::int16_t zeroMode = digit->ZeroMode(), shift = digit->Shift(), fillZero = digit->FillZero();
-        for (int n = 1; n <= 40; ++n) {
+        for (int n = 1; n <= core::kFareSlots; ++n) {
             controls::M_Degit *slot = m_degit[size_t(n)];
             const core::DigitValue value = slot->Value();
             slot->setShift(shift);
