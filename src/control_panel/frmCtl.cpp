@@ -316,7 +316,6 @@ void frmCtl::buildRightSide()
     constexpr std::array<QPoint, 2> kLabel3At{QPoint(60, 150), QPoint(60, 645)};
     constexpr std::array<QRect, 2> kScroll{QRect(120, 405, 1440, 180), QRect(135, 900, 1410, 180)};
     constexpr std::array<QPoint, 2> kLabel1At{QPoint(1050, 135), QPoint(1050, 615)};
-    constexpr std::array<std::pair<int, int>, 2> kRange{{{1, 2000}, {0, 3000}}};
     for (int i = 0; i < 2; ++i) {
         auto *label3 = makeLabel(m_frame6, designedName(u"Label3", i), texts::kLabel3[i],
                                  QRect(fromTwips(kLabel3At[i]), QSize()), kWhite);
@@ -332,11 +331,11 @@ void frmCtl::buildRightSide()
         // The left end is the larger value: moving the thumb to the right lowers it.
         m_hScroll1[i] = named(new QScrollBar(Qt::Horizontal, m_frame6), designedName(u"HScroll1", i));
         m_hScroll1[i]->setGeometry(fromTwips(kScroll[i]));
-        m_hScroll1[i]->setRange(kRange[i].first, kRange[i].second);
+        m_hScroll1[i]->setRange(core::kHScroll1Range[i].min, core::kHScroll1Range[i].max);
         m_hScroll1[i]->setInvertedAppearance(true);
         m_hScroll1[i]->setSingleStep(1);
         m_hScroll1[i]->setPageStep(1);
-        m_hScroll1[i]->setValue(kRange[i].first);
+        m_hScroll1[i]->setValue(core::kHScroll1Range[i].min);
         m_hScroll1[i]->setAccessibleName(texts::kLabel3[i]);
         connect(m_hScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
     }
