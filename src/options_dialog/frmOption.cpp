@@ -4,10 +4,12 @@
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
 #include "core/text/Cp932.h"
-#include "platform/CompanionLibrary.h"
+#include "core/units/Twips.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
 #include "options_dialog/SetProp.h"
+#include "platform/BgrColour.h"
+#include "platform/CompanionLibrary.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,11 +34,8 @@ namespace {
 
 using controls::designedName;
 using controls::named;
-
-constexpr int px(int twips)
-{
-    return (twips + controls::kTwipsPerPixel / 2) / controls::kTwipsPerPixel;
-}
+using core::fromTwips;
+using platform::toQColor;
 
 // Creates a control with its designed name at a place given in pixels of its container.
 template <typename W, typename... Args>
@@ -120,7 +119,7 @@ frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library
     setPalette(grey);
     setAutoFillBackground(true);
     // 9570 × 5610 twips as the client area: "OK" at y 5145 + 375 fits only inside it, not under a title bar.
-    setFixedSize(px(9570), px(5610));
+    setFixedSize(fromTwips(9570), fromTwips(5610));
 }
 
 frmOption::~frmOption() = default;
@@ -183,14 +182,12 @@ QPushButton *frmOption::Command4()
 void frmOption::buildWindow()
 {
     m_pageGroup = new QButtonGroup(this);
-    m_pages =
-        place<QStackedWidget>(this, QStringLiteral("Pages"), QRect(px(1455), px(75), px(8000), px(5000)));
+    m_pages = place<QStackedWidget>(this, QStringLiteral("Pages"), fromTwips(1455, 75, 8000, 5000));
     constexpr std::array<int, 6> kButtonTops{45, 900, 1740, 2580, 3420, 4260};
     for (int i = 0; i < 6; ++i) {
-        m_option1[std::size_t(i)] =
-            place<PushOption>(this, designedName(u"Option1", i),
-                              QRect(px(90), px(kButtonTops[std::size_t(i)]), px(1250), px(833)),
-                              texts::kPageButtons[std::size_t(i)]);
+        m_option1[std::size_t(i)] = place<PushOption>(this, designedName(u"Option1", i),
+                                                      fromTwips(90, kButtonTops[std::size_t(i)], 1250, 833),
+                                                      texts::kPageButtons[std::size_t(i)]);
         m_pageGroup->addButton(m_option1[std::size_t(i)], i);
         auto *page = named(new QGroupBox(texts::kPages[std::size_t(i)]), designedName(u"Frame1", i));
         m_pages->addWidget(page);
@@ -206,8 +203,8 @@ void frmOption::buildWindow()
     buildSoundPage(page(4));
     buildPreviewPage(page(5));
 
-    m_command4 = place<QPushButton>(this, QStringLiteral("Command4"),
-                                    QRect(px(7995), px(5145), px(1380), px(375)), texts::kOk);
+    m_command4 =
+        place<QPushButton>(this, QStringLiteral("Command4"), fromTwips(7995, 5145, 1380, 375), texts::kOk);
     m_command4->setDefault(true);
     connect(m_command4, &QPushButton::clicked, this, &frmOption::Command4_Click);
 
