@@ -72,13 +72,8 @@ protected:
     PageHost &m_host;
 };
 
-// Laying out the designed places, in pixels of the container (px converts a designed twips value).
+// Laying out the designed places, in pixels of the container.
 namespace layout {
-
-constexpr int px(int twips)
-{
-    return (twips + controls::kTwipsPerPixel / 2) / controls::kTwipsPerPixel;
-}
 
 // Creates a control with its designed name at a place in its container.
 template <typename W, typename... Args>

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsRecords.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
+#include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 
 #include <QButtonGroup>
@@ -71,7 +72,7 @@ PanelPage::PanelPage(PageHost &host, QWidget *parent) : OptionPage(1, host, pare
     auto *bar = place<QLabel>(this, QStringLiteral("Label12"), QRect(8, 278, 517, 50), QString());
     bar->setAutoFillBackground(true);
     QPalette yellow = bar->palette();
-    yellow.setColor(QPalette::Window, toQColor(0x0000FFFF));
+    yellow.setColor(QPalette::Window, platform::toQColor(0x0000FFFF));
     bar->setPalette(yellow);
     wrappedLabel(bar, QStringLiteral("Label5(1)"), QRect(4, 3, 509, 46), texts::kLabel5_1);
 

@@ -4,6 +4,7 @@
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
 #include "options_dialog/PlginInfoModel.h"
+#include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 
 #include <QButtonGroup>
@@ -60,7 +61,7 @@ PreviewPage::PreviewPage(PageHost &host, PlginInfoModel &plugin, QWidget *parent
     m_txtPlginComment->setReadOnly(true);
     m_txtPlginComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette grey = m_txtPlginComment->palette();
-    grey.setColor(QPalette::Base, toQColor(0x00C0C0C0));
+    grey.setColor(QPalette::Base, platform::toQColor(0x00C0C0C0));
     m_txtPlginComment->setPalette(grey);
 
     m_frame7 = place<QGroupBox>(this, QStringLiteral("Frame7"), QRect(8, 200, 517, 128), texts::kFrame7);

@@ -3,6 +3,7 @@
 #include "controls/DesignedNames.h"
 #include "core/messages/Messenger.h"
 #include "core/text/Cp932.h"
+#include "core/units/Twips.h"
 #include "options_dialog/DigitPage.h"
 #include "options_dialog/FolderPage.h"
 #include "options_dialog/OptionTexts.h"
@@ -12,6 +13,7 @@
 #include "options_dialog/SetProp.h"
 #include "options_dialog/SoundPage.h"
 #include "options_dialog/StopNamePage.h"
+#include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 
 #include <QButtonGroup>
@@ -24,6 +26,8 @@ namespace settings {
 
 using controls::designedName;
 using namespace layout;
+using core::fromTwips;
+using platform::toQColor;
 
 frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library, core::Messenger &messenger,
                      QWidget *parent)
@@ -46,7 +50,7 @@ frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library
     setPalette(grey);
     setAutoFillBackground(true);
     // 9570 × 5610 twips as the client area: "OK" at y 5145 + 375 fits only inside it, not under a title bar.
-    setFixedSize(px(9570), px(5610));
+    setFixedSize(fromTwips(9570), fromTwips(5610));
 }
 
 frmOption::~frmOption() = default;
@@ -99,14 +103,12 @@ QPushButton *frmOption::Command4()
 void frmOption::buildWindow()
 {
     auto *pageGroup = new QButtonGroup(this);
-    m_pages =
-        place<QStackedWidget>(this, QStringLiteral("Pages"), QRect(px(1455), px(75), px(8000), px(5000)));
+    m_pages = place<QStackedWidget>(this, QStringLiteral("Pages"), fromTwips(1455, 75, 8000, 5000));
     constexpr std::array<int, 6> kButtonTops{45, 900, 1740, 2580, 3420, 4260};
     for (int i = 0; i < 6; ++i) {
-        m_option1[std::size_t(i)] =
-            place<PushOption>(this, designedName(u"Option1", i),
-                              QRect(px(90), px(kButtonTops[std::size_t(i)]), px(1250), px(833)),
-                              texts::kPageButtons[std::size_t(i)]);
+        m_option1[std::size_t(i)] = place<PushOption>(this, designedName(u"Option1", i),
+                                                      fromTwips(90, kButtonTops[std::size_t(i)], 1250, 833),
+                                                      texts::kPageButtons[std::size_t(i)]);
         pageGroup->addButton(m_option1[std::size_t(i)], i);
     }
     // Each page is built inside the stack, so that its captions are measured in the dialog's font.
@@ -122,8 +124,8 @@ void frmOption::buildWindow()
     m_option1[0]->setChecked(true);
     showPageOnSelection(pageGroup, m_pages);
 
-    m_command4 = place<QPushButton>(this, QStringLiteral("Command4"),
-                                    QRect(px(7995), px(5145), px(1380), px(375)), texts::kOk);
+    m_command4 =
+        place<QPushButton>(this, QStringLiteral("Command4"), fromTwips(7995, 5145, 1380, 375), texts::kOk);
     m_command4->setDefault(true);
     connect(m_command4, &QPushButton::clicked, this, &frmOption::Command4_Click);
 }

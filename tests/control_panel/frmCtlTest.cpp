@@ -536,6 +536,11 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     info.Left = -30000;
     ctl->SetCtrlDataInfo(info);
     EXPECT_EQ(ctl->pos().x(), -2000);
+    // Saved at another resolution: the nearest pixel.
+    info.Left = -30008;
+    info.Top = 3022;
+    ctl->SetCtrlDataInfo(info);
+    EXPECT_EQ(ctl->pos(), QPoint(-2001, 201));
 
     // A value out of range all the same stops there: what came before stays, the rest keeps its value.
     core::CtrlDataInfo damaged = info;

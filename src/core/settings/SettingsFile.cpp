@@ -505,8 +505,8 @@ std::optional<SettingsError> applyPreviewInfo(const PreviewInfo &r, Options &o)
 
 std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &r)
 {
-    const bool ok = (r.BackFrameIndex == 0 || r.BackFrameIndex == 1) && r.HScroll1[0] >= 1 &&
-                    r.HScroll1[0] <= 2000 && r.HScroll1[1] >= 0 && r.HScroll1[1] <= 3000 &&
+    const bool ok = (r.BackFrameIndex == 0 || r.BackFrameIndex == 1) &&
+                    kHScroll1Range[0].contains(r.HScroll1[0]) && kHScroll1Range[1].contains(r.HScroll1[1]) &&
                     (r.Check2 == 0 || r.Check2 == 1) && (r.Check4 == 0 || r.Check4 == 1);
     if (ok)
         return std::nullopt;

@@ -87,6 +87,13 @@ struct CtrlDataInfo {
     friend bool operator==(const CtrlDataInfo &, const CtrlDataInfo &) = default;
 };
 
+// The control panel's two scroll bars take these values only, and a record holding others is refused.
+struct ScrollRange {
+    std::int32_t min, max;
+    constexpr bool contains(std::int32_t value) const { return value >= min && value <= max; }
+};
+inline constexpr std::array<ScrollRange, 2> kHScroll1Range{{{1, 2000}, {0, 3000}}};
+
 // Record 8: the panel window's position in twips.
 struct FormInfo {
     std::int32_t Left = 0;
