@@ -513,7 +513,7 @@ void frmOption::Form_Load()
     m_degit1->setDegitSize(0);
     m_degit1->setUserSet(false);
     for (int i = 0; i < 4; ++i)
-        fillNumbers(m_combo4[std::size_t(i)], core::kSlotItems);
+        fillNumbers(m_combo4[std::size_t(i)], core::kFareSlots);
     fillNumbers(m_combo1, core::kColumnItems);
     fillNumbers(m_combo4[4], core::kColumnItems);
     AddComboItem();
