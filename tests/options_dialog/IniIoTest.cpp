@@ -62,7 +62,7 @@ core::SettingsFile changedFile()
     file.ctrl = {1, {500, 1200}, 1, 1, -30000, 20000};
     file.form = {-1500, 99990};
     file.custColors = changedOptions().custColors;
-    for (int i = 0; i < core::kDegitFormatCount; ++i)
+    for (int i = 0; i < core::kFareSlots; ++i)
         file.degitFormats[std::size_t(i)] = {std::int16_t(i % 4), std::int16_t(i % 3), std::int16_t(1)};
     return file;
 }

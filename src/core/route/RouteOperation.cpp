@@ -1,6 +1,7 @@
 #include "core/route/RouteOperation.h"
 
 #include "core/route/FareFile.h"
+#include "core/route/FareSlots.h"
 #include "core/text/Cp932.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ void RouteOperation::Command1_Click(int index)
     m_ports.display.lampTest();
     m_ports.clock.yieldToPaint();
     m_ports.clock.wait(kLampTestMs);
-    for (int slot = 1; slot <= kSlots; ++slot)
+    for (int slot = 1; slot <= kFareSlots; ++slot)
         m_ports.display.setSlotValue(slot, DigitValue{std::int32_t(0)});
     m_ports.controlPanel.enableStepping();
 
@@ -143,7 +144,7 @@ void RouteOperation::DispData(int nIndex)
 {
     const StopRecord &stop = m_table.row(nIndex);
     const bool lateNight = m_ports.controlPanel.lateNight();
-    for (int slot = m_state.Section; slot <= kSlots; ++slot) {
+    for (int slot = m_state.Section; slot <= kFareSlots; ++slot) {
         std::int32_t v = stop.Column[size_t(slot)];
         if (lateNight && v != -1)
             v *= 2;
@@ -155,7 +156,7 @@ void RouteOperation::DispData(int nIndex)
     const InfoDigits &info = m_options.infoDigits;
     const auto show = [this](const InfoDigit &digit, const auto &value) {
         if (digit.shown)
-            if (const auto slot = listItem(digit.slot, kSlotItems))
+            if (const auto slot = listItem(digit.slot, kFareSlots))
                 m_ports.display.setSlotValue(*slot, DigitValue{value});
     };
     show(info.stopPosition, std::int32_t(info.countFromZero ? nIndex - 1 : nIndex));

@@ -50,7 +50,6 @@ public:
         QStringLiteral("%1 は運賃データではありません（%2 バイトは運賃データとして大きすぎます）。");
     static inline const QString kStopNameBoardTitle = QStringLiteral("系統設定");
     static constexpr int kLampTestMs = 3000;
-    static constexpr int kSlots = 40;
 
 private:
     bool LoadFareFile();
