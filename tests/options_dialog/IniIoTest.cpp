@@ -195,6 +195,7 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
         options = core::Options{};
         targets.log.clear();
         messenger.shown.clear();
+        messenger.expect();
         write(c.bytes());
         ini.LoadIni();
         ASSERT_EQ(messenger.shown.size(), 1u) << c.name;
@@ -234,6 +235,7 @@ TEST_F(SettingsModule, SaveWritesEveryRecordAndLoadGivesItBack)
 
 TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
 {
+    messenger.expect();
     write(changedFile());
     const QByteArray before = onDisk();
     options.txtSelectSound[3] = QString(70000, u'x'); // cannot be stored
@@ -245,6 +247,7 @@ TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
     EXPECT_FALSE(messenger.shown[0].text.contains(u"モジュール"_qs));
 
     messenger.shown.clear();
+    messenger.expect();
     options = core::Options{};
     settings::IniIo elsewhere(options, dialog, targets, targets, messenger,
                               dir.filePath(QStringLiteral("no/K27.in4")));
@@ -275,6 +278,7 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
     full.LoadIni();
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_EQ(options, changedOptions());
+    messenger.expect(core::Answer::Ok, 2); // the save, then the refused file on the full disk
     options.Text2[0] = QStringLiteral("/data/新しい運賃");
     EXPECT_FALSE(full.SaveIni());
     ASSERT_EQ(messenger.shown.size(), 1u);
@@ -299,6 +303,7 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
 TEST_F(SettingsModule, WithoutAKnownFolderNothingIsReadOrWritten)
 {
     settings::IniIo nowhere(options, dialog, targets, targets, messenger, QString());
+    messenger.expect();
     const core::Options before = options;
     nowhere.LoadIni();
     ASSERT_EQ(messenger.shown.size(), 1u);
@@ -315,6 +320,7 @@ TEST_F(SettingsModule, WithoutAKnownFolderNothingIsReadOrWritten)
 // refused copy, rather than copied at start-up.
 TEST_F(SettingsModule, AHugeFileIsRefusedUnreadAndMovedAside)
 {
+    messenger.expect();
     write(changedFile());
     ASSERT_TRUE(QFile::resize(path, 3'000'000'000));
     ini.LoadIni();

@@ -148,6 +148,7 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
          3},
     };
     for (const Case &c : table) {
+        messenger.expect();
         setRoute(QString::fromUtf16(c.route), QString::fromUtf16(c.section));
         EXPECT_EQ(shownTexts(), QStringList{c.message}) << QString::fromUtf16(c.route).toStdString();
         ASSERT_EQ(messenger.shown.size(), 1u);
@@ -173,6 +174,7 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
 TEST_F(RouteOperationTest, MoreThan301RecordsFillTheTableAndNeverStepBeyondIt)
 {
     writeRoute(QStringLiteral("5.hy3"), makeRoute(303));
+    messenger.expect();
     setRoute(QStringLiteral("5"), QStringLiteral("300"));
     EXPECT_EQ(shownTexts(), QStringList{kSubscriptOutOfRange});
     EXPECT_EQ(operation.state().StopCount, 301);
