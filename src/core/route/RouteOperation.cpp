@@ -1,5 +1,6 @@
 #include "core/route/RouteOperation.h"
 
+#include "core/plugin/TicketDate.h"
 #include "core/route/FareFile.h"
 #include "core/text/Cp932.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace core {
 
@@ -65,7 +67,7 @@ void RouteOperation::Command1_Click(int index)
 
     // Only the two system-date modes keep today; the fixed date, or no mode at all, keeps Label10.
     m_state.KeptDate = m_options.Option4 == 0 || m_options.Option4 == 1
-                           ? m_ports.clock.now().date().toString(QStringLiteral("MM-dd-yyyy"))
+                           ? plugin::systemDateText(m_ports.clock.now().date())
                            : m_options.Label10;
     DispData(m_state.StopIndex + 1);
 }
@@ -167,10 +169,33 @@ void RouteOperation::DispData(int nIndex)
             if (const auto column = listItem(m_options.Combo4[4], kColumnItems))
                 m_ports.display.setSlotValue(*slot, DigitValue{std::int32_t(stop.Column[size_t(*column)])});
 
-    m_ports.controlPanel.drawTicketPreview(nIndex);
+    const QDateTime now = m_ports.clock.now();
+    const TicketPreview ticket{.stop = stop,
+                               .row = std::int16_t(nIndex),
+                               .routeNo = routeNumber(),
+                               .date = ticketDate(now),
+                               .time = plugin::ticketTimeText(now.time())};
+    // The plug-in may rewrite the name; it stays so for the rest of the route.
+    m_table.row(nIndex).Name = m_ports.controlPanel.drawTicketPreview(ticket);
     m_ports.clock.yieldToPaint();
-    // Read again: a step run inside the yield may have changed the table row's name buffer.
+    // Read after the yield: a step run inside it may have redrawn this row's ticket too.
     m_ports.display.SetChimei(m_table.row(nIndex).Name);
+}
+
+std::int32_t RouteOperation::routeNumber() const
+{
+    return std::int32_t(std::clamp<qint64>(text::leadingNumber(m_state.RouteText),
+                                           std::numeric_limits<std::int32_t>::min(),
+                                           std::numeric_limits<std::int32_t>::max()));
+}
+
+QString RouteOperation::ticketDate(const QDateTime &now) const
+{
+    if (m_options.Option4 == 0)
+        return plugin::systemDateText(now.date());
+    if (m_options.Option4 == 1)
+        return m_state.KeptDate;
+    return m_options.Label10;
 }
 
 std::optional<QString> RouteOperation::stepSound(int row) const

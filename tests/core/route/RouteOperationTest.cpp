@@ -295,6 +295,46 @@ TEST_F(RouteOperationTest, KeptDateIsTodayOnlyInTheSystemDateModes)
     }
 }
 
+// The preview is handed the stop's ticket with the date its mode asks for; a name the plug-in
+// rewrote is the stop's name from then on.
+TEST_F(RouteOperationTest, PreviewGetsTheTicketAndItsNameIsKept)
+{
+    options.Label10 = QStringLiteral("2025/12/24");
+    ports.clockNow = QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9));
+    const std::pair<int, const char16_t *> modes[] = {
+        {0, u"03-04-2026"}, {1, u"03-04-2026"}, {2, u"2025/12/24"}, {-1, u"2025/12/24"}};
+    for (const auto &[mode, date] : modes) {
+        options.Option4 = mode;
+        ports.tickets.clear();
+        setRoute(QStringLiteral("00012"), QStringLiteral("2"));
+        EXPECT_EQ(ports.tickets,
+                  QStringList{QStringLiteral("2|停留所2|2|12|%1|07:08:09").arg(QString::fromUtf16(date))})
+            << mode;
+    }
+
+    // Past midnight the kept date stays the route setting's day; today's follows the clock.
+    options.Option4 = 1;
+    setRoute(QStringLiteral("12"), QStringLiteral("2"));
+    ports.clockNow = QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1));
+    ports.tickets.clear();
+    operation.Command2_Click(1);
+    options.Option4 = 0;
+    operation.Command2_Click(0);
+    EXPECT_EQ(ports.tickets, (QStringList{QStringLiteral("3|停留所3|3|12|03-04-2026|00:00:01"),
+                                          QStringLiteral("2|停留所2|2|12|03-05-2026|00:00:01")}));
+
+    ports.previewRename = QStringLiteral("（北口）");
+    ports.log.clear();
+    operation.Command2_Click(1);
+    EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所3（北口）"));
+    EXPECT_EQ(operation.table().row(3).Name, QStringLiteral("停留所3（北口）"));
+    ports.previewRename.clear();
+    ports.tickets.clear();
+    operation.Command2_Click(0);
+    operation.Command2_Click(1);
+    EXPECT_EQ(ports.tickets.last(), QStringLiteral("3|停留所3（北口）|3|12|03-05-2026|00:00:01"));
+}
+
 TEST(RoutePaths, FolderAndRoutePart)
 {
     const QString sep = QDir::separator();
