@@ -519,7 +519,7 @@ void frmCtl::enableStepping()
 
 void frmCtl::CommandButton1_Click(int k)
 {
-    m_s.sound.PlaySnd(m_s.options.txtSelectSound[1], QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.keySound, QStringLiteral("S1"), false, 0);
     if (k <= 9) {
         QLabel *target = m_keyToRoute ? m_label2[0] : m_label2[2];
         const int limit = m_keyToRoute ? 5 : 3;
@@ -537,12 +537,12 @@ void frmCtl::CommandButton1_Click(int k)
 
 void frmCtl::List2_Click()
 {
-    m_s.sound.PlaySnd(m_s.options.txtSelectSound[1], QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.keySound, QStringLiteral("S1"), false, 0);
 }
 
 void frmCtl::List3_Click()
 {
-    m_s.sound.PlaySnd(m_s.options.txtSelectSound[0], QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.routeSettingSound, QStringLiteral("S1"), false, 0);
 }
 
 void frmCtl::Frame1_DblClick(int index)
@@ -704,14 +704,14 @@ QString frmCtl::drawTicketPreview(const core::TicketPreview &ticket)
 {
     const core::Options &o = m_s.options;
     m_picSeirikenPrev->Cls();
-    if (!o.chkUseSeiriPrev)
+    if (!o.ticketPreviewUsed)
         return ticket.stop.Name;
 
     QString name = ticket.stop.Name;
     QString date = ticket.date; // the plug-in may write into it too; that is not used
     {
         QPainter dc(&m_picSeirikenPrev->picture());
-        m_s.tickets.ZT4_DrawSeiriken(o.txtSeiriPlgDir, dc, name, date, ticket.time, ticket.routeNo,
+        m_s.tickets.ZT4_DrawSeiriken(o.ticketPluginPath, dc, name, date, ticket.time, ticket.routeNo,
                                      ticket.stop.Column[0], ticket.row,
                                      std::int16_t(m_combo1->currentIndex()));
     }

@@ -61,8 +61,8 @@ protected:
         // The first line steps the fare data along.
         write(QStringLiteral("12tp.csv"),
               core::text::encodeCp932(u"次は停留所2です,1,0\r\n終点です,0,0\r\n"));
-        options.Text2[0] = dir.path();
-        options.Text2[1] = dir.path();
+        options.fareFolder = dir.path();
+        options.tapeFolder = dir.path();
 
         form = std::make_unique<panel::Form1>(options, fake, messenger);
         panelPort = std::make_unique<control_panel::Form1Panel>(*form);
@@ -159,7 +159,7 @@ TEST_F(RealPortsTest, ScrollSettingsReachTheBoardAndTheBacklightThePanel)
     EXPECT_EQ(form->ChimeiCtl()->Speed(), 250);
     EXPECT_EQ(form->ChimeiCtl()->ScrollStartWait(), 1200);
 
-    options.Command5 = {0x00000001, 0x00000002, 0x00FF0000};
+    options.ticketNumberColours = {0x00000001, 0x00000002, 0x00FF0000};
     button(QStringLiteral("Option4(2)"))->click();
     EXPECT_EQ(form->lblSeiriNum(5)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
