@@ -36,10 +36,11 @@ public:
     QString sectionEntry(int) const override { return section; }
     bool lateNight() const override { return late; }
     void enableStepping() override {}
-    void drawTicketPreview(int row) override
+    QString drawTicketPreview(const core::TicketPreview &ticket) override
     {
-        if (row < 1 || row > core::StopTable::kRows)
+        if (ticket.row < 1 || ticket.row > core::StopTable::kRows)
             std::abort();
+        return ticket.stop.Name;
     }
     QDateTime now() const override { return QDateTime(QDate(2026, 1, 5), QTime(9, 30)); }
     void wait(int) override {}

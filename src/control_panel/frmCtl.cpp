@@ -9,7 +9,6 @@
 #include "control_panel/OperatorAction.h"
 #include "control_panel/PreviewPicture.h"
 #include "controls/DesignedNames.h"
-#include "core/text/Cp932.h"
 #include "core/units/Twips.h"
 #include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
@@ -695,36 +694,23 @@ void frmCtl::applyWidth(bool wide)
     setFixedSize(fromTwips(outer - kBorderWidth), fromTwips(kClientHeight));
 }
 
-void frmCtl::drawTicketPreview(int row)
+QString frmCtl::drawTicketPreview(const core::TicketPreview &ticket)
 {
     const core::Options &o = m_s.options;
-    const QDateTime now = m_s.clock.now();
-    QString date;
-    if (o.ticketDateMode == core::TicketDateMode::Today)
-        date = now.date().toString(QStringLiteral("MM-dd-yyyy"));
-    else if (o.ticketDateMode == core::TicketDateMode::KeptAtRouteSetting)
-        date = m_route.state().KeptDate;
-    else
-        date = o.fixedTicketDate;
-
     m_picSeirikenPrev->Cls();
     if (!o.ticketPreviewUsed)
-        return;
+        return ticket.stop.Name;
 
-    core::StopRecord &stop = m_route.table().row(row);
-    QString name = stop.Name;
-    const auto route = std::int32_t(std::clamp<qint64>(core::text::leadingNumber(m_route.state().RouteText),
-                                                       std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max()));
+    QString name = ticket.stop.Name;
+    QString date = ticket.date; // the plug-in may write into it too; that is not used
     {
         QPainter dc(&m_picSeirikenPrev->picture());
-        m_s.tickets.ZT4_DrawSeiriken(o.ticketPluginPath, dc, name, date,
-                                     now.time().toString(QStringLiteral("HH:mm:ss")), route, stop.Column[0],
-                                     std::int16_t(row), std::int16_t(m_combo1->currentIndex()));
+        m_s.tickets.ZT4_DrawSeiriken(o.ticketPluginPath, dc, name, date, ticket.time, ticket.routeNo,
+                                     ticket.stop.Column[0], ticket.row,
+                                     std::int16_t(m_combo1->currentIndex()));
     }
-    // The plug-in may rewrite the name; it stays so for the rest of the route.
-    stop.Name = name;
     m_picSeirikenPrev->Refresh();
+    return name;
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(const QPoint &globalPos)
