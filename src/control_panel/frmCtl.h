@@ -6,6 +6,7 @@
 #include "core/route/RouteOperation.h"
 #include "core/settings/SettingsPorts.h"
 #include "core/settings/SettingsRecords.h"
+#include "core/tape/TapePlayer.h"
 #include "panel/PanelHost.h"
 
 #include <QRegion>
@@ -39,8 +40,8 @@ class PreviewPicture;
 struct ControlPanelServices {
     core::Options &options;
     PanelWindow &panel;
-    SoundChannels &sound;
-    AnnouncementTape &tape;
+    core::SoundPlayer &sound;
+    core::TapePlayer &tape;
     platform::CompanionLibrary &library;    // Call_dlg110
     platform::TicketPluginLibrary &tickets; // ZT4_DrawSeiriken
     core::Messenger &messenger;
@@ -96,11 +97,6 @@ public:
     void SetCtrlDataInfo(const core::CtrlDataInfo &info) override;
     int BackFrameIndex() const { return m_backFrameIndex; }
 
-    // The tape frame grpM_Tape, as the announcement tape sets it.
-    void setTapeFrameEnabled(bool enabled);
-    void setTapeFrameCaption(const QString &caption);
-    void setTapeButtonsEnabled(bool enabled);
-
     // The preview area and the company list, for the plug-in selection.
     PreviewPicture *picSeirikenPrev() const { return m_picSeirikenPrev; }
     QComboBox *Combo1() const { return m_combo1; }
@@ -141,6 +137,10 @@ private:
     void Check1_Click(bool ticked);
     void HScroll1_Change(int index);
     void Frame1_DblClick(int index);
+    void cmdTapeNext_Click();
+    void cmdTapeBack_Click();
+    void showTapeFrame(bool enabled, const QString &caption);
+    void setTapeButtonsEnabled(bool enabled);
     void Command4_Click();
     void Command8_Click();
     void Check4_Click(bool ticked);

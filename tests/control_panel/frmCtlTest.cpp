@@ -353,7 +353,7 @@ TEST_F(FrmCtlTest, DisplayClearAndReleaseRedisplayTheSameStop)
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
     button(QStringLiteral("Command2(1)"))->click();
     ASSERT_EQ(ctl->routeState().StopIndex, 1);
-    ctl->setTapeFrameEnabled(true);
+    Q_EMIT fake.frameChanged(true, fake.tapeCaption);
 
     fake.ports.log.clear();
     button(QStringLiteral("Check1"))->click();
@@ -387,7 +387,7 @@ TEST_F(FrmCtlTest, DisplayClearAndReleaseRedisplayTheSameStop)
 TEST_F(FrmCtlTest, ReleaseEnablesTheTapeFrameWheneverSpeechIsAvailable)
 {
     // The route's announcement file fails to load: the tape disables its frame.
-    fake.onLoadTape = [this] { ctl->setTapeFrameEnabled(false); };
+    fake.onLoadTape = [this] { Q_EMIT fake.frameChanged(false, fake.tapeCaption); };
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
     ASSERT_FALSE(child(QStringLiteral("grpM_Tape"))->isEnabled());
     button(QStringLiteral("Check1"))->click();
@@ -402,9 +402,8 @@ TEST_F(FrmCtlTest, ReleaseEnablesTheTapeFrameWheneverSpeechIsAvailable)
 
 TEST_F(FrmCtlTest, TapeButtonsDriveTheTape)
 {
-    ctl->setTapeFrameEnabled(true);
-    ctl->setTapeFrameCaption(QStringLiteral("音合使用可"));
-    ctl->setTapeButtonsEnabled(true);
+    Q_EMIT fake.frameChanged(true, QStringLiteral("音合使用可"));
+    Q_EMIT fake.buttonsEnabledChanged(true);
     EXPECT_EQ(child<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用可"));
     fake.ports.log.clear();
     for (const char16_t *name : {u"cmdTapeNext", u"cmdTapeBack", u"cmdTapeStop", u"cmdTapeSet"})

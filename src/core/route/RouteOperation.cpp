@@ -43,7 +43,7 @@ void RouteOperation::fail(const QString &text)
 
 void RouteOperation::Command1_Click(int index)
 {
-    m_ports.sound.PlaySnd(m_options.txtSelectSound[0], QStringLiteral("S1"), false, 0);
+    m_ports.sound.PlaySnd(m_options.txtSelectSound[0], core::channel::S1, false, 0);
 
     m_state.RouteText = m_ports.controlPanel.routeEntry(index);
     const qint64 section = text::leadingNumber(m_ports.controlPanel.sectionEntry(index));
@@ -198,7 +198,7 @@ void RouteOperation::Command2_Click(int index)
         ++m_state.StopIndex;
     }
     if (const std::optional<QString> sound = stepSound(m_state.StopIndex + 1))
-        m_ports.sound.PlaySnd(*sound, QStringLiteral("S2"), m_options.Option6 == 0, 0);
+        m_ports.sound.PlaySnd(*sound, core::channel::S2, m_options.Option6 == 0, 0);
     DispData(m_state.StopIndex + 1);
 }
 
