@@ -3,7 +3,6 @@
 #include "audio/MediaModuleLoader.h"
 #include "audio/MediaSoundChannels.h"
 #include "audio/SpeechService.h"
-#include "control_panel/Form1Panel.h"
 #include "control_panel/MessageBoxMessenger.h"
 #include "control_panel/PreviewPicture.h"
 #include "control_panel/frmCtl.h"
@@ -38,12 +37,11 @@ int main(int argc, char *argv[])
     audio::MediaSoundChannels sound(options);
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
-    control_panel::Form1Panel panelPort(form1);
     settings::Form1SettingsTarget panelSettings(form1);
     std::unique_ptr<settings::IniIo> ini;
 
     control_panel::frmCtl controlPanel({.options = options,
-                                        .panel = panelPort,
+                                        .panel = form1,
                                         .sound = sound,
                                         .tape = tape,
                                         .library = companion,

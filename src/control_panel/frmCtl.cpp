@@ -560,7 +560,7 @@ void frmCtl::Check1_Click(bool ticked)
 {
     if (ticked) {
         m_s.panel.SetChimei(QString());
-        m_s.panel.clearDisplay();
+        m_s.panel.ResetAllDegit();
         m_s.panel.stopClock();
     }
     for (QWidget *w :

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "control_panel/ControlPanelPorts.h"
 #include "core/messages/Messenger.h"
 #include "core/options/Options.h"
 #include "core/route/RouteOperation.h"
@@ -8,6 +7,7 @@
 #include "core/settings/SettingsRecords.h"
 #include "core/tape/TapePlayer.h"
 #include "panel/PanelHost.h"
+#include "panel/PanelWindow.h"
 
 #include <QRegion>
 #include <QString>
@@ -39,7 +39,7 @@ class PreviewPicture;
 // Everything the control panel works with, passed in by main.cpp (real) or a test (fakes).
 struct ControlPanelServices {
     core::Options &options;
-    PanelWindow &panel;
+    panel::PanelWindow &panel;
     core::SoundPlayer &sound;
     core::TapePlayer &tape;
     platform::CompanionLibrary &library;    // Call_dlg110

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "control_panel/ControlPanelPorts.h"
 #include "control_panel/frmCtl.h"
 #include "core/tape/TapePlayer.h"
+#include "panel/PanelWindow.h"
 #include "platform/TicketPluginLibrary.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRoutePorts.h"
@@ -16,7 +16,7 @@
 // Recording fakes of everything the control panel is given. Every call lands in `ports.log` in
 // order, next to what the route operation records there ("SetChimei …", "PlaySnd …", "wait …").
 class FakeControlPanelServices : public core::TapePlayer,
-                                 public control_panel::PanelWindow,
+                                 public panel::PanelWindow,
                                  public core::SoundPlayer,
                                  public platform::TicketPluginLibrary,
                                  public support::SilentCompanionLibrary {
@@ -28,7 +28,7 @@ public:
     void setCaption(const QString &caption) override { log(QStringLiteral("caption ") + caption); }
     void setWindowEnabled(bool enabled) override { log(QStringLiteral("panelEnabled %1").arg(int(enabled))); }
     QWindow *ownerWindow() override { return owner; }
-    void clearDisplay() override { log(QStringLiteral("clearDisplay")); }
+    void ResetAllDegit() override { log(QStringLiteral("ResetAllDegit")); }
     void stopClock() override { log(QStringLiteral("stopClock")); }
     bool clockVisible() const override { return clockShown; }
     void startClock() override { log(QStringLiteral("startClock")); }

@@ -2,7 +2,6 @@
 
 #include "audio/AnnouncementTape.h"
 #include "audio/SpeechEngine.h"
-#include "control_panel/Form1Panel.h"
 #include "control_panel/frmCtl.h"
 #include "controls/ChimeiCtl_A.h"
 #include "controls/M_Degit.h"
@@ -66,11 +65,10 @@ protected:
         options.Text2[1] = dir.path();
 
         form = std::make_unique<panel::Form1>(options, fake, messenger);
-        panelPort = std::make_unique<control_panel::Form1Panel>(*form);
         tape = std::make_unique<audio::AnnouncementTape>(
             options, fake, fake, [this] { return std::make_unique<SilentEngine>(spoken, fake.ports.log); });
         ctl = std::make_unique<frmCtl>(control_panel::ControlPanelServices{.options = options,
-                                                                           .panel = *panelPort,
+                                                                           .panel = *form,
                                                                            .sound = fake,
                                                                            .tape = *tape,
                                                                            .library = fake,
@@ -104,7 +102,6 @@ protected:
     support::RecordingMessenger messenger;
     QStringList spoken;
     std::unique_ptr<panel::Form1> form;
-    std::unique_ptr<control_panel::Form1Panel> panelPort;
     std::unique_ptr<audio::AnnouncementTape> tape;
     std::unique_ptr<frmCtl> ctl;
 };

@@ -357,7 +357,7 @@ TEST_F(FrmCtlTest, DisplayClearAndReleaseRedisplayTheSameStop)
 
     fake.ports.log.clear();
     button(QStringLiteral("Check1"))->click();
-    EXPECT_EQ(log(), QStringList({QStringLiteral("SetChimei "), QStringLiteral("clearDisplay"),
+    EXPECT_EQ(log(), QStringList({QStringLiteral("SetChimei "), QStringLiteral("ResetAllDegit"),
                                   QStringLiteral("stopClock"), QStringLiteral("tapeFrame 0")}));
     for (const char16_t *name :
          {u"Frame1(0)", u"Frame1(1)", u"Command2(0)", u"Command2(1)", u"grpM_Tape", u"Frame6"})
