@@ -101,8 +101,12 @@ LinePlayer *OpenJTalkSynth::player()
             return;
         }
         // Between two pieces the player may run dry when the next is late: the line goes on.
-        if (m_waitedLine || m_nextPiece < m_pieces.size())
+        if (m_waitedLine)
             return;
+        if (m_nextPiece < m_pieces.size()) {
+            ++m_lateJoins;
+            return;
+        }
         m_linePlaying = false;
         setState(SpeechEngine::State::Ready);
     });
@@ -336,6 +340,7 @@ bool OpenJTalkSynth::speak(const QString &text)
         return false;
     }
     ++m_serial;
+    m_lateJoins = 0;
     setState(SpeechEngine::State::Speaking);
     const QString key = keyOf(text);
     for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {

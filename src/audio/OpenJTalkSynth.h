@@ -71,6 +71,8 @@ public:
     int preparing() const;
     // How many times open_jtalk was started.
     int runs() const { return m_runs; }
+    // Joins of the line being spoken (or the last) where the player ran dry, the next piece not made yet.
+    int lateJoins() const { return m_lateJoins; }
     // The pause Open JTalk makes at `pause` at the current speed, in ms.
     int pauseMs(SpeechPiece::Pause pause) const;
 
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<LinePlayer> m_player;
     int m_serial = 0;
     int m_runs = 0;
+    int m_lateJoins = 0;
     SpeechEngine::State m_state = SpeechEngine::State::Ready;
 
     // The line being spoken: a prepared line being finished, or its pieces.

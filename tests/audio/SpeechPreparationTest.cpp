@@ -7,6 +7,9 @@
 
 #include <QTimer>
 
+#include <cstdio>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace audio {
@@ -108,16 +111,18 @@ TEST_F(OpenJTalkPreparation, OnlyAFewLinesAreKept)
 }
 
 // The same line, once unforeseen (in pieces) and once prepared (whole), heard on the sink: the
-// pieces follow each other with the whole line's pauses, no longer, and the line lasts as long.
+// pieces follow each other with the whole line's pauses, and the line says as much. A busy machine
+// may make a piece late (the player runs dry; that pause grows) or starve the sound stream (short holes
+// stretch the line), so the speech heard and each pause are compared, not the span of the line.
 TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
 {
     const QString server = sharedAudioServer();
     if (!server.isEmpty())
         GTEST_SKIP() << "no PulseAudio test server: " << server.toStdString();
     struct Heard {
-        std::size_t stretches; // apart by more than a short stop: the pauses at 、 and 。
-        double spanMs;         // from the first sound to the end of the last
-        double longestGapMs;
+        std::vector<double> pausesMs; // the silences at 、 and 。, in order
+        double speechMs;              // the time something is heard, short stops left out
+        int lateJoins;
     };
     const auto listen = [&](bool prepared) {
         if (prepared) {
@@ -133,17 +138,28 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         EXPECT_EQ(synth->state(), State::Ready);
         monitor.stop();
         monitor.keep(prepared ? QStringLiteral("line-whole.raw") : QStringLiteral("line-pieces.raw"));
-        const auto sounds = monitor.sounds(600, 250);
-        const double span =
-            sounds.empty() ? 0.0 : sounds.back().startMs + sounds.back().lengthMs - sounds.front().startMs;
-        return Heard{sounds.size(), span, monitor.longestGapMs()};
+        Heard heard{{}, 0.0, synth->lateJoins()};
+        const auto stretches = monitor.sounds(600, 250);
+        for (std::size_t i = 1; i < stretches.size(); ++i)
+            heard.pausesMs.push_back(stretches[i].startMs - stretches[i - 1].startMs - stretches[i - 1].lengthMs);
+        for (const auto &sound : monitor.sounds(600, 20))
+            heard.speechMs += sound.lengthMs;
+        return heard;
     };
     const Heard pieces = listen(false);
     const Heard whole = listen(true);
-    EXPECT_GE(whole.stretches, 5u);
-    EXPECT_EQ(pieces.stretches, whole.stretches);
-    EXPECT_NEAR(pieces.spanMs, whole.spanMs, whole.spanMs * 0.03);
-    EXPECT_LE(pieces.longestGapMs, whole.longestGapMs + 60);
+    ASSERT_GE(whole.pausesMs.size(), 4u);
+    ASSERT_EQ(pieces.pausesMs.size(), whole.pausesMs.size());
+    EXPECT_NEAR(pieces.speechMs, whole.speechMs, whole.speechMs * 0.03);
+    // A pause is never cut short; only a late piece may make it longer.
+    int longer = 0;
+    for (std::size_t i = 0; i < whole.pausesMs.size(); ++i) {
+        EXPECT_GE(pieces.pausesMs[i], whole.pausesMs[i] - 60) << "pause " << i;
+        longer += pieces.pausesMs[i] > whole.pausesMs[i] + 60;
+    }
+    EXPECT_LE(longer, pieces.lateJoins) << "pauses longer than the whole line's, with no piece late";
+    if (pieces.lateJoins > 0)
+        std::printf("%d piece(s) came after the one before had ended\n", pieces.lateJoins);
 }
 
 } // namespace

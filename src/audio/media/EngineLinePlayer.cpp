@@ -15,6 +15,7 @@ EngineLinePlayer::EngineLinePlayer(std::shared_ptr<SoundEngine> engine)
                                    if (voice != m_voice || id != m_play || how != PcmEngine::End::Played)
                                        return;
                                    m_play = 0;
+                                   m_sinceEnded.start();
                                    tell(Event::Ended);
                                });
 }
@@ -137,7 +138,10 @@ void EngineLinePlayer::play(const QString &file)
 void EngineLinePlayer::append(const QString &file, int pauseMs)
 {
     const bool playing = m_engine->engine.isPlaying(m_play);
-    const PcmPtr piece = readLine(file, true, playing ? pauseMs : 0);
+    const int pause = playing                    ? pauseMs
+                      : m_sinceEnded.isValid() ? std::max(0, pauseMs - int(m_sinceEnded.elapsed()))
+                                               : 0;
+    const PcmPtr piece = readLine(file, true, pause);
     if (!piece || m_voice < 0) {
         tell(Event::Failed);
         return;
@@ -148,6 +152,7 @@ void EngineLinePlayer::append(const QString &file, int pauseMs)
 void EngineLinePlayer::stop()
 {
     m_play = 0;
+    m_sinceEnded.invalidate();
     m_engine->engine.stop(m_voice);
 }
 

@@ -3,6 +3,7 @@
 #include "audio/MediaModule.h"
 #include "audio/media/EngineSoundBackend.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <map>
@@ -34,6 +35,8 @@ private:
     std::shared_ptr<SoundEngine> m_engine;
     int m_voice = -1;
     std::uint64_t m_play = 0;
+    // Since the last piece played to its end: a late piece keeps only what is left of its pause.
+    QElapsedTimer m_sinceEnded;
     std::function<void(Event)> m_handler;
     QMetaObject::Connection m_ended;
     // Lines decoded ahead (null while being decoded), as preload() named them.
