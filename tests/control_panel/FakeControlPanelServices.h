@@ -64,7 +64,8 @@ public:
     void setFrameEnabled(bool enabled) override
     {
         log(QStringLiteral("tapeFrame %1").arg(int(enabled)));
-        Q_EMIT frameChanged(enabled, tapeCaption);
+        if (tapeReportsFrame)
+            Q_EMIT frameChanged(enabled, tapeCaption);
     }
 
     // TicketPluginLibrary
@@ -123,6 +124,7 @@ public:
     bool clockShown = false;
     bool tapeAvailable = true;
     QString tapeCaption = QStringLiteral("音合使用可");
+    bool tapeReportsFrame = true;
     QStringList versionTexts;
     std::function<void()> onLoadTape, onOptions;
     std::function<void(QPainter &, QString &, QString &)> onDraw;

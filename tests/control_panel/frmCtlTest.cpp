@@ -400,6 +400,20 @@ TEST_F(FrmCtlTest, ReleaseEnablesTheTapeFrameWheneverSpeechIsAvailable)
     EXPECT_FALSE(child(QStringLiteral("grpM_Tape"))->isEnabled());
 }
 
+TEST_F(FrmCtlTest, TheTapeFrameShowsWhatTheTapeReportsAndNothingElse)
+{
+    setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
+    Q_EMIT fake.frameChanged(true, QStringLiteral("音合使用可"));
+    // A tape that keeps its frame through the display clear: the window has no say of its own.
+    fake.tapeReportsFrame = false;
+    button(QStringLiteral("Check1"))->click();
+    EXPECT_TRUE(log().contains(QStringLiteral("tapeFrame 0")));
+    EXPECT_TRUE(child(QStringLiteral("grpM_Tape"))->isEnabled());
+    Q_EMIT fake.frameChanged(false, QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(child(QStringLiteral("grpM_Tape"))->isEnabled());
+    EXPECT_EQ(child<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用不可"));
+}
+
 TEST_F(FrmCtlTest, TapeButtonsDriveTheTape)
 {
     Q_EMIT fake.frameChanged(true, QStringLiteral("音合使用可"));
