@@ -34,10 +34,12 @@ QString fareFile()
 core::SettingsFile settings()
 {
     core::Options o;
-    o.Text2 = {QStringLiteral("C:\\運賃データ\\"), QStringLiteral("C:\\放送データ\\")};
-    for (size_t i = 0; i < o.txtSelectSound.size(); ++i)
-        o.txtSelectSound[i] = QStringLiteral("C:\\サウンド\\チャイム%1.wav").arg(i);
-    o.txtSeiriPlgDir = QStringLiteral("C:\\プラグイン\\標準.4SP");
+    o.fareFolder = QStringLiteral("C:\\運賃データ\\");
+    o.tapeFolder = QStringLiteral("C:\\放送データ\\");
+    for (int i = 0; i <= 10; ++i)
+        if (QString *sound = core::soundPath(o, i))
+            *sound = QStringLiteral("C:\\サウンド\\チャイム%1.wav").arg(i);
+    o.ticketPluginPath = QStringLiteral("C:\\プラグイン\\標準.4SP");
     core::SettingsFile s;
     s.options = core::optionInfoOf(o);
     s.ctrl.HScroll1 = {5, 1500};

@@ -54,15 +54,19 @@ public:
 // Options as a settings file can leave them: list indices from −1 (nothing selected) to the end.
 void chooseOptions(const std::uint8_t *d, core::Options &o, Ports &ports)
 {
-    for (std::size_t i = 0; i < o.Check3.size(); ++i)
-        o.Check3[i] = d[0] >> i & 1;
+    core::InfoDigits &info = o.infoDigits;
+    const std::array<core::InfoDigit *, 4> digits{&info.stopPosition, &info.ticketNumber, &info.routeNumber,
+                                                  &info.column};
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        digits[i]->shown = d[0] >> i & 1;
+    info.countFromZero = d[0] >> 4 & 1;
     ports.late = d[0] >> 5 & 1;
-    o.Option2Step = d[0] >> 6 & 1;
-    o.Option6 = 1;
-    for (std::size_t i = 0; i < 4; ++i)
-        o.Combo4[i] = int(d[1 + i] % (core::kSlotItems + 1)) - 1;
-    o.Combo4[4] = int(d[5] % (core::kColumnItems + 1)) - 1;
-    o.Combo1 = int(d[6] % (core::kColumnItems + 1)) - 1;
+    o.stepSoundRule = core::StepSoundRule(d[0] >> 6 & 1);
+    o.stepSoundTiming = core::SoundTiming::WhilePlaying;
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        digits[i]->slot = int(d[1 + i] % (core::kSlotItems + 1)) - 1;
+    info.columnIndex = int(d[5] % (core::kColumnItems + 1)) - 1;
+    o.stepSoundColumn = int(d[6] % (core::kColumnItems + 1)) - 1;
     // The section entry as typed: up to three digits, 0 and empty included.
     const int section = d[7] | (d[8] & 1) << 8;
     ports.section = d[8] & 2 ? QString() : QString::number(section);
@@ -100,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     core::Options options;
     Ports ports;
     chooseOptions(data, options, ports);
-    options.Text2[0] = tempFolder();
+    options.fareFolder = tempFolder();
     core::RouteOperation route(options, {ports, ports, ports, ports, ports, ports});
 
     const QByteArray bytes(reinterpret_cast<const char *>(data + kOptionBytes),

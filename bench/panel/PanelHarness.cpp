@@ -119,7 +119,7 @@ int runStep(int steps)
     if (!file.open(QIODevice::WriteOnly) || file.write(core::writeFareFile(route)) < 0)
         return 3;
     file.close();
-    p.options.Text2[0] = dir.path();
+    p.options.fareFolder = dir.path();
 
     Silence silence;
     KeypadEntry entry;

@@ -158,12 +158,12 @@ int main(int argc, char **argv)
     fare.close();
 
     core::Options options;
-    options.Text2[0] = dir.path();
-    options.Option2Step = 0; // the same step sound on every step
-    options.Option6 = 1;     // played while the fares change
-    options.txtSelectSound[7] = args.sound ? QStringLiteral(K27_SOURCE_DIR "/data/demo/step.mp3") : QString();
-    if (args.sound && !QFile::exists(options.txtSelectSound[7]))
-        return std::fprintf(stderr, "no step sound at %s\n", qPrintable(options.txtSelectSound[7])), 2;
+    options.fareFolder = dir.path();
+    options.stepSoundRule = core::StepSoundRule::Always;       // the same step sound on every step
+    options.stepSoundTiming = core::SoundTiming::WhilePlaying; // played while the fares change
+    options.stepSound = args.sound ? QStringLiteral(K27_SOURCE_DIR "/data/demo/step.mp3") : QString();
+    if (args.sound && !QFile::exists(options.stepSound))
+        return std::fprintf(stderr, "no step sound at %s\n", qPrintable(options.stepSound)), 2;
 
     platform::QtCompanionLibrary library;
     CountingMessenger messenger;

@@ -23,20 +23,20 @@ int main(int argc, char *argv[])
     }
     const QString out = args.takeFirst();
     core::Options options;
-    options.Option2Step = 0; // always txtSelectSound(7)
-    options.Option2Tape = 0; // always txtSelectSound(3) before "送り"
+    options.stepSoundRule = core::StepSoundRule::Always; // always txtSelectSound(7)
+    options.tapeSoundRule = core::TapeSoundRule::Always; // always txtSelectSound(3) before "送り"
     while (!args.isEmpty()) {
         const QString key = args.takeFirst();
         if (key == u"--wait-step") {
-            options.Option6 = 0;
+            options.stepSoundTiming = core::SoundTiming::WaitForEnd;
         } else if (key == u"--tape-async") {
-            options.Option7 = 1;
+            options.tapeSoundTiming = core::SoundTiming::WhilePlaying;
         } else if (!args.isEmpty() && key == u"--step") {
-            options.txtSelectSound[7] = args.takeFirst();
+            options.stepSound = args.takeFirst();
         } else if (!args.isEmpty() && key == u"--tape") {
-            options.txtSelectSound[3] = args.takeFirst();
+            options.tapeSound = args.takeFirst();
         } else if (!args.isEmpty() && key == u"--route") {
-            options.txtSelectSound[0] = args.takeFirst();
+            options.routeSettingSound = args.takeFirst();
         } else {
             std::fprintf(stderr, "k27_bench_sound_settings: unknown argument %s\n", qPrintable(key));
             return 2;

@@ -39,7 +39,7 @@ private:
         if (!m_options || !backend.loaded())
             return;
         QStringList sounds;
-        for (const QString &sound : m_options->txtSelectSound)
+        for (const QString &sound : core::soundFiles(*m_options))
             if (!sound.isEmpty() && !sounds.contains(sound))
                 sounds << sound;
         // Each set of sounds once, as the options name them (a file changed since is decoded afresh

@@ -522,7 +522,7 @@ void frmCtl::enableStepping()
 
 void frmCtl::CommandButton1_Click(int k)
 {
-    m_s.sound.PlaySnd(m_s.options.txtSelectSound[1], core::channel::S1, false, 0);
+    m_s.sound.PlaySnd(m_s.options.keySound, core::channel::S1, false, 0);
     if (k <= 9) {
         QLabel *target = m_keyToRoute ? m_label2[0] : m_label2[2];
         const int limit = m_keyToRoute ? 5 : 3;
@@ -540,12 +540,12 @@ void frmCtl::CommandButton1_Click(int k)
 
 void frmCtl::List2_Click()
 {
-    m_s.sound.PlaySnd(m_s.options.txtSelectSound[1], core::channel::S1, false, 0);
+    m_s.sound.PlaySnd(m_s.options.keySound, core::channel::S1, false, 0);
 }
 
 void frmCtl::List3_Click()
 {
-    m_s.sound.PlaySnd(m_s.options.txtSelectSound[0], core::channel::S1, false, 0);
+    m_s.sound.PlaySnd(m_s.options.routeSettingSound, core::channel::S1, false, 0);
 }
 
 void frmCtl::Frame1_DblClick(int index)
@@ -718,15 +718,15 @@ void frmCtl::drawTicketPreview(int row)
     const core::Options &o = m_s.options;
     const QDateTime now = m_s.clock.now();
     QString date;
-    if (o.Option4 == 0)
+    if (o.ticketDateMode == core::TicketDateMode::Today)
         date = now.date().toString(QStringLiteral("MM-dd-yyyy"));
-    else if (o.Option4 == 1)
+    else if (o.ticketDateMode == core::TicketDateMode::KeptAtRouteSetting)
         date = m_route.state().KeptDate;
     else
-        date = o.Label10;
+        date = o.fixedTicketDate;
 
     m_picSeirikenPrev->Cls();
-    if (!o.chkUseSeiriPrev)
+    if (!o.ticketPreviewUsed)
         return;
 
     core::StopRecord &stop = m_route.table().row(row);
@@ -736,7 +736,7 @@ void frmCtl::drawTicketPreview(int row)
                                                        std::numeric_limits<std::int32_t>::max()));
     {
         QPainter dc(&m_picSeirikenPrev->picture());
-        m_s.tickets.ZT4_DrawSeiriken(o.txtSeiriPlgDir, dc, name, date,
+        m_s.tickets.ZT4_DrawSeiriken(o.ticketPluginPath, dc, name, date,
                                      now.time().toString(QStringLiteral("HH:mm:ss")), route, stop.Column[0],
                                      std::int16_t(row), std::int16_t(m_combo1->currentIndex()));
     }

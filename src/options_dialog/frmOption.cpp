@@ -554,45 +554,51 @@ void frmOption::setOptionGroup(QButtonGroup *group, int selected)
 void frmOption::loadWidgets()
 {
     const core::Options &o = m_options;
-    for (std::size_t i = 0; i < 2; ++i)
-        m_text2[i]->setText(o.Text2[i]);
+    m_text2[0]->setText(o.fareFolder);
+    m_text2[1]->setText(o.tapeFolder);
 
-    m_check1->setChecked(o.Check1);
+    m_check1->setChecked(o.ticketNumbersShown);
     for (std::size_t i = 0; i < 3; ++i)
-        m_command5[i]->setColour(o.Command5[i]);
-    m_combo2->setCurrentIndex(o.Combo2);
-    m_check2->setChecked(o.Check2);
-    setOptionGroup(m_option3Panel, o.Option3Panel);
+        m_command5[i]->setColour(o.ticketNumberColours[i]);
+    m_combo2->setCurrentIndex(int(o.numberingMode));
+    m_check2->setChecked(o.zeroPadTicketNumbers);
+    setOptionGroup(m_option3Panel, int(o.panelPictureRule));
     for (std::size_t mode = 0; mode < 3; ++mode) {
-        setOptionGroup(m_option3Picture[mode], o.pictureUnset[mode] ? -1 : o.userPanel[mode] ? 1 : 0);
-        m_txtSelectPanel[mode]->setText(o.txtSelectPanel[mode]);
+        setOptionGroup(m_option3Picture[mode], int(o.panelPictures[mode]));
+        m_txtSelectPanel[mode]->setText(o.panelPictureFiles[mode]);
     }
 
-    for (std::size_t i = 0; i < 3; ++i)
-        m_command8[i]->setColour(o.Command8[i]);
-    for (std::size_t i = 0; i < 5; ++i) {
-        m_check3[i]->setChecked(o.Check3[i]);
-        m_combo4[i]->setCurrentIndex(o.Combo4[i]);
+    m_command8[0]->setColour(o.digitColours.face);
+    m_command8[1]->setColour(o.digitColours.unlit);
+    m_command8[2]->setColour(o.digitColours.lit);
+    const core::InfoDigits &info = o.infoDigits;
+    for (const auto &[digit, check, combo] :
+         {std::tuple{&info.stopPosition, 0, 0}, std::tuple{&info.ticketNumber, 1, 1},
+          std::tuple{&info.routeNumber, 2, 2}, std::tuple{&info.column, 3, 3}}) {
+        m_check3[std::size_t(check)]->setChecked(digit->shown);
+        m_combo4[std::size_t(combo)]->setCurrentIndex(digit->slot);
     }
+    m_check3[4]->setChecked(info.countFromZero);
+    m_combo4[4]->setCurrentIndex(info.columnIndex);
 
-    for (std::size_t i = 0; i < 2; ++i)
-        m_command9[i]->setColour(o.Command9[i]);
-    m_combo3->setCurrentIndex(o.Combo3);
-    m_check4->setChecked(o.Check4);
+    m_command9[0]->setColour(o.stopNameColours.background);
+    m_command9[1]->setColour(o.stopNameColours.text);
+    m_combo3->setCurrentIndex(o.stopNameFontMode);
+    m_check4->setChecked(o.stopNameBold);
 
     for (std::size_t i = 0; i < m_txtSelectSound.size(); ++i)
         if (m_txtSelectSound[i])
-            m_txtSelectSound[i]->setText(o.txtSelectSound[i]);
-    setOptionGroup(m_option6, o.Option6);
-    setOptionGroup(m_option2Step, o.Option2Step);
-    m_combo1->setCurrentIndex(o.Combo1);
-    setOptionGroup(m_option7, o.Option7);
-    setOptionGroup(m_option2Tape, o.Option2Tape);
+            m_txtSelectSound[i]->setText(*core::soundPath(o, int(i)));
+    setOptionGroup(m_option6, int(o.stepSoundTiming));
+    setOptionGroup(m_option2Step, int(o.stepSoundRule));
+    m_combo1->setCurrentIndex(o.stepSoundColumn);
+    setOptionGroup(m_option7, int(o.tapeSoundTiming));
+    setOptionGroup(m_option2Tape, int(o.tapeSoundRule));
 
-    m_chkUseSeiriPrev->setChecked(o.chkUseSeiriPrev);
-    m_txtSeiriPlgDir->setText(o.txtSeiriPlgDir);
-    setOptionGroup(m_option4, o.Option4);
-    m_label10->setText(o.Label10);
+    m_chkUseSeiriPrev->setChecked(o.ticketPreviewUsed);
+    m_txtSeiriPlgDir->setText(o.ticketPluginPath);
+    setOptionGroup(m_option4, int(o.ticketDateMode));
+    m_label10->setText(o.fixedTicketDate);
 
     refreshPreviewDigit();
     applyEnablingRules();
@@ -601,46 +607,46 @@ void frmOption::loadWidgets()
 void frmOption::storeWidgets()
 {
     core::Options &o = m_options;
-    for (std::size_t i = 0; i < 2; ++i)
-        o.Text2[i] = m_text2[i]->text();
+    o.fareFolder = m_text2[0]->text();
+    o.tapeFolder = m_text2[1]->text();
 
-    o.Check1 = m_check1->isChecked();
+    o.ticketNumbersShown = m_check1->isChecked();
     for (std::size_t i = 0; i < 3; ++i)
-        o.Command5[i] = m_command5[i]->colour();
-    o.Combo2 = m_combo2->currentIndex();
-    o.Check2 = m_check2->isChecked();
-    o.Option3Panel = checkedIndex(m_option3Panel);
+        o.ticketNumberColours[i] = m_command5[i]->colour();
+    o.numberingMode = core::NumberingMode(m_combo2->currentIndex());
+    o.zeroPadTicketNumbers = m_check2->isChecked();
+    o.panelPictureRule = core::PanelPictureRule(checkedIndex(m_option3Panel));
     for (std::size_t mode = 0; mode < 3; ++mode) {
-        o.userPanel[mode] = checkedIndex(m_option3Picture[mode]) == 1;
-        o.pictureUnset[mode] = checkedIndex(m_option3Picture[mode]) == -1;
-        o.txtSelectPanel[mode] = m_txtSelectPanel[mode]->text();
+        o.panelPictures[mode] = core::PanelPicture(checkedIndex(m_option3Picture[mode]));
+        o.panelPictureFiles[mode] = m_txtSelectPanel[mode]->text();
     }
 
-    for (std::size_t i = 0; i < 3; ++i)
-        o.Command8[i] = m_command8[i]->colour();
-    for (std::size_t i = 0; i < 5; ++i) {
-        o.Check3[i] = m_check3[i]->isChecked();
-        o.Combo4[i] = m_combo4[i]->currentIndex();
-    }
+    o.digitColours = {m_command8[0]->colour(), m_command8[1]->colour(), m_command8[2]->colour()};
+    core::InfoDigits &info = o.infoDigits;
+    for (const auto &[digit, check, combo] :
+         {std::tuple{&info.stopPosition, 0, 0}, std::tuple{&info.ticketNumber, 1, 1},
+          std::tuple{&info.routeNumber, 2, 2}, std::tuple{&info.column, 3, 3}})
+        *digit = {m_check3[std::size_t(check)]->isChecked(), m_combo4[std::size_t(combo)]->currentIndex()};
+    info.countFromZero = m_check3[4]->isChecked();
+    info.columnIndex = m_combo4[4]->currentIndex();
 
-    for (std::size_t i = 0; i < 2; ++i)
-        o.Command9[i] = m_command9[i]->colour();
-    o.Combo3 = m_combo3->currentIndex();
-    o.Check4 = m_check4->isChecked();
+    o.stopNameColours = {m_command9[0]->colour(), m_command9[1]->colour()};
+    o.stopNameFontMode = m_combo3->currentIndex();
+    o.stopNameBold = m_check4->isChecked();
 
     for (std::size_t i = 0; i < m_txtSelectSound.size(); ++i)
         if (m_txtSelectSound[i])
-            o.txtSelectSound[i] = m_txtSelectSound[i]->text();
-    o.Option6 = checkedIndex(m_option6);
-    o.Option2Step = checkedIndex(m_option2Step);
-    o.Combo1 = m_combo1->currentIndex();
-    o.Option7 = checkedIndex(m_option7);
-    o.Option2Tape = checkedIndex(m_option2Tape);
+            *core::soundPath(o, int(i)) = m_txtSelectSound[i]->text();
+    o.stepSoundTiming = core::SoundTiming(checkedIndex(m_option6));
+    o.stepSoundRule = core::StepSoundRule(checkedIndex(m_option2Step));
+    o.stepSoundColumn = m_combo1->currentIndex();
+    o.tapeSoundTiming = core::SoundTiming(checkedIndex(m_option7));
+    o.tapeSoundRule = core::TapeSoundRule(checkedIndex(m_option2Tape));
 
-    o.chkUseSeiriPrev = m_chkUseSeiriPrev->isChecked();
-    o.txtSeiriPlgDir = m_txtSeiriPlgDir->text();
-    o.Option4 = checkedIndex(m_option4);
-    o.Label10 = m_label10->text();
+    o.ticketPreviewUsed = m_chkUseSeiriPrev->isChecked();
+    o.ticketPluginPath = m_txtSeiriPlgDir->text();
+    o.ticketDateMode = core::TicketDateMode(checkedIndex(m_option4));
+    o.fixedTicketDate = m_label10->text();
 }
 
 void frmOption::applyEnablingRules()
@@ -719,7 +725,7 @@ std::optional<core::SettingsError> frmOption::SetOptionInfo(const core::OptionIn
         if (auto e = stop(apply(info, m_options)))
             return e;
     follow();
-    SetPlgin(m_options.txtSeiriPlgDir); // what txtSeiriPlgDir shows
+    SetPlgin(m_options.ticketPluginPath); // what txtSeiriPlgDir shows
     return std::nullopt;
 }
 
@@ -761,13 +767,13 @@ void frmOption::GetBtnColor(ColourButton *objBtn)
 std::vector<frmOption::PathField> frmOption::pathFields() const
 {
     std::vector<PathField> fields;
-    for (std::size_t i = 0; i < 2; ++i)
-        fields.push_back({m_text2[i], texts::kText2Names[i], m_options.Text2[i]});
+    fields.push_back({m_text2[0], texts::kText2Names[0], m_options.fareFolder});
+    fields.push_back({m_text2[1], texts::kText2Names[1], m_options.tapeFolder});
     for (std::size_t i = 0; i < 3; ++i)
-        fields.push_back({m_txtSelectPanel[i], texts::kPanelPictureNames[i], m_options.txtSelectPanel[i]});
+        fields.push_back({m_txtSelectPanel[i], texts::kPanelPictureNames[i], m_options.panelPictureFiles[i]});
     for (const std::size_t i : {0, 1, 7, 8, 9, 10, 3, 4, 5, 6})
-        fields.push_back({m_txtSelectSound[i], texts::kSoundNames[i], m_options.txtSelectSound[i]});
-    fields.push_back({m_txtSeiriPlgDir, texts::kPlginName, m_options.txtSeiriPlgDir});
+        fields.push_back({m_txtSelectSound[i], texts::kSoundNames[i], *core::soundPath(m_options, int(i))});
+    fields.push_back({m_txtSeiriPlgDir, texts::kPlginName, m_options.ticketPluginPath});
     return fields;
 }
 

@@ -172,10 +172,10 @@ void Form1::ResetAllDegit()
 
 void Form1::ModelSetup()
 {
-    m_options.Check1 = true;
+    m_options.ticketNumbersShown = true;
     if (m_optionsDialog)
         m_optionsDialog->setStopNamePageEnabled(false);
-    m_options.Command5 = {0x00008000, 0x0000C000, 0x0000C000};
+    m_options.ticketNumberColours = {0x00008000, 0x0000C000, 0x0000C000};
     // Only imgRes(0) has a picture of its own; the other two modes share it.
     if (m_faceDrawing.valid())
         m_imgRes[0] = m_faceDrawing.get();
@@ -224,11 +224,12 @@ void Form1::Option4_Click(std::int16_t Index)
         return;
     }
     const size_t i = size_t(Index);
-    const core::Colour colour = m_options.Command5[i];
+    const core::Colour colour = m_options.ticketNumberColours[i];
     int error = 0;
-    if (m_options.Option3Panel == 1 && m_options.userPanel[i]) {
+    if (m_options.panelPictureRule == core::PanelPictureRule::PerMode &&
+        m_options.panelPictures[i] == core::PanelPicture::UserFile) {
         // A user panel file is read afresh at each switch; a missing one leaves the picture as it is.
-        const QString &path = m_options.txtSelectPanel[i];
+        const QString &path = m_options.panelPictureFiles[i];
         if (FileExists(path)) {
             LoadedPicture loaded = loadPanelPicture(path);
             if (loaded.error == 0)

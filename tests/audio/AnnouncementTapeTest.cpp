@@ -58,8 +58,8 @@ class AnnouncementTapeTest : public ::testing::Test {
 protected:
     AnnouncementTapeTest()
     {
-        for (int i = 3; i <= 6; ++i)
-            options.txtSelectSound[size_t(i)] = u"s%1.wav"_s.arg(i);
+        options.tapeSound = u"s3.wav"_s;
+        options.tapeFlagSounds = {u"s4.wav"_s, u"s5.wav"_s, u"s6.wav"_s};
     }
 
     void write(const QString &name, const char16_t *text)
@@ -149,8 +149,8 @@ TEST_F(AnnouncementTapeTest, WithoutAnEngineTheFrameStaysOff)
 
 TEST_F(AnnouncementTapeTest, ForwardSpeaksEachLineThenNothing)
 {
-    options.Option2Tape = 1; // sounds by flag
-    options.Option7 = 1;     // play while speaking
+    options.tapeSoundRule = core::TapeSoundRule::ByFlag;       // sounds by flag
+    options.tapeSoundTiming = core::SoundTiming::WhilePlaying; // play while speaking
     write(u"1tp.csv"_s, u"一,0,1\r\n二,0,0\r\n三,0,3\r\n");
     tape.InitTape();
     load(u"1"_s);
@@ -163,8 +163,9 @@ TEST_F(AnnouncementTapeTest, ForwardSpeaksEachLineThenNothing)
 
 TEST_F(AnnouncementTapeTest, BackFirstSetsLineOneSilentlyAndGoesByFlagOnS2)
 {
-    options.Option2Tape = 0; // "送り" always plays txtSelectSound(3); "戻し" still by flag
-    options.Option7 = 0;     // waited
+    options.tapeSoundRule =
+        core::TapeSoundRule::Always; // "送り" always plays txtSelectSound(3); "戻し" still by flag
+    options.tapeSoundTiming = core::SoundTiming::WaitForEnd; // waited
     write(u"1tp.csv"_s, u"一,0,2\r\n二,0,0\r\n三,0,0\r\n");
     tape.InitTape();
     load(u"1"_s);
@@ -179,7 +180,7 @@ TEST_F(AnnouncementTapeTest, BackFirstSetsLineOneSilentlyAndGoesByFlagOnS2)
 
 TEST_F(AnnouncementTapeTest, TheStepFlagOfTheLineReachedAlsoAtTheEnds)
 {
-    options.Option2Tape = 1;
+    options.tapeSoundRule = core::TapeSoundRule::ByFlag;
     write(u"1tp.csv"_s, u"発車,1,0\r\n\"次は、駅前\",1,2\r\n");
     tape.InitTape();
     load(u"1"_s);
@@ -216,7 +217,7 @@ TEST_F(AnnouncementTapeTest, ReloadReplacesTheTape)
 
 TEST_F(AnnouncementTapeTest, EngineStateAndFailures)
 {
-    options.Option2Tape = 1;
+    options.tapeSoundRule = core::TapeSoundRule::ByFlag;
     write(u"1tp.csv"_s, u"一,0,0\r\n二,1,0\r\n");
     tape.InitTape();
     load(u"1"_s);

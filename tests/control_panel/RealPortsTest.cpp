@@ -61,8 +61,8 @@ protected:
         // The first line steps the fare data along.
         write(QStringLiteral("12tp.csv"),
               core::text::encodeCp932(u"次は停留所2です,1,0\r\n終点です,0,0\r\n"));
-        options.Text2[0] = dir.path();
-        options.Text2[1] = dir.path();
+        options.fareFolder = dir.path();
+        options.tapeFolder = dir.path();
 
         form = std::make_unique<panel::Form1>(options, fake, messenger);
         tape = std::make_unique<audio::AnnouncementTape>(
@@ -146,8 +146,8 @@ TEST_F(RealPortsTest, TapeButtonsStepTheFareDataByTheLineReachedAlsoAtTheEnds)
         route[size_t(s)].Name = QStringLiteral("停留所%1").arg(s + 1);
     write(QStringLiteral("12.hy3"), core::writeFareFile(route));
     write(QStringLiteral("12tp.csv"), core::text::encodeCp932(u"発車,1,0\r\n\"次は、駅前\",1,2\r\n"));
-    options.txtSelectSound[7] = QStringLiteral("step.wav");
-    options.Option6 = 1; // the step does not wait for its sound
+    options.stepSound = QStringLiteral("step.wav");
+    options.stepSoundTiming = core::SoundTiming::WhilePlaying;
     ctl->Form_Load();
     setRoute12();
     ASSERT_EQ(ctl->routeState().StopIndex, 0);
@@ -193,7 +193,7 @@ TEST_F(RealPortsTest, ScrollSettingsReachTheBoardAndTheBacklightThePanel)
     EXPECT_EQ(form->ChimeiCtl()->Speed(), 250);
     EXPECT_EQ(form->ChimeiCtl()->ScrollStartWait(), 1200);
 
-    options.Command5 = {0x00000001, 0x00000002, 0x00FF0000};
+    options.ticketNumberColours = {0x00000001, 0x00000002, 0x00FF0000};
     button(QStringLiteral("Option4(2)"))->click();
     EXPECT_EQ(form->lblSeiriNum(5)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }

@@ -83,12 +83,12 @@ protected:
               core::text::encodeCp932(u"一番目,0,0\r\n二番目,0,0\r\n三番目,0,0\r\n"));
         write(QStringLiteral("step.wav"), "x");
         write(QStringLiteral("chime.wav"), "x");
-        options.Text2[0] = dir.path();
-        options.Text2[1] = dir.path();
-        options.txtSelectSound[7] = dir.filePath(QStringLiteral("step.wav"));
-        options.txtSelectSound[3] = dir.filePath(QStringLiteral("chime.wav"));
-        options.Option6 = 0; // the step waits for its sound
-        options.Option7 = 0; // the announcement waits for its sound
+        options.fareFolder = dir.path();
+        options.tapeFolder = dir.path();
+        options.stepSound = dir.filePath(QStringLiteral("step.wav"));
+        options.tapeSound = dir.filePath(QStringLiteral("chime.wav"));
+        options.stepSoundTiming = core::SoundTiming::WaitForEnd; // the step waits for its sound
+        options.tapeSoundTiming = core::SoundTiming::WaitForEnd; // the announcement waits for its sound
 
         tape = std::make_unique<audio::AnnouncementTape>(
             options, channels, fake, [this] { return std::make_unique<LoggingEngine>(log()); });

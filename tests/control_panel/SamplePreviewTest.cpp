@@ -43,9 +43,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(core::writeFareFile(route));
         file.close();
-        options.Text2[0] = dir.path();
-        options.chkUseSeiriPrev = true;
-        options.txtSeiriPlgDir =
+        options.fareFolder = dir.path();
+        options.ticketPreviewUsed = true;
+        options.ticketPluginPath =
             QStringLiteral(K27_SOURCE_DIR "/data/plugins/") + QString::fromUtf8(GetParam());
         fake.ports.clockNow = QDateTime(QDate(2026, 12, 20), QTime(8, 15));
         const control_panel::ControlPanelServices s = fake.services(options, messenger);
@@ -69,11 +69,11 @@ protected:
     void chooseAndSetRoute()
     {
         core::plugin::PlgInfo info{};
-        ASSERT_NE(tickets.ZT4_GetPlgInfo(options.txtSeiriPlgDir, info), 0);
+        ASSERT_NE(tickets.ZT4_GetPlgInfo(options.ticketPluginPath, info), 0);
         ticketSize = QSize(info.PrevWidth, info.PrevHeight);
         ctl->picSeirikenPrev()->setPictureSize(ticketSize);
         if (info.CorpSwitch >= 1)
-            tickets.ZT4_SetCorpAddList(options.txtSeiriPlgDir, ctl->Combo1());
+            tickets.ZT4_SetCorpAddList(options.ticketPluginPath, ctl->Combo1());
         ctl->findChild<QAbstractButton *>(u"Check4"_s)->click();
         ctl->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ctl.get()));

@@ -56,9 +56,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(core::writeFareFile(makeRoute()));
         file.close();
-        options.Text2[0] = dir.path();
-        options.txtSelectSound[0] = QStringLiteral("route.wav");
-        options.txtSelectSound[1] = QStringLiteral("key.wav");
+        options.fareFolder = dir.path();
+        options.routeSettingSound = QStringLiteral("route.wav");
+        options.keySound = QStringLiteral("key.wav");
         ctl = std::make_unique<frmCtl>(fake.services(options, messenger));
     }
 
@@ -592,10 +592,10 @@ TEST_F(FrmCtlTest, PreviewIsClearedAlwaysAndDrawnOnlyWhenTheFunctionIsOn)
     const QImage &picture = ctl->picSeirikenPrev()->picture();
     EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white));
 
-    options.chkUseSeiriPrev = true;
+    options.ticketPreviewUsed = true;
     button(QStringLiteral("Command2(1)"))->click();
     EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::blue));
-    options.chkUseSeiriPrev = false;
+    options.ticketPreviewUsed = false;
     button(QStringLiteral("Command2(1)"))->click();
     EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(picture.pixelColor(picture.width() - 1, picture.height() - 1), QColor(Qt::white));
@@ -603,17 +603,17 @@ TEST_F(FrmCtlTest, PreviewIsClearedAlwaysAndDrawnOnlyWhenTheFunctionIsOn)
 
 TEST_F(FrmCtlTest, PreviewDrawGetsTheStopsDataAndKeepsARewrittenName)
 {
-    options.chkUseSeiriPrev = true;
-    options.txtSeiriPlgDir = QStringLiteral("/plugins/plain.4SP");
+    options.ticketPreviewUsed = true;
+    options.ticketPluginPath = QStringLiteral("/plugins/plain.4SP");
     fake.ports.clockNow = QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9));
     struct Case {
         int option4;
         const char16_t *date;
     };
-    options.Label10 = QStringLiteral("2025/12/24");
+    options.fixedTicketDate = QStringLiteral("2025/12/24");
     const Case cases[] = {{0, u"03-04-2026"}, {1, u"03-04-2026"}, {2, u"2025/12/24"}};
     for (const Case &c : cases) {
-        options.Option4 = c.option4;
+        options.ticketDateMode = core::TicketDateMode(c.option4);
         setRouteByKeypad(QStringLiteral("012"), QStringLiteral("2"));
         EXPECT_EQ(fake.ports.calls(QStringLiteral("draw")),
                   QStringList(QStringLiteral("draw /plugins/plain.4SP|停留所2|%1|07:08:09|12|2|2|-1")
@@ -621,14 +621,14 @@ TEST_F(FrmCtlTest, PreviewDrawGetsTheStopsDataAndKeepsARewrittenName)
     }
 
     // The kept date stays the route setting's day; the default follows the clock.
-    options.Option4 = 1;
+    options.ticketDateMode = core::TicketDateMode::KeptAtRouteSetting;
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
     fake.ports.clockNow = QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1));
     fake.ports.log.clear();
     button(QStringLiteral("Command2(1)"))->click();
     EXPECT_TRUE(
         fake.ports.calls(QStringLiteral("draw"))[0].contains(QStringLiteral("|03-04-2026|00:00:01|")));
-    options.Option4 = 0;
+    options.ticketDateMode = core::TicketDateMode::Today;
     fake.ports.log.clear();
     button(QStringLiteral("Command2(0)"))->click();
     EXPECT_TRUE(fake.ports.calls(QStringLiteral("draw"))[0].contains(QStringLiteral("|03-05-2026|")));

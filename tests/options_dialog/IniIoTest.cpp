@@ -20,31 +20,37 @@ namespace {
 core::Options changedOptions()
 {
     core::Options o;
-    o.Text2 = {QStringLiteral("/data/運賃"), QStringLiteral("/data/放送")};
-    o.Check1 = false;
-    o.Command5 = {0x00010203, 0x00040506, 0x00070809};
-    o.Combo2 = 5;
-    o.Check2 = true;
-    o.Option3Panel = 1;
-    o.userPanel = {false, true, true};
-    o.txtSelectPanel = {QStringLiteral("a.bmp"), QStringLiteral("ｂ.gif"), QStringLiteral("c.jpg")};
-    o.Command8 = {0x00111111, 0x00222222, 0x00333333};
-    o.Check3 = {true, false, true, false, true};
-    o.Combo4 = {1, 2, 3, 4, 5};
-    o.Command9 = {0x00444444, 0x00555555};
-    o.Combo3 = 2;
-    o.Check4 = true;
-    o.txtSelectSound[0] = QStringLiteral("系統.wav");
-    o.txtSelectSound[9] = QStringLiteral("two.mid");
-    o.Option6 = 0;
-    o.Option2Step = 1;
-    o.Combo1 = 40;
-    o.Option7 = 1;
-    o.Option2Tape = 1;
-    o.chkUseSeiriPrev = true;
-    o.txtSeiriPlgDir = QStringLiteral("/p/券.4SP");
-    o.Option4 = 1;
-    o.Label10 = QStringLiteral("2026/01/05");
+    o.fareFolder = QStringLiteral("/data/運賃");
+    o.tapeFolder = QStringLiteral("/data/放送");
+    o.ticketNumbersShown = false;
+    o.ticketNumberColours = {0x00010203, 0x00040506, 0x00070809};
+    o.numberingMode = core::NumberingMode::MukenThenTwo;
+    o.zeroPadTicketNumbers = true;
+    o.panelPictureRule = core::PanelPictureRule::PerMode;
+    o.panelPictures = {core::PanelPicture::BuiltIn, core::PanelPicture::UserFile,
+                       core::PanelPicture::UserFile};
+    o.panelPictureFiles = {QStringLiteral("a.bmp"), QStringLiteral("ｂ.gif"), QStringLiteral("c.jpg")};
+    o.digitColours = {0x00111111, 0x00222222, 0x00333333};
+    o.infoDigits = {.stopPosition = {true, 1},
+                    .countFromZero = true,
+                    .ticketNumber = {false, 2},
+                    .routeNumber = {true, 3},
+                    .column = {false, 4},
+                    .columnIndex = 5};
+    o.stopNameColours = {0x00444444, 0x00555555};
+    o.stopNameFontMode = 2;
+    o.stopNameBold = true;
+    o.routeSettingSound = QStringLiteral("系統.wav");
+    o.stepColumnSounds[1] = QStringLiteral("two.mid");
+    o.stepSoundTiming = core::SoundTiming::WaitForEnd;
+    o.stepSoundRule = core::StepSoundRule::ByColumn;
+    o.stepSoundColumn = 40;
+    o.tapeSoundTiming = core::SoundTiming::WhilePlaying;
+    o.tapeSoundRule = core::TapeSoundRule::ByFlag;
+    o.ticketPreviewUsed = true;
+    o.ticketPluginPath = QStringLiteral("/p/券.4SP");
+    o.ticketDateMode = core::TicketDateMode::KeptAtRouteSetting;
+    o.fixedTicketDate = QStringLiteral("2026/01/05");
     o.custColors[3] = 0x00FEDCBA;
     return o;
 }
@@ -153,7 +159,7 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
         {"cut short", [&] { return good.left(300); }, 62,
          [](const core::Options &o, const RecordingTargets &t) {
              EXPECT_TRUE(t.log.isEmpty());
-             EXPECT_TRUE(o.Text2[0].isEmpty());
+             EXPECT_TRUE(o.fareFolder.isEmpty());
          }},
         {"empty file", [] { return QByteArray(); }, 62,
          [](const core::Options &, const RecordingTargets &t) { EXPECT_TRUE(t.log.isEmpty()); }},
@@ -166,11 +172,11 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
          380,
          [](const core::Options &o, const RecordingTargets &t) {
              EXPECT_EQ(t.calls(u"restoreDegit"_qs).size(), 40);
-             EXPECT_EQ(o.Text2[0], u"/data/運賃"_qs); // before the refusal
-             EXPECT_EQ(o.Command5[2], 0x00070809u);
-             EXPECT_EQ(o.Combo2, 0); // refused and after
-             EXPECT_FALSE(o.Check2);
-             EXPECT_EQ(o.Command8[0], 0x00808080u);
+             EXPECT_EQ(o.fareFolder, u"/data/運賃"_qs); // before the refusal
+             EXPECT_EQ(o.ticketNumberColours[2], 0x00070809u);
+             EXPECT_EQ(o.numberingMode, core::NumberingMode::FromOne); // refused and after
+             EXPECT_FALSE(o.zeroPadTicketNumbers);
+             EXPECT_EQ(o.digitColours.face, 0x00808080u);
              EXPECT_TRUE(t.calls(u"Option4_Click"_qs).isEmpty());
              EXPECT_TRUE(t.calls(u"SetCtrlDataInfo"_qs).isEmpty());
              EXPECT_TRUE(t.calls(u"SetFormInfo"_qs).isEmpty());
@@ -236,7 +242,7 @@ TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
 {
     write(changedFile());
     const QByteArray before = onDisk();
-    options.txtSelectSound[3] = QString(70000, u'x'); // cannot be stored
+    options.tapeSound = QString(70000, u'x'); // cannot be stored
     EXPECT_FALSE(ini.SaveIni());
     EXPECT_EQ(onDisk(), before);
     ASSERT_EQ(messenger.shown.size(), 1u);
@@ -275,7 +281,7 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
     full.LoadIni();
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_EQ(options, changedOptions());
-    options.Text2[0] = QStringLiteral("/data/新しい運賃");
+    options.fareFolder = QStringLiteral("/data/新しい運賃");
     EXPECT_FALSE(full.SaveIni());
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_EQ(messenger.shown[0].text, u"エラー Code:57\r\n内容:デバイス I/O エラーです。"_qs);

@@ -217,9 +217,9 @@ TEST_F(PluginSelection, AtStartUpTheSavedPathIsLoadedOrFailsSilently)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     core::Options saved;
-    saved.chkUseSeiriPrev = true;
+    saved.ticketPreviewUsed = true;
 
-    saved.txtSeiriPlgDir = sample(u"barcode-ticket.4SP"_s);
+    saved.ticketPluginPath = sample(u"barcode-ticket.4SP"_s);
     EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
     EXPECT_EQ(dialog.List1()->count(), 10);
     EXPECT_FALSE(dialog.txtPlginComment()->toPlainText().isEmpty());
@@ -234,9 +234,9 @@ TEST_F(PluginSelection, AtStartUpTheSavedPathIsLoadedOrFailsSilently)
     settings::PluginSelectionPage restartedPage(tickets, &restartedCompanies,
                                                 [this](const QSize &size) { previewSizes.push_back(size); });
     restarted.setPlginPage(&restartedPage);
-    saved.txtSeiriPlgDir = dir.filePath(u"gone.4SP"_s);
+    saved.ticketPluginPath = dir.filePath(u"gone.4SP"_s);
     EXPECT_FALSE(restarted.SetOptionInfo(core::optionInfoOf(saved)));
-    EXPECT_EQ(restarted.txtSeiriPlgDir()->text(), saved.txtSeiriPlgDir);
+    EXPECT_EQ(restarted.txtSeiriPlgDir()->text(), saved.ticketPluginPath);
     EXPECT_EQ(restarted.List1()->count(), 0);
     EXPECT_TRUE(restarted.txtPlginComment()->toPlainText().isEmpty());
     EXPECT_TRUE(previewSizes.empty());

@@ -251,22 +251,24 @@ TEST_F(OptionDialog, OkWritesTheWidgetsBackAndAppliesThemInOrder)
     click(QStringLiteral("Option4(2)"));
     targets.backlight = 1;
     // Nothing reaches the options before "OK".
-    EXPECT_TRUE(options.Text2[1].isEmpty());
+    EXPECT_TRUE(options.tapeFolder.isEmpty());
 
     click(QStringLiteral("Command4"));
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(options.Text2[1], u"/data/放送"_qs);
-    EXPECT_TRUE(options.Check2);
-    EXPECT_EQ(options.Combo2, 3);
-    EXPECT_EQ(options.Option3Panel, 1);
-    EXPECT_EQ(options.userPanel, (std::array<bool, 3>{false, false, true}));
-    EXPECT_TRUE(options.Check3[3]);
-    EXPECT_EQ(options.Combo4[4], 149);
-    EXPECT_EQ(options.Option6, 0);
-    EXPECT_EQ(options.Option2Tape, 1);
-    EXPECT_EQ(options.txtSelectSound[10], u"three.wav"_qs);
-    EXPECT_EQ(options.Option4, 2);
-    EXPECT_TRUE(options.chkUseSeiriPrev);
+    EXPECT_EQ(options.tapeFolder, u"/data/放送"_qs);
+    EXPECT_TRUE(options.zeroPadTicketNumbers);
+    EXPECT_EQ(options.numberingMode, core::NumberingMode::NashiThenTwo);
+    EXPECT_EQ(options.panelPictureRule, core::PanelPictureRule::PerMode);
+    EXPECT_EQ(options.panelPictures,
+              (core::PerBacklight<core::PanelPicture>{
+                  core::PanelPicture::BuiltIn, core::PanelPicture::BuiltIn, core::PanelPicture::UserFile}));
+    EXPECT_TRUE(options.infoDigits.column.shown);
+    EXPECT_EQ(options.infoDigits.columnIndex, 149);
+    EXPECT_EQ(options.stepSoundTiming, core::SoundTiming::WaitForEnd);
+    EXPECT_EQ(options.tapeSoundRule, core::TapeSoundRule::ByFlag);
+    EXPECT_EQ(options.stepColumnSounds[2], u"three.wav"_qs);
+    EXPECT_EQ(options.ticketDateMode, core::TicketDateMode::Fixed);
+    EXPECT_TRUE(options.ticketPreviewUsed);
     EXPECT_EQ(targets.log, (QStringList{
                                u"setSeiriNumVisible 1"_qs,
                                u"SeirikenNumSet 3 1"_qs,
@@ -282,8 +284,8 @@ TEST_F(OptionDialog, OkWritesTheWidgetsBackAndAppliesThemInOrder)
 
 TEST_F(OptionDialog, SetPropFollowsTheBacklightButtons)
 {
-    options.Command5 = {0x00000001, 0x00000002, 0x00000003};
-    options.Check1 = false;
+    options.ticketNumberColours = {0x00000001, 0x00000002, 0x00000003};
+    options.ticketNumbersShown = false;
     struct Case {
         int backlight;
         const char16_t *colour;
@@ -310,7 +312,7 @@ TEST_F(OptionDialog, ShowingReloadsTheOptionsAndOkIsTheOnlyWayOut)
     EXPECT_FALSE(dialog.close());
     EXPECT_TRUE(dialog.isVisible());
     dialog.hide();
-    options.Text2[0] = QStringLiteral("stored");
+    options.fareFolder = QStringLiteral("stored");
     dialog.show();
     EXPECT_EQ(text(QStringLiteral("Text2(0)")), u"stored"_qs);
 }
@@ -475,16 +477,16 @@ TEST_F(OptionDialog, PlginChoiceKeepsThePreviousOneWhenRefused)
 TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
 {
     core::Options saved;
-    saved.chkUseSeiriPrev = true;
-    saved.txtSeiriPlgDir = QStringLiteral("/p/good.4SP");
-    saved.Command8 = {0x00010101, 0x00020202, 0x00030303};
-    saved.Option3Panel = 1;
-    saved.Check3[0] = true;
-    plugins.accepted = {saved.txtSeiriPlgDir};
+    saved.ticketPreviewUsed = true;
+    saved.ticketPluginPath = QStringLiteral("/p/good.4SP");
+    saved.digitColours = {0x00010101, 0x00020202, 0x00030303};
+    saved.panelPictureRule = core::PanelPictureRule::PerMode;
+    saved.infoDigits.stopPosition.shown = true;
+    plugins.accepted = {saved.ticketPluginPath};
     targets.backlight = 1;
 
     EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
-    EXPECT_EQ(options.Option3Panel, 1);
+    EXPECT_EQ(options.panelPictureRule, core::PanelPictureRule::PerMode);
     for (const char16_t *shown : {u"Frame10", u"Frame7", u"Frame6(1)", u"Combo4(0)"})
         EXPECT_TRUE(usable(QString::fromUtf16(shown))) << QString::fromUtf16(shown).toStdString();
     EXPECT_EQ(dialog.M_Degit1()->BackColor(), 0x00010101u);
@@ -502,10 +504,10 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
     const auto error = dialog.SetOptionInfo(damaged);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, 380);
-    EXPECT_FALSE(options.Check1);
+    EXPECT_FALSE(options.ticketNumbersShown);
     EXPECT_FALSE(child<QCheckBox>(QStringLiteral("Check1"))->isChecked());
     EXPECT_EQ(targets.log, QStringList{u"Option4_Click 1"_qs});
-    EXPECT_TRUE(options.chkUseSeiriPrev);
+    EXPECT_TRUE(options.ticketPreviewUsed);
     EXPECT_TRUE(plugins.log.isEmpty());
 
     // A refused panel record: no backlight.
@@ -519,25 +521,25 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
 TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
 {
     core::Options saved;
-    saved.Text2[0] = QStringLiteral("/data/運賃");
-    saved.Check1 = false;
-    saved.Command5[1] = 0x00123456;
-    saved.Combo2 = 3;
-    saved.Option3Panel = 1;
-    saved.userPanel[2] = true;
-    saved.txtSelectPanel[2] = QStringLiteral("night.bmp");
-    saved.Command8 = {0x00010101, 0x00020202, 0x00030303};
-    saved.Check3[0] = true;
-    saved.Combo4[0] = 5;
-    saved.Combo3 = 2;
-    saved.Check4 = true;
-    saved.txtSelectSound[7] = QStringLiteral("step.mp3");
-    saved.Option2Step = 0;
-    saved.Combo1 = 9;
-    saved.chkUseSeiriPrev = true;
-    saved.txtSeiriPlgDir = QStringLiteral(K27_SOURCE_DIR "/data/plugins/barcode-ticket.4SP");
-    saved.Option4 = 2;
-    saved.Label10 = QStringLiteral("2024/01/02");
+    saved.fareFolder = QStringLiteral("/data/運賃");
+    saved.ticketNumbersShown = false;
+    saved.ticketNumberColours[1] = 0x00123456;
+    saved.numberingMode = core::NumberingMode::NashiThenTwo;
+    saved.panelPictureRule = core::PanelPictureRule::PerMode;
+    saved.panelPictures[2] = core::PanelPicture::UserFile;
+    saved.panelPictureFiles[2] = QStringLiteral("night.bmp");
+    saved.digitColours = {0x00010101, 0x00020202, 0x00030303};
+    saved.infoDigits.stopPosition.shown = true;
+    saved.infoDigits.stopPosition.slot = 5;
+    saved.stopNameFontMode = 2;
+    saved.stopNameBold = true;
+    saved.stepSound = QStringLiteral("step.mp3");
+    saved.stepSoundRule = core::StepSoundRule::Always;
+    saved.stepSoundColumn = 9;
+    saved.ticketPreviewUsed = true;
+    saved.ticketPluginPath = QStringLiteral(K27_SOURCE_DIR "/data/plugins/barcode-ticket.4SP");
+    saved.ticketDateMode = core::TicketDateMode::Fixed;
+    saved.fixedTicketDate = QStringLiteral("2024/01/02");
     const core::OptionInfo info = core::optionInfoOf(saved);
 
     // What main() and LoadIni do, with the real plug-in calls.
@@ -566,23 +568,23 @@ TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
         return {};
     };
     const std::pair<const char16_t *, QString> expected[] = {
-        {u"Text2(0)", saved.Text2[0]},
+        {u"Text2(0)", saved.fareFolder},
         {u"Check1", u"unchecked"_qs},
         {u"Combo2", u"「なし」、2,3... 40"_qs},
         {u"Option3(1)", u"checked"_qs},
         {u"Option3(5)", u"checked"_qs},
-        {u"txtSelectPanel(2)", saved.txtSelectPanel[2]},
+        {u"txtSelectPanel(2)", saved.panelPictureFiles[2]},
         {u"Check3(0)", u"checked"_qs},
         {u"Combo4(0)", u"6"_qs},
         {u"Combo3", settings::texts::kFontModes[2]},
         {u"Check4", u"checked"_qs},
-        {u"txtSelectSound(7)", saved.txtSelectSound[7]},
+        {u"txtSelectSound(7)", saved.stepSound},
         {u"Option2(0)", u"checked"_qs},
         {u"Combo1", u"10"_qs},
         {u"chkUseSeiriPrev", u"checked"_qs},
-        {u"txtSeiriPlgDir", saved.txtSeiriPlgDir},
+        {u"txtSeiriPlgDir", saved.ticketPluginPath},
         {u"Option4(2)", u"checked"_qs},
-        {u"Label10", saved.Label10},
+        {u"Label10", saved.fixedTicketDate},
     };
     for (const auto &[name, value] : expected)
         EXPECT_EQ(shown(QString::fromUtf16(name)), value) << QString::fromUtf16(name).toStdString();
@@ -594,7 +596,7 @@ TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
         EXPECT_TRUE(usable(QString::fromUtf16(usableNow))) << QString::fromUtf16(usableNow).toStdString();
     // The plug-in page as the library fills it directly.
     QPlainTextEdit notes;
-    tickets.ZT4_SetPlgComment(saved.txtSeiriPlgDir, &notes);
+    tickets.ZT4_SetPlgComment(saved.ticketPluginPath, &notes);
     EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), notes.toPlainText());
     ASSERT_EQ(dialog.List1()->count(), 10);
     EXPECT_EQ(dialog.List1()->item(5)->text(), u"バーコード本数 ---> 2"_qs);
@@ -629,7 +631,7 @@ TEST_F(OptionDialog, PathsTheSettingsFileCannotHoldAreRefusedByName)
         {u"txtSelectSound(4)"_qs, u"cmdSelectSound(4)"_qs, u"放送前のサウンド（「1」の場合）"_qs, 4},
         {u"txtSeiriPlgDir"_qs, u"Command1"_qs, u"整理券プラグイン"_qs, 5},
     };
-    options.Text2[1] = dir.filePath(u"café"_qs); // read from a settings file: kept as it stands
+    options.tapeFolder = dir.filePath(u"café"_qs); // read from a settings file: kept as it stands
     dialog.show();
     click(u"Option3(1)"_qs);
     click(u"chkUseSeiriPrev"_qs);
@@ -671,17 +673,17 @@ TEST_F(OptionDialog, PathsTheSettingsFileCannotHoldAreRefusedByName)
     click(u"Command4"_qs);
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(options.Text2[1], dir.filePath(u"café"_qs));
+    EXPECT_EQ(options.tapeFolder, dir.filePath(u"café"_qs));
 }
 
 // A path longer than a line edit keeps by default (40 000 characters), as a settings file may hold
 // it: shown and given back whole by OK.
 TEST_F(OptionDialog, AVeryLongPathFromTheFileComesBackWhole)
 {
-    options.txtSelectSound[9] = QString(40000, u'x') + u".wav"_qs;
+    options.stepColumnSounds[1] = QString(40000, u'x') + u".wav"_qs;
     const core::Options loaded = options;
     dialog.show();
-    EXPECT_EQ(text(u"txtSelectSound(9)"_qs), loaded.txtSelectSound[9]);
+    EXPECT_EQ(text(u"txtSelectSound(9)"_qs), loaded.stepColumnSounds[1]);
     click(u"Command4"_qs);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(options, loaded);

@@ -44,9 +44,9 @@ protected:
     }
     void userPanel(int mode, const QString &name)
     {
-        options.Option3Panel = 1;
-        options.userPanel[size_t(mode)] = true;
-        options.txtSelectPanel[size_t(mode)] = name.isEmpty() ? QString() : path(name);
+        options.panelPictureRule = core::PanelPictureRule::PerMode;
+        options.panelPictures[size_t(mode)] = core::PanelPicture::UserFile;
+        options.panelPictureFiles[size_t(mode)] = name.isEmpty() ? QString() : path(name);
     }
 
     QTemporaryDir dir;
@@ -89,9 +89,9 @@ TEST_F(BacklightTest, UserPicturesAndTheirFailures)
         options = core::Options{};
         messenger.shown.clear();
         form->Option4_Click(0);
-        options.Option3Panel = 1;
-        options.userPanel[1] = c.userChosen;
-        options.txtSelectPanel[1] = c.file.isEmpty() ? QString() : path(c.file);
+        options.panelPictureRule = core::PanelPictureRule::PerMode;
+        options.panelPictures[1] = c.userChosen ? core::PanelPicture::UserFile : core::PanelPicture::BuiltIn;
+        options.panelPictureFiles[1] = c.file.isEmpty() ? QString() : path(c.file);
         form->Option4_Click(1);
 
         EXPECT_EQ(form->picture() != form->imgRes(0), c.pictureChanges);

@@ -31,8 +31,8 @@ void press(QWidget *target, QPoint at, Qt::MouseButton button)
 
 TEST_F(PanelTest, StartsUpWithoutSettingsFile)
 {
-    options.Check1 = false;
-    options.Command5 = {1, 2, 3};
+    options.ticketNumbersShown = false;
+    options.ticketNumberColours = {1, 2, 3};
     bool shapedBeforeSettings = false;
     form->startUp([&] {
         hosts.log << QStringLiteral("LoadIni");
@@ -59,8 +59,8 @@ TEST_F(PanelTest, StartsUpWithoutSettingsFile)
         << available.width() << "x" << available.height();
 
     // The model's defaults went into the options, and every mode has the built-in face.
-    EXPECT_TRUE(options.Check1);
-    EXPECT_EQ(options.Command5, (std::array<core::Colour, 3>{0x00008000, 0x0000C000, 0x0000C000}));
+    EXPECT_TRUE(options.ticketNumbersShown);
+    EXPECT_EQ(options.ticketNumberColours, (std::array<core::Colour, 3>{0x00008000, 0x0000C000, 0x0000C000}));
     EXPECT_FALSE(form->imgRes(0).isNull());
     EXPECT_EQ(form->picture(), form->imgRes(0));
     EXPECT_EQ(form->imgRes(1), form->imgRes(0));

@@ -55,7 +55,7 @@ TEST(BadInput, FareFile)
 {
     QTemporaryDir dir;
     Options options;
-    options.Text2[0] = dir.path();
+    options.fareFolder = dir.path();
     support::RecordingRoutePorts ports;
     support::RecordingMessenger messenger;
     RouteOperation operation(options, {ports, ports, ports, ports, messenger, ports});
@@ -214,7 +214,7 @@ TEST(BadInput, SettingsFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"K27.in4"_qs);
     Options changed;
-    changed.Text2[0] = u"C:\\運賃"_qs;
+    changed.fareFolder = u"C:\\運賃"_qs;
     SettingsFile file;
     file.options = optionInfoOf(changed);
     const QByteArray good = writeSettingsFile(file).bytes;

@@ -28,8 +28,9 @@ namespace {
 SettingsFile someSettings(const QString &folder)
 {
     Options o;
-    o.Text2 = {folder, folder + u"/放送"_qs};
-    o.Label10 = u"2026/12/20"_qs;
+    o.fareFolder = folder;
+    o.tapeFolder = folder + u"/放送"_qs;
+    o.fixedTicketDate = u"2026/12/20"_qs;
     SettingsFile file;
     file.options = optionInfoOf(o);
     return file;

@@ -32,12 +32,13 @@ QByteArray contents(const QString &path)
 SettingsFile settingsWith(const QString &tag, int fill)
 {
     Options o;
-    o.Text2 = {u"C:\\運賃\\"_qs + tag, u"C:\\放送\\"_qs + tag};
-    for (std::size_t i = 0; i < o.txtSelectSound.size(); ++i)
-        if (i != 2)
-            o.txtSelectSound[i] = tag + QString(fill, QChar(u'音')) + u".wav"_qs;
-    o.Label10 = QStringLiteral("2026/01/05");
-    o.Combo2 = tag.size() % 12;
+    o.fareFolder = u"C:\\運賃\\"_qs + tag;
+    o.tapeFolder = u"C:\\放送\\"_qs + tag;
+    for (int i = 0; i <= 10; ++i)
+        if (QString *sound = soundPath(o, i))
+            *sound = tag + QString(fill, QChar(u'音')) + u".wav"_qs;
+    o.fixedTicketDate = QStringLiteral("2026/01/05");
+    o.numberingMode = core::NumberingMode(tag.size() % 12);
     SettingsFile file;
     file.options = optionInfoOf(o);
     file.ctrl.Left = 1440 * tag.size();

@@ -72,10 +72,12 @@ TEST(DemoSettings, KeepEverythingElseAtTheFirstRunValues)
 
     // Apart from the sounds and the preview, the options are those of a start without a file.
     core::Options expected;
-    expected.txtSelectSound = options.txtSelectSound;
-    expected.chkUseSeiriPrev = options.chkUseSeiriPrev;
-    expected.txtSeiriPlgDir = options.txtSeiriPlgDir;
-    expected.Label10 = options.Label10; // the day the file was made
+    for (int i = 0; i <= 10; ++i)
+        if (QString *sound = core::soundPath(expected, i))
+            *sound = *core::soundPath(options, i);
+    expected.ticketPreviewUsed = options.ticketPreviewUsed;
+    expected.ticketPluginPath = options.ticketPluginPath;
+    expected.fixedTicketDate = options.fixedTicketDate; // the day the file was made
     EXPECT_EQ(options, expected);
     EXPECT_EQ(file.ctrl.HScroll1, (std::array<std::int32_t, 2>{1, 0}));
     EXPECT_EQ(file.ctrl.BackFrameIndex, 0);

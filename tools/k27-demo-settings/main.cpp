@@ -23,14 +23,14 @@ core::SettingsFile demoSettings(const QString &plugin, const QRect &screen)
 {
     // The options dialog's first-run values, with the demo's sounds and preview.
     core::Options options;
-    options.txtSelectSound[0] = QStringLiteral("chime.wav"); // route setting
-    options.txtSelectSound[1] = QStringLiteral("click.wav"); // reset
-    options.txtSelectSound[7] = QStringLiteral("step.mp3");  // every data step
-    options.Option2Step = 0;
-    options.txtSelectSound[3] = QStringLiteral("chime.wav"); // before each announcement
-    options.Option2Tape = 0;
-    options.chkUseSeiriPrev = true;
-    options.txtSeiriPlgDir = plugin;
+    options.routeSettingSound = QStringLiteral("chime.wav"); // route setting
+    options.keySound = QStringLiteral("click.wav");          // reset
+    options.stepSound = QStringLiteral("step.mp3");          // every data step
+    options.stepSoundRule = core::StepSoundRule::Always;
+    options.tapeSound = QStringLiteral("chime.wav"); // before each announcement
+    options.tapeSoundRule = core::TapeSoundRule::Always;
+    options.ticketPreviewUsed = true;
+    options.ticketPluginPath = plugin;
 
     core::SettingsFile file;
     file.options = core::optionInfoOf(options);

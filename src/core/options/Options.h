@@ -8,10 +8,12 @@
 
 // Every option of the options dialog, as plain data. This is the store: other parts read it at the
 // moment they act; the dialog copies it into its widgets when shown and back on "OK"; the settings
-// file copies it to disk and back. Names follow the dialog's controls.
+// file copies it to disk and back. The fields say what an option means; which control of the dialog
+// and which field of the settings file hold it is the business of those two alone.
 //
-// An option-button group is held as the index of its selected button, −1 when none is selected (a
-// settings file can clear a whole group). A drop-down list is held as its list index, −1 for none.
+// A choice between option buttons is an enum whose Unset value (−1) stands for no button selected (a
+// settings file can clear a whole group, and that is kept). A drop-down list is held as its list
+// index, −1 for none.
 namespace core {
 
 // 0x00BBGGRR, as the settings file stores colours.
@@ -26,57 +28,134 @@ inline QString ticketDateText(const QDate &date)
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+// Per backlight mode OFF, ON1, ON2 (the index of the control panel's backlight buttons).
+inline constexpr int kBacklightModes = 3;
+template <typename T> using PerBacklight = std::array<T, kBacklightModes>;
+
+// Where the panel face pictures come from.
+enum class PanelPictureRule : int { Unset = -1, BuiltIn = 0, PerMode = 1 };
+// One backlight mode's picture when chosen per mode.
+enum class PanelPicture : int { Unset = -1, BuiltIn = 0, UserFile = 1 };
+
+// The ticket-number row's numbering (the numbers over the fare slots, and what the first one says).
+enum class NumberingMode : int {
+    Unset = -1,
+    FromOne = 0,              // 1, 2, 3 …
+    FromZero = 1,             // 0, 1, 2 …
+    NashiThenOne = 2,         // "な し", 1, 2 …
+    NashiThenTwo = 3,         // "な し", 2, 3 …
+    MukenThenOne = 4,         // "無 券", 1, 2 …
+    MukenThenTwo = 5,         // "無 券", 2, 3 …
+    KenNashiKanaThenOne = 6,  // "券なし", 1, 2 …
+    KenNashiKanaThenTwo = 7,  // "券なし", 2, 3 …
+    KenNashiKanjiThenOne = 8, // "券無し", 1, 2 …
+    KenNashiKanjiThenTwo = 9, // "券無し", 2, 3 …
+    PlainThenOne = 10,        // blank, 1, 2 …
+    PlainThenTwo = 11,        // blank, 2, 3 …
+};
+
+// Which file a data step plays.
+enum class StepSoundRule : int { Unset = -1, Always = 0, ByColumn = 1 };
+// Which file plays before an announcement.
+enum class TapeSoundRule : int { Unset = -1, Always = 0, ByFlag = 1 };
+// Whether what follows a sound (the fares changing, the speech starting) waits for its end.
+enum class SoundTiming : int { Unset = -1, WaitForEnd = 0, WhilePlaying = 1 };
+// The date the ticket preview prints.
+enum class TicketDateMode : int { Unset = -1, Today = 0, KeptAtRouteSetting = 1, Fixed = 2 };
+
+// A fare slot that shows a piece of information instead of a fare.
+struct InfoDigit {
+    bool shown = false;
+    int slot = 0; // list index: slot 1 … 40 is 0 … 39
+    friend bool operator==(const InfoDigit &, const InfoDigit &) = default;
+};
+
+struct InfoDigits {
+    InfoDigit stopPosition;     // the stop's position in the route
+    bool countFromZero = false; // … counted from 0
+    InfoDigit ticketNumber;     // the ticket number issued at the stop
+    InfoDigit routeNumber;      // the route number as entered
+    InfoDigit column;           // one fare-data column's value
+    int columnIndex = 0;        // list index: column 1 … 150 is 0 … 149
+    friend bool operator==(const InfoDigits &, const InfoDigits &) = default;
+};
+
+struct DigitColours {
+    Colour face = 0x00808080;
+    Colour unlit = 0x00969696;
+    Colour lit = 0x0072D2F8;
+    friend bool operator==(const DigitColours &, const DigitColours &) = default;
+};
+
+struct StopNameColours {
+    Colour background = 0x00808080;
+    Colour text = 0x0000FFFF;
+    friend bool operator==(const StopNameColours &, const StopNameColours &) = default;
+};
+
+// For a data step's sound chosen by a column, and an announcement's by its flag: values 1, 2, 3.
+inline constexpr int kSoundChoices = 3;
+using SoundChoices = std::array<QString, kSoundChoices>;
+
 struct Options {
-    // Page "運賃データと放送用データ": Text2(0) fare-data folder, Text2(1) announcement folder.
-    std::array<QString, 2> Text2{};
+    // Page "運賃データと放送用データ".
+    QString fareFolder;
+    QString tapeFolder; // the announcement files
 
     // Page "パネルと整理券番号表示".
-    bool Check1 = true;                                                 // automatic ticket-number row
-    std::array<Colour, 3> Command5{0x00008000, 0x0000C000, 0x0000C000}; // label colour OFF/ON1/ON2
-    int Combo2 = 0;                                                     // numbering mode 0…11
-    bool Check2 = false;  // one-digit ticket numbers get a leading 0
-    int Option3Panel = 0; // 0 = Option3(0) built-in panels, 1 = Option3(1) chosen per mode
-    // Per backlight mode OFF/ON1/ON2: "ユーザーパネル" Option3(6)/(2)/(5) selected, else "内蔵"
-    // Option3(7)/(3)/(4) (a pair with neither selected reads as "内蔵", as every reader treats it).
-    std::array<bool, 3> userPanel{};
-    // A pair with neither button selected (as a settings file may hold it): shown and written back
-    // so, not as "内蔵".
-    std::array<bool, 3> pictureUnset{};
-    std::array<QString, 3> txtSelectPanel{};
+    bool ticketNumbersShown = true; // the automatic ticket-number row
+    PerBacklight<Colour> ticketNumberColours{0x00008000, 0x0000C000, 0x0000C000};
+    NumberingMode numberingMode = NumberingMode::FromOne;
+    bool zeroPadTicketNumbers = false; // one-digit ticket numbers get a leading 0
+    PanelPictureRule panelPictureRule = PanelPictureRule::BuiltIn;
+    PerBacklight<PanelPicture> panelPictures{}; // read only with PerMode; Unset reads as BuiltIn
+    PerBacklight<QString> panelPictureFiles{};
 
-    // Page "デジタル部品と情報用数字": Command8(0) face, (1) unlit, (2) lit.
-    std::array<Colour, 3> Command8{0x00808080, 0x00969696, 0x0072D2F8};
-    std::array<bool, 5> Check3{}; // information digits; Check3(4) "0から数える"
-    std::array<int, 5> Combo4{};  // list indices: slots 0…39 (0…3), column 0…149 (4)
+    // Page "デジタル部品と情報用数字".
+    DigitColours digitColours;
+    InfoDigits infoDigits;
 
-    // Page "停名の設定": Command9(0) background, (1) text.
-    std::array<Colour, 2> Command9{0x00808080, 0x0000FFFF};
-    int Combo3 = -1;     // font option, −1 = no selection
-    bool Check4 = false; // bold stop names
+    // Page "停名の設定".
+    StopNameColours stopNameColours;
+    int stopNameFontMode = -1; // list index, −1 = no selection
+    bool stopNameBold = false;
 
-    // Page "サウンド": txtSelectSound(0…10); index 2 is unused.
-    std::array<QString, 11> txtSelectSound{};
-    int Option6 = 1;     // 0 = wait for the step sound, 1 = play while stepping
-    int Option2Step = 0; // 0 = Option2(0) always txtSelectSound(7), 1 = Option2(1) by column
-    int Combo1 = 0;      // column list index for the step sound
-    int Option7 = 0;     // 0 = wait for the pre-announcement sound, 1 = speak at once
-    int Option2Tape = 0; // 0 = Option2(2) always txtSelectSound(3), 1 = Option2(3) by flag
+    // Page "サウンド".
+    QString routeSettingSound;
+    QString keySound; // keypad keys and the route digit lists
+    StepSoundRule stepSoundRule = StepSoundRule::Always;
+    QString stepSound;             // Always
+    int stepSoundColumn = 0;       // ByColumn: list index of the column that chooses
+    SoundChoices stepColumnSounds; // ByColumn: for the values 1, 2, 3
+    SoundTiming stepSoundTiming = SoundTiming::WhilePlaying;
+    TapeSoundRule tapeSoundRule = TapeSoundRule::Always;
+    QString tapeSound;           // Always (only on "送り")
+    SoundChoices tapeFlagSounds; // by the announcement's flag 1, 2, 3
+    SoundTiming tapeSoundTiming = SoundTiming::WaitForEnd;
 
     // Page "整理券プレビュー".
-    bool chkUseSeiriPrev = false;
-    QString txtSeiriPlgDir;
-    int Option4 = 0; // 0, 1 = system date, 2 = the fixed date in Label10
-    QString Label10 = ticketDateText(QDate::currentDate()); // the day the program started
+    bool ticketPreviewUsed = false;
+    QString ticketPluginPath;
+    TicketDateMode ticketDateMode = TicketDateMode::Today;
+    QString fixedTicketDate = ticketDateText(QDate::currentDate()); // the day the program started
 
     CustColors custColors{};
 
     friend bool operator==(const Options &, const Options &) = default;
 };
 
+// Every sound file the options name, the route setting's first.
+inline std::array<QString, 10> soundFiles(const Options &o)
+{
+    return {o.routeSettingSound,   o.keySound,           o.tapeSound, o.tapeFlagSounds[0],
+            o.tapeFlagSounds[1],   o.tapeFlagSounds[2],  o.stepSound, o.stepColumnSounds[0],
+            o.stepColumnSounds[1], o.stepColumnSounds[2]};
+}
+
 // List sizes of the dialog: a list index must lie in −1 … size − 1.
-inline constexpr int kNumberingModes = 12; // Combo2
-inline constexpr int kSlotItems = 40;      // Combo4(0…3)
-inline constexpr int kColumnItems = 150;   // Combo4(4), Combo1
-inline constexpr int kFontModes = 5;       // Combo3
+inline constexpr int kNumberingModes = 12;
+inline constexpr int kSlotItems = 40;
+inline constexpr int kColumnItems = 150;
+inline constexpr int kFontModes = 5;
 
 } // namespace core

@@ -43,14 +43,14 @@ void RouteOperation::fail(const QString &text)
 
 void RouteOperation::Command1_Click(int index)
 {
-    m_ports.sound.PlaySnd(m_options.txtSelectSound[0], core::channel::S1, false, 0);
+    m_ports.sound.PlaySnd(m_options.routeSettingSound, core::channel::S1, false, 0);
 
     m_state.RouteText = m_ports.controlPanel.routeEntry(index);
     const qint64 section = text::leadingNumber(m_ports.controlPanel.sectionEntry(index));
     m_state.Section = std::int16_t(section <= 0 ? 1 : std::min<qint64>(section, 300));
 
     // The tape comes first, so a route whose fare file is missing still gets its announcements.
-    m_ports.tape.LoadTape(withSeparator(m_options.Text2[1]), routePart(m_state.RouteText));
+    m_ports.tape.LoadTape(withSeparator(m_options.tapeFolder), routePart(m_state.RouteText));
 
     if (!LoadFareFile())
         return;
@@ -63,16 +63,17 @@ void RouteOperation::Command1_Click(int index)
         m_ports.display.setSlotValue(slot, DigitValue{std::int32_t(0)});
     m_ports.controlPanel.enableStepping();
 
-    // Only the two system-date modes keep today; the fixed date, or no mode at all, keeps Label10.
-    m_state.KeptDate = m_options.Option4 == 0 || m_options.Option4 == 1
+    // Both system-date modes keep today; the fixed-date mode, or none selected, keeps the fixed date.
+    const TicketDateMode dateMode = m_options.ticketDateMode;
+    m_state.KeptDate = dateMode == TicketDateMode::Today || dateMode == TicketDateMode::KeptAtRouteSetting
                            ? m_ports.clock.now().date().toString(QStringLiteral("MM-dd-yyyy"))
-                           : m_options.Label10;
+                           : m_options.fixedTicketDate;
     DispData(m_state.StopIndex + 1);
 }
 
 bool RouteOperation::LoadFareFile()
 {
-    const QString path = fareFilePath(m_options.Text2[0], m_state.RouteText);
+    const QString path = fareFilePath(m_options.fareFolder, m_state.RouteText);
     const QFileInfo info(path);
     if (!info.exists()) {
         fail(kMissingRoute);
@@ -151,21 +152,17 @@ void RouteOperation::DispData(int nIndex)
 
     // A list without a selection (a settings file may clear one) names no slot or column: that
     // line shows nothing rather than slot 0 or the ticket number.
-    const auto infoSlot = [this](int combo) { return listItem(m_options.Combo4[size_t(combo)], kSlotItems); };
-    if (m_options.Check3[0])
-        if (const auto slot = infoSlot(0))
-            m_ports.display.setSlotValue(*slot,
-                                         DigitValue{std::int32_t(m_options.Check3[4] ? nIndex - 1 : nIndex)});
-    if (m_options.Check3[1])
-        if (const auto slot = infoSlot(1))
-            m_ports.display.setSlotValue(*slot, DigitValue{std::int32_t(stop.Column[0])});
-    if (m_options.Check3[2])
-        if (const auto slot = infoSlot(2))
-            m_ports.display.setSlotValue(*slot, DigitValue{m_state.RouteText});
-    if (m_options.Check3[3])
-        if (const auto slot = infoSlot(3))
-            if (const auto column = listItem(m_options.Combo4[4], kColumnItems))
-                m_ports.display.setSlotValue(*slot, DigitValue{std::int32_t(stop.Column[size_t(*column)])});
+    const InfoDigits &info = m_options.infoDigits;
+    const auto show = [this](const InfoDigit &digit, const auto &value) {
+        if (digit.shown)
+            if (const auto slot = listItem(digit.slot, kSlotItems))
+                m_ports.display.setSlotValue(*slot, DigitValue{value});
+    };
+    show(info.stopPosition, std::int32_t(info.countFromZero ? nIndex - 1 : nIndex));
+    show(info.ticketNumber, std::int32_t(stop.Column[0]));
+    show(info.routeNumber, m_state.RouteText);
+    if (const auto column = listItem(info.columnIndex, kColumnItems))
+        show(info.column, std::int32_t(stop.Column[size_t(*column)]));
 
     m_ports.controlPanel.drawTicketPreview(nIndex);
     m_ports.clock.yieldToPaint();
@@ -175,15 +172,15 @@ void RouteOperation::DispData(int nIndex)
 
 std::optional<QString> RouteOperation::stepSound(int row) const
 {
-    if (m_options.Option2Step == 0)
-        return m_options.txtSelectSound[7];
-    const std::optional<int> column = listItem(m_options.Combo1, kColumnItems);
+    if (m_options.stepSoundRule == StepSoundRule::Always)
+        return m_options.stepSound;
+    const std::optional<int> column = listItem(m_options.stepSoundColumn, kColumnItems);
     if (!column)
         return std::nullopt;
     const std::int16_t d = m_table.row(row).Column[size_t(*column)];
-    if (d < 1 || d > 3)
+    if (d < 1 || d > kSoundChoices)
         return std::nullopt;
-    return m_options.txtSelectSound[size_t(7 + d)];
+    return m_options.stepColumnSounds[size_t(d - 1)];
 }
 
 void RouteOperation::Command2_Click(int index)
@@ -198,7 +195,8 @@ void RouteOperation::Command2_Click(int index)
         ++m_state.StopIndex;
     }
     if (const std::optional<QString> sound = stepSound(m_state.StopIndex + 1))
-        m_ports.sound.PlaySnd(*sound, core::channel::S2, m_options.Option6 == 0, 0);
+        m_ports.sound.PlaySnd(*sound, core::channel::S2,
+                              m_options.stepSoundTiming == SoundTiming::WaitForEnd, 0);
     DispData(m_state.StopIndex + 1);
 }
 

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <limits>
+#include <utility>
 
 namespace core {
 
@@ -310,133 +311,197 @@ SettingsWriteResult writeSettingsFile(const SettingsFile &file)
     return {out.bytes(), std::nullopt};
 }
 
+namespace {
+
+// Option-button groups: the enum's value is the selected button's place in its group, −1 for none.
+template <typename E> std::int16_t selected(E value, int button)
+{
+    return optionValue(int(value) == button);
+}
+template <typename E> E groupValue(int selectedButton)
+{
+    return E(selectedButton);
+}
+
+// The order in which the information digits' fields stand in the record: Check3(0), Combo4(0),
+// Check3(4), Check3(1), Combo4(1), Check3(2), Combo4(2), Check3(3), Combo4(4), Combo4(3).
+template <typename Digits> auto infoDigitChecks(Digits &d)
+{
+    return std::array{&d.stopPosition.shown, &d.ticketNumber.shown, &d.routeNumber.shown, &d.column.shown,
+                      &d.countFromZero};
+}
+template <typename Digits> auto infoDigitLists(Digits &d)
+{
+    return std::array{&d.stopPosition.slot, &d.ticketNumber.slot, &d.routeNumber.slot, &d.column.slot,
+                      &d.columnIndex};
+}
+
+} // namespace
+
+const QString *soundPath(const Options &o, int index)
+{
+    switch (index) {
+    case 0:
+        return &o.routeSettingSound;
+    case 1:
+        return &o.keySound;
+    case 3:
+        return &o.tapeSound;
+    case 4:
+    case 5:
+    case 6:
+        return &o.tapeFlagSounds[std::size_t(index - 4)];
+    case 7:
+        return &o.stepSound;
+    case 8:
+    case 9:
+    case 10:
+        return &o.stepColumnSounds[std::size_t(index - 8)];
+    default:
+        return nullptr;
+    }
+}
+
+QString *soundPath(Options &o, int index)
+{
+    return const_cast<QString *>(soundPath(std::as_const(o), index));
+}
+
 OptionInfo optionInfoOf(const Options &o)
 {
     OptionInfo r;
-    r.folder.Text2 = o.Text2;
+    r.folder.Text2 = {o.fareFolder, o.tapeFolder};
 
     PanelInfo &p = r.panel;
-    p.Check1 = checkValue(o.Check1);
-    p.Command5 = o.Command5;
-    p.Combo2 = std::int16_t(o.Combo2);
-    p.Check2 = checkValue(o.Check2);
-    p.Option3[0] = optionValue(o.Option3Panel == 0);
-    p.Option3[1] = optionValue(o.Option3Panel == 1);
+    p.Check1 = checkValue(o.ticketNumbersShown);
+    p.Command5 = o.ticketNumberColours;
+    p.Combo2 = std::int16_t(o.numberingMode);
+    p.Check2 = checkValue(o.zeroPadTicketNumbers);
+    p.Option3[0] = selected(o.panelPictureRule, 0);
+    p.Option3[1] = selected(o.panelPictureRule, 1);
     for (std::size_t mode = 0; mode < kPictureButtons.size(); ++mode)
         for (std::size_t choice = 0; choice < 2; ++choice)
             p.Option3[std::size_t(kPictureButtons[mode][choice])] =
-                optionValue(!o.pictureUnset[mode] && o.userPanel[mode] == (choice == 1));
-    p.txtSelectPanel = o.txtSelectPanel;
+                selected(o.panelPictures[mode], int(choice));
+    p.txtSelectPanel = o.panelPictureFiles;
 
     DegitInfo &d = r.degit;
-    d.Command8 = o.Command8;
+    d.Command8 = {o.digitColours.face, o.digitColours.unlit, o.digitColours.lit};
+    const auto checks = infoDigitChecks(o.infoDigits);
+    const auto lists = infoDigitLists(o.infoDigits);
     for (std::size_t i = 0; i < d.Check3.size(); ++i) {
-        d.Check3[i] = checkValue(o.Check3[i]);
-        d.Combo4[i] = std::int16_t(o.Combo4[i]);
+        d.Check3[i] = checkValue(*checks[i]);
+        d.Combo4[i] = std::int16_t(*lists[i]);
     }
 
     ChimeiInfo &c = r.chimei;
-    c.Command9 = o.Command9;
-    c.Combo3 = std::int16_t(o.Combo3);
-    c.Check4 = checkValue(o.Check4);
+    c.Command9 = {o.stopNameColours.background, o.stopNameColours.text};
+    c.Combo3 = std::int16_t(o.stopNameFontMode);
+    c.Check4 = checkValue(o.stopNameBold);
 
     SoundInfo &s = r.sound;
-    s.txtSelectSound = o.txtSelectSound;
-    s.txtSelectSound[2].clear();
+    for (std::size_t i = 0; i < s.txtSelectSound.size(); ++i)
+        if (const QString *path = soundPath(o, int(i)))
+            s.txtSelectSound[i] = *path;
     for (int i = 0; i < 2; ++i) {
-        s.Option2[std::size_t(i)] = optionValue(o.Option2Step == i);
-        s.Option2[std::size_t(i + 2)] = optionValue(o.Option2Tape == i);
-        s.Option6[std::size_t(i)] = optionValue(o.Option6 == i);
-        s.Option7[std::size_t(i)] = optionValue(o.Option7 == i);
+        s.Option2[std::size_t(i)] = selected(o.stepSoundRule, i);
+        s.Option2[std::size_t(i + 2)] = selected(o.tapeSoundRule, i);
+        s.Option6[std::size_t(i)] = selected(o.stepSoundTiming, i);
+        s.Option7[std::size_t(i)] = selected(o.tapeSoundTiming, i);
     }
-    s.Combo1 = std::int16_t(o.Combo1);
+    s.Combo1 = std::int16_t(o.stepSoundColumn);
 
     PreviewInfo &v = r.preview;
-    v.chkUseSeiriPrev = checkValue(o.chkUseSeiriPrev);
-    v.txtSeiriPlgDir = o.txtSeiriPlgDir;
+    v.chkUseSeiriPrev = checkValue(o.ticketPreviewUsed);
+    v.txtSeiriPlgDir = o.ticketPluginPath;
     for (int i = 0; i < 3; ++i)
-        v.Option4[std::size_t(i)] = optionValue(o.Option4 == i);
-    v.Label10 = o.Label10;
+        v.Option4[std::size_t(i)] = selected(o.ticketDateMode, i);
+    v.Label10 = o.fixedTicketDate;
     return r;
 }
 
 std::optional<SettingsError> applyFolderInfo(const FolderInfo &r, Options &o)
 {
-    o.Text2 = r.Text2;
+    o.fareFolder = r.Text2[0];
+    o.tapeFolder = r.Text2[1];
     return std::nullopt;
 }
 
 std::optional<SettingsError> applyPanelInfo(const PanelInfo &r, Options &o)
 {
     Applier a;
-    a.check(r.Check1, o.Check1);
+    a.check(r.Check1, o.ticketNumbersShown);
     for (std::size_t i = 0; i < 3; ++i)
-        a.colour(r.Command5[i], o.Command5[i]);
-    a.list(r.Combo2, kNumberingModes, o.Combo2);
-    a.check(r.Check2, o.Check2);
-    a.set(groupAfter(r.Option3, {0, 1}), o.Option3Panel);
-    for (std::size_t mode = 0; mode < 3; ++mode) {
-        const int picture = groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]});
-        a.set(picture == 1, o.userPanel[mode]);
-        a.set(picture == -1, o.pictureUnset[mode]);
-    }
-    a.set(r.txtSelectPanel, o.txtSelectPanel);
+        a.colour(r.Command5[i], o.ticketNumberColours[i]);
+    int mode = int(o.numberingMode);
+    if (a.list(r.Combo2, kNumberingModes, mode))
+        o.numberingMode = NumberingMode(mode);
+    a.check(r.Check2, o.zeroPadTicketNumbers);
+    a.set(groupValue<PanelPictureRule>(groupAfter(r.Option3, {0, 1})), o.panelPictureRule);
+    for (std::size_t mode = 0; mode < 3; ++mode)
+        a.set(groupValue<PanelPicture>(
+                  groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]})),
+              o.panelPictures[mode]);
+    a.set(r.txtSelectPanel, o.panelPictureFiles);
     return a.result();
 }
 
 std::optional<SettingsError> applyDegitInfo(const DegitInfo &r, Options &o)
 {
     Applier a;
-    for (std::size_t i = 0; i < 3; ++i)
-        a.colour(r.Command8[i], o.Command8[i]);
-    a.check(r.Check3[0], o.Check3[0]);
-    a.list(r.Combo4[0], kSlotItems, o.Combo4[0]);
-    a.check(r.Check3[4], o.Check3[4]);
-    a.check(r.Check3[1], o.Check3[1]);
-    a.list(r.Combo4[1], kSlotItems, o.Combo4[1]);
-    a.check(r.Check3[2], o.Check3[2]);
-    a.list(r.Combo4[2], kSlotItems, o.Combo4[2]);
-    a.check(r.Check3[3], o.Check3[3]);
-    a.list(r.Combo4[4], kColumnItems, o.Combo4[4]);
-    a.list(r.Combo4[3], kSlotItems, o.Combo4[3]);
+    a.colour(r.Command8[0], o.digitColours.face);
+    a.colour(r.Command8[1], o.digitColours.unlit);
+    a.colour(r.Command8[2], o.digitColours.lit);
+    InfoDigits &d = o.infoDigits;
+    a.check(r.Check3[0], d.stopPosition.shown);
+    a.list(r.Combo4[0], kSlotItems, d.stopPosition.slot);
+    a.check(r.Check3[4], d.countFromZero);
+    a.check(r.Check3[1], d.ticketNumber.shown);
+    a.list(r.Combo4[1], kSlotItems, d.ticketNumber.slot);
+    a.check(r.Check3[2], d.routeNumber.shown);
+    a.list(r.Combo4[2], kSlotItems, d.routeNumber.slot);
+    a.check(r.Check3[3], d.column.shown);
+    a.list(r.Combo4[4], kColumnItems, d.columnIndex);
+    a.list(r.Combo4[3], kSlotItems, d.column.slot);
     return a.result();
 }
 
 std::optional<SettingsError> applyChimeiInfo(const ChimeiInfo &r, Options &o)
 {
     Applier a;
-    a.colour(r.Command9[0], o.Command9[0]);
-    a.colour(r.Command9[1], o.Command9[1]);
-    a.list(r.Combo3, kFontModes, o.Combo3);
-    a.check(r.Check4, o.Check4);
+    a.colour(r.Command9[0], o.stopNameColours.background);
+    a.colour(r.Command9[1], o.stopNameColours.text);
+    a.list(r.Combo3, kFontModes, o.stopNameFontMode);
+    a.check(r.Check4, o.stopNameBold);
     return a.result();
 }
 
 std::optional<SettingsError> applySoundInfo(const SoundInfo &r, Options &o)
 {
     Applier a;
-    for (const int i : {0, 1})
-        a.set(r.txtSelectSound[std::size_t(i)], o.txtSelectSound[std::size_t(i)]);
-    a.set(groupAfter(r.Option6, {0, 1}), o.Option6);
-    a.set(groupAfter(r.Option2, {0, 1}), o.Option2Step);
-    a.set(r.txtSelectSound[7], o.txtSelectSound[7]);
-    a.list(r.Combo1, kColumnItems, o.Combo1);
-    for (const int i : {8, 9, 10})
-        a.set(r.txtSelectSound[std::size_t(i)], o.txtSelectSound[std::size_t(i)]);
-    a.set(groupAfter(r.Option7, {0, 1}), o.Option7);
-    a.set(groupAfter(r.Option2, {2, 3}), o.Option2Tape);
-    for (const int i : {3, 4, 5, 6})
-        a.set(r.txtSelectSound[std::size_t(i)], o.txtSelectSound[std::size_t(i)]);
+    const auto sounds = [&](std::initializer_list<int> indices) {
+        for (const int i : indices)
+            a.set(r.txtSelectSound[std::size_t(i)], *soundPath(o, i));
+    };
+    sounds({0, 1});
+    a.set(groupValue<SoundTiming>(groupAfter(r.Option6, {0, 1})), o.stepSoundTiming);
+    a.set(groupValue<StepSoundRule>(groupAfter(r.Option2, {0, 1})), o.stepSoundRule);
+    sounds({7});
+    a.list(r.Combo1, kColumnItems, o.stepSoundColumn);
+    sounds({8, 9, 10});
+    a.set(groupValue<SoundTiming>(groupAfter(r.Option7, {0, 1})), o.tapeSoundTiming);
+    a.set(groupValue<TapeSoundRule>(groupAfter(r.Option2, {2, 3})), o.tapeSoundRule);
+    sounds({3, 4, 5, 6});
     return a.result();
 }
 
 std::optional<SettingsError> applyPreviewInfo(const PreviewInfo &r, Options &o)
 {
     Applier a;
-    a.check(r.chkUseSeiriPrev, o.chkUseSeiriPrev);
-    a.set(r.txtSeiriPlgDir, o.txtSeiriPlgDir);
-    a.set(groupAfter(r.Option4, {0, 1, 2}), o.Option4);
-    a.set(r.Label10, o.Label10);
+    a.check(r.chkUseSeiriPrev, o.ticketPreviewUsed);
+    a.set(r.txtSeiriPlgDir, o.ticketPluginPath);
+    a.set(groupValue<TicketDateMode>(groupAfter(r.Option4, {0, 1, 2})), o.ticketDateMode);
+    a.set(r.Label10, o.fixedTicketDate);
     return a.result();
 }
 

@@ -65,6 +65,11 @@ struct SettingsWriteResult {
 
 SettingsWriteResult writeSettingsFile(const SettingsFile &file);
 
+// The sound file that the dialog's txtSelectSound(index) and the sound record's field of that index
+// hold: index 0, 1 and 3 … 10; nullptr for any other (there is no 2).
+const QString *soundPath(const Options &options, int index);
+QString *soundPath(Options &options, int index);
+
 // Records 1 to 6 from the options, as GetOptionInfo copies the dialog's controls.
 OptionInfo optionInfoOf(const Options &options);
 

@@ -58,10 +58,10 @@ QString TapeState::text(int pos) const
 std::optional<QString> preAnnouncementSound(const Options &options, TapeDirection direction,
                                             std::int16_t soundFlag)
 {
-    if (direction == TapeDirection::Next && options.Option2Tape == 0)
-        return options.txtSelectSound[3];
-    if (soundFlag >= 1 && soundFlag <= 3)
-        return options.txtSelectSound[size_t(3 + soundFlag)];
+    if (direction == TapeDirection::Next && options.tapeSoundRule == TapeSoundRule::Always)
+        return options.tapeSound;
+    if (soundFlag >= 1 && soundFlag <= kSoundChoices)
+        return options.tapeFlagSounds[size_t(soundFlag - 1)];
     return std::nullopt;
 }
 

@@ -40,18 +40,18 @@ private:
 enum class TapeDirection { Next, Back };
 
 // The pre-announcement sound for a move onto a line with `soundFlag`, read from the options at the
-// moment of the move; nothing for a silent move. "送り" may always play txtSelectSound(3)
-// (Option2(2)); "戻し" goes by the flag only.
+// moment of the move; nothing for a silent move. "送り" may always play the one sound (the rule
+// Always); "戻し" goes by the flag only.
 std::optional<QString> preAnnouncementSound(const Options &options, TapeDirection direction,
                                             std::int16_t soundFlag);
 
 // The channel of that sound: "送り" on S3, "戻し" on S2 (the step sound's channel).
 QString preAnnouncementChannel(TapeDirection direction);
 
-// Option7(0): speech waits until the sound has ended.
+// Speech waits until the sound has ended.
 inline bool waitsForPreAnnouncementSound(const Options &options)
 {
-    return options.Option7 == 0;
+    return options.tapeSoundTiming == SoundTiming::WaitForEnd;
 }
 
 } // namespace core

@@ -35,9 +35,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        options.Text2[0] = dir.path();
-        options.Text2[1] = QStringLiteral("tapes");
-        options.txtSelectSound[0] = QStringLiteral("route.wav");
+        options.fareFolder = dir.path();
+        options.tapeFolder = QStringLiteral("tapes");
+        options.routeSettingSound = QStringLiteral("route.wav");
         writeRoute(QStringLiteral("12.hy3"), makeRoute(6));
     }
 
@@ -200,12 +200,12 @@ TEST_F(RouteOperationTest, LateNightDoublesFaresButKeepsTheMarker)
 
 TEST_F(RouteOperationTest, StepsAtBothEndsAreSilentAndTheSoundFollowsTheStopReached)
 {
-    options.Option2Step = 1;
-    options.Combo1 = 40;  // column 41: stop s holds (s − 1) % 5
-    options.txtSelectSound[8] = QStringLiteral("one.wav");
-    options.txtSelectSound[9] = QStringLiteral("two.wav");
-    options.txtSelectSound[10] = QStringLiteral("three.wav");
-    options.Option6 = 0;
+    options.stepSoundRule = core::StepSoundRule::ByColumn;
+    options.stepSoundColumn = 40; // column 41: stop s holds (s − 1) % 5
+    options.stepColumnSounds[0] = QStringLiteral("one.wav");
+    options.stepColumnSounds[1] = QStringLiteral("two.wav");
+    options.stepColumnSounds[2] = QStringLiteral("three.wav");
+    options.stepSoundTiming = core::SoundTiming::WaitForEnd;
     setRoute(QStringLiteral("12"), QStringLiteral("1"));
 
     ports.log.clear();
@@ -237,10 +237,15 @@ TEST_F(RouteOperationTest, StepsAtBothEndsAreSilentAndTheSoundFollowsTheStopReac
 
 TEST_F(RouteOperationTest, InformationDigitsOverrideInOrder)
 {
-    options.Check3 = {true, true, true, true, true};
-    options.Combo4 = {0, 1, 2, 2, 41};  // route and column both name slot 3: the column wins
-    options.Option4 = 2;
-    options.Label10 = QStringLiteral("2026/01/05");
+    // Route and column both name slot 3: the column wins.
+    options.infoDigits = {.stopPosition = {true, 0},
+                          .countFromZero = true,
+                          .ticketNumber = {true, 1},
+                          .routeNumber = {true, 2},
+                          .column = {true, 2},
+                          .columnIndex = 41};
+    options.ticketDateMode = core::TicketDateMode::Fixed;
+    options.fixedTicketDate = QStringLiteral("2026/01/05");
     setRoute(QStringLiteral("00012"), QStringLiteral("1"));
     EXPECT_EQ(slot(1), QStringLiteral("0"));    // stop order counted from 0
     EXPECT_EQ(slot(2), QStringLiteral("1"));    // ticket number
@@ -250,7 +255,7 @@ TEST_F(RouteOperationTest, InformationDigitsOverrideInOrder)
         operation.Command2_Click(1);
     EXPECT_EQ(slot(1), QStringLiteral("4"));
 
-    options.Combo4[3] = 5;
+    options.infoDigits.column.slot = 5;
     operation.DispData(1);
     EXPECT_EQ(slot(3), QStringLiteral("\"00012\""));
 }
@@ -264,11 +269,14 @@ TEST_F(RouteOperationTest, ListsWithoutSelectionNameNoSlotAndNoColumn)
         r.Column[0] = 2;  // would choose a step sound, and would show if read as a column
     }
     writeRoute(QStringLiteral("9.hy3"), route);
-    options.Check3 = {true, true, true, true, false};
-    options.Combo4 = {-1, -1, -1, 5, -1};
-    options.Option2Step = 1;
-    options.Combo1 = -1;
-    options.txtSelectSound[9] = QStringLiteral("two.wav");
+    options.infoDigits = {.stopPosition = {true, -1},
+                          .ticketNumber = {true, -1},
+                          .routeNumber = {true, -1},
+                          .column = {true, 5},
+                          .columnIndex = -1};
+    options.stepSoundRule = core::StepSoundRule::ByColumn;
+    options.stepSoundColumn = -1;
+    options.stepColumnSounds[1] = QStringLiteral("two.wav");
     setRoute(QStringLiteral("9"), QStringLiteral("1"));
     for (int i = 1; i <= 40; ++i)
         EXPECT_EQ(slot(i), QStringLiteral("0")) << i;
@@ -282,12 +290,12 @@ TEST_F(RouteOperationTest, ListsWithoutSelectionNameNoSlotAndNoColumn)
 
 TEST_F(RouteOperationTest, KeptDateIsTodayOnlyInTheSystemDateModes)
 {
-    options.Label10 = QStringLiteral("2025/12/24");
+    options.fixedTicketDate = QStringLiteral("2025/12/24");
     // −1: a settings file that selected no date mode.
     const std::pair<int, const char16_t *> table[] = {
         {0, u"01-05-2026"}, {1, u"01-05-2026"}, {2, u"2025/12/24"}, {-1, u"2025/12/24"}};
     for (const auto &[mode, kept] : table) {
-        options.Option4 = mode;
+        options.ticketDateMode = core::TicketDateMode(mode);
         setRoute(QStringLiteral("12"), QStringLiteral("1"));
         EXPECT_EQ(operation.state().KeptDate, QString::fromUtf16(kept)) << mode;
     }

@@ -27,7 +27,7 @@ QByteArray hex(const char *text)
 SettingsFile firstRunFile()
 {
     Options options;
-    options.Label10.clear();
+    options.fixedTicketDate.clear();
     SettingsFile file;
     file.options = optionInfoOf(options);
     return file;
@@ -37,32 +37,38 @@ SettingsFile firstRunFile()
 Options changedOptions()
 {
     Options o;
-    o.Text2 = {QStringLiteral("C:\\運賃"), QStringLiteral("D:\\放送\\")};
-    o.Check1 = false;
-    o.Command5 = {0x00010203, 0x00040506, 0x00070809};
-    o.Combo2 = 11;
-    o.Check2 = true;
-    o.Option3Panel = 1;
-    o.userPanel = {true, false, true};
-    o.txtSelectPanel = {QStringLiteral("off.bmp"), QStringLiteral("オン１.gif"), QStringLiteral("on2.jpg")};
-    o.Command8 = {0x00111111, 0x00222222, 0x00333333};
-    o.Check3 = {true, true, true, true, true};
-    o.Combo4 = {39, 1, 2, 3, 149};
-    o.Command9 = {0x00444444, 0x00555555};
-    o.Combo3 = 4;
-    o.Check4 = true;
-    for (std::size_t i = 0; i < o.txtSelectSound.size(); ++i)
-        if (i != 2)
-            o.txtSelectSound[i] = QStringLiteral("音%1.wav").arg(i);
-    o.Option6 = 0;
-    o.Option2Step = 1;
-    o.Combo1 = 149;
-    o.Option7 = 1;
-    o.Option2Tape = 1;
-    o.chkUseSeiriPrev = true;
-    o.txtSeiriPlgDir = QStringLiteral("整理券.4SP");
-    o.Option4 = 2;
-    o.Label10 = QStringLiteral("2026/01/05");
+    o.fareFolder = QStringLiteral("C:\\運賃");
+    o.tapeFolder = QStringLiteral("D:\\放送\\");
+    o.ticketNumbersShown = false;
+    o.ticketNumberColours = {0x00010203, 0x00040506, 0x00070809};
+    o.numberingMode = NumberingMode::PlainThenTwo;
+    o.zeroPadTicketNumbers = true;
+    o.panelPictureRule = PanelPictureRule::PerMode;
+    o.panelPictures = {PanelPicture::UserFile, PanelPicture::BuiltIn, PanelPicture::UserFile};
+    o.panelPictureFiles = {QStringLiteral("off.bmp"), QStringLiteral("オン１.gif"),
+                           QStringLiteral("on2.jpg")};
+    o.digitColours = {0x00111111, 0x00222222, 0x00333333};
+    o.infoDigits = {.stopPosition = {true, 39},
+                    .countFromZero = true,
+                    .ticketNumber = {true, 1},
+                    .routeNumber = {true, 2},
+                    .column = {true, 3},
+                    .columnIndex = 149};
+    o.stopNameColours = {0x00444444, 0x00555555};
+    o.stopNameFontMode = 4;
+    o.stopNameBold = true;
+    for (int i = 0; i <= 10; ++i)
+        if (QString *sound = soundPath(o, i))
+            *sound = QStringLiteral("音%1.wav").arg(i);
+    o.stepSoundTiming = SoundTiming::WaitForEnd;
+    o.stepSoundRule = StepSoundRule::ByColumn;
+    o.stepSoundColumn = 149;
+    o.tapeSoundTiming = SoundTiming::WhilePlaying;
+    o.tapeSoundRule = TapeSoundRule::ByFlag;
+    o.ticketPreviewUsed = true;
+    o.ticketPluginPath = QStringLiteral("整理券.4SP");
+    o.ticketDateMode = TicketDateMode::Fixed;
+    o.fixedTicketDate = QStringLiteral("2026/01/05");
     return o;
 }
 
@@ -132,7 +138,7 @@ TEST(SettingsFile, FirstRunFileHasTheDocumentedLayout)
 TEST(SettingsFile, FirstRunDateAddsItsTenBytes)
 {
     Options options;
-    options.Label10 = ticketDateText(QDate(2026, 1, 5));
+    options.fixedTicketDate = ticketDateText(QDate(2026, 1, 5));
     SettingsFile file;
     file.options = optionInfoOf(options);
     const QByteArray bytes = bytesOf(file);
@@ -173,34 +179,44 @@ TEST(SettingsFile, EveryFieldSitsWhereWindowsPutsIt)
     };
 
     Options o;
-    o.Text2 = {u"運賃"_qs, u"B"_qs};
+    o.fareFolder = u"運賃"_qs, o.tapeFolder = u"B"_qs;
     txt(u"運賃"), txt(u"B");
-    o.Check1 = false, o.Command5 = {0x00010203, 0x00040506, 0x00070809}, o.Combo2 = 7, o.Check2 = true;
-    o.Option3Panel = 1, o.userPanel = {true, false, true}, o.txtSelectPanel = {u"p0"_qs, u"p1"_qs, u"p2"_qs};
+    o.ticketNumbersShown = false, o.ticketNumberColours = {0x00010203, 0x00040506, 0x00070809};
+    o.numberingMode = NumberingMode(7), o.zeroPadTicketNumbers = true;
+    o.panelPictureRule = PanelPictureRule::PerMode;
+    o.panelPictures = {PanelPicture::UserFile, PanelPicture::BuiltIn, PanelPicture::UserFile};
+    o.panelPictureFiles = {u"p0"_qs, u"p1"_qs, u"p2"_qs};
     i16(0), i32(0x00010203), i32(0x00040506), i32(0x00070809), i16(7), i16(1);
     i16(0), i16(-1); // Option3(0), (1)
     i16(0), i16(-1); // Option3(7) OFF built-in, (6) OFF user panel
     i16(-1), i16(0); // Option3(3) ON1 built-in, (2) ON1 user panel
     i16(0), i16(-1); // Option3(4) ON2 built-in, (5) ON2 user panel
     txt(u"p0"), txt(u"p1"), txt(u"p2");
-    o.Command8 = {0x00111111, 0x00222222, 0x00333333};
-    o.Check3 = {true, true, false, true, false}, o.Combo4 = {10, 11, 12, 13, 140};
+    o.digitColours = {0x00111111, 0x00222222, 0x00333333};
+    o.infoDigits = {.stopPosition = {true, 10},
+                    .ticketNumber = {true, 11},
+                    .routeNumber = {false, 12},
+                    .column = {true, 13},
+                    .columnIndex = 140};
     i32(0x00111111), i32(0x00222222), i32(0x00333333);
     i16(1), i16(10), i16(0);   // Check3(0), Combo4(0), Check3(4)
     i16(1), i16(11);           // Check3(1), Combo4(1)
     i16(0), i16(12);           // Check3(2), Combo4(2)
     i16(1), i16(140), i16(13); // Check3(3), Combo4(4) column, Combo4(3) slot
-    o.Command9 = {0x00444444, 0x00555555}, o.Combo3 = 3, o.Check4 = true;
+    o.stopNameColours = {0x00444444, 0x00555555}, o.stopNameFontMode = 3, o.stopNameBold = true;
     i32(0x00444444), i32(0x00555555), i16(3), i16(1);
     for (const int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
-        o.txtSelectSound[std::size_t(i)] = u"s"_qs + QString::number(i);
-    o.Option2Step = 1, o.Option6 = 0, o.Combo1 = 99, o.Option2Tape = 0, o.Option7 = 1;
+        *soundPath(o, i) = u"s"_qs + QString::number(i);
+    o.stepSoundRule = StepSoundRule::ByColumn, o.stepSoundTiming = SoundTiming::WaitForEnd;
+    o.stepSoundColumn = 99, o.tapeSoundRule = TapeSoundRule::Always;
+    o.tapeSoundTiming = SoundTiming::WhilePlaying;
     txt(u"s0"), txt(u"s1");
     i16(0), i16(-1), i16(-1), i16(0); // Option2(0), Option2(1), Option6(0), Option6(1)
     txt(u"s7"), i16(99), txt(u"s8"), txt(u"s9"), txt(u"s10");
     i16(-1), i16(0), i16(0), i16(-1); // Option2(2), Option2(3), Option7(0), Option7(1)
     txt(u"s3"), txt(u"s4"), txt(u"s5"), txt(u"s6");
-    o.chkUseSeiriPrev = true, o.txtSeiriPlgDir = u"x.4SP"_qs, o.Option4 = 1, o.Label10 = u"2026/12/09"_qs;
+    o.ticketPreviewUsed = true, o.ticketPluginPath = u"x.4SP"_qs;
+    o.ticketDateMode = TicketDateMode::KeptAtRouteSetting, o.fixedTicketDate = u"2026/12/09"_qs;
     i16(1), txt(u"x.4SP"), i16(0), i16(-1), i16(0), txt(u"2026/12/09");
 
     SettingsFile file;
@@ -246,9 +262,15 @@ TEST(SettingsFile, EveryFieldRoundTrips)
 TEST(SettingsFile, NoSelectionSurvivesARoundTrip)
 {
     Options o;
-    o.Combo2 = o.Combo1 = o.Combo3 = -1;
-    o.Combo4 = {-1, -1, -1, -1, -1};
-    o.Option3Panel = o.Option6 = o.Option2Step = o.Option7 = o.Option2Tape = o.Option4 = -1;
+    o.numberingMode = NumberingMode::Unset;
+    o.stepSoundColumn = o.stopNameFontMode = -1;
+    o.infoDigits.stopPosition.slot = o.infoDigits.ticketNumber.slot = o.infoDigits.routeNumber.slot =
+        o.infoDigits.column.slot = o.infoDigits.columnIndex = -1;
+    o.panelPictureRule = PanelPictureRule::Unset;
+    o.stepSoundTiming = o.tapeSoundTiming = SoundTiming::Unset;
+    o.stepSoundRule = StepSoundRule::Unset;
+    o.tapeSoundRule = TapeSoundRule::Unset;
+    o.ticketDateMode = TicketDateMode::Unset;
     const OptionInfo info = optionInfoOf(o);
     // Option3(0)/(1) both clear; each picture pair keeps its "内蔵" button (3), (4), (7).
     EXPECT_EQ(info.panel.Option3, (std::array<std::int16_t, 8>{0, 0, 0, -1, -1, 0, 0, -1}));
@@ -314,34 +336,49 @@ TEST(SettingsFile, RefusedValuesStopTheApplyAtThatField)
     const Options defaults;
     const std::vector<Case> cases{
         {"Combo2 beyond its twelve items", [](OptionInfo &r) { r.panel.Combo2 = 12; },
-         [](const Options &o) { return o.Command5[2] == 0x00070809 && !o.Check1; },
+         [](const Options &o) { return o.ticketNumberColours[2] == 0x00070809 && !o.ticketNumbersShown; },
          [&](const Options &o) {
-             return o.Combo2 == 0 && !o.Check2 && o.txtSelectPanel == defaults.txtSelectPanel;
+             return o.numberingMode == NumberingMode::FromOne && !o.zeroPadTicketNumbers &&
+                    o.panelPictureFiles == defaults.panelPictureFiles;
          }},
         {"Combo2 below -1", [](OptionInfo &r) { r.panel.Combo2 = -2; },
-         [](const Options &o) { return o.Command5[0] == 0x00010203; },
-         [](const Options &o) { return o.Combo2 == 0; }},
+         [](const Options &o) { return o.ticketNumberColours[0] == 0x00010203; },
+         [](const Options &o) { return o.numberingMode == NumberingMode::FromOne; }},
         {"Check1 value 2", [](OptionInfo &r) { r.panel.Check1 = 2; },
-         [](const Options &o) { return o.Text2[0] == u"C:\\運賃"_qs; },
-         [](const Options &o) { return o.Check1 && o.Command5[0] == 0x00008000; }},
+         [](const Options &o) { return o.fareFolder == u"C:\\運賃"_qs; },
+         [](const Options &o) { return o.ticketNumbersShown && o.ticketNumberColours[0] == 0x00008000; }},
         {"colour with a high byte", [](OptionInfo &r) { r.degit.Command8[1] = 0x80000005; },
-         [](const Options &o) { return o.Command8[0] == 0x00111111 && o.Combo2 == 11; },
-         [](const Options &o) { return o.Command8[1] == 0x00969696 && !o.Check3[0]; }},
+         [](const Options &o) {
+             return o.digitColours.face == 0x00111111 && o.numberingMode == NumberingMode::PlainThenTwo;
+         },
+         [](const Options &o) {
+             return o.digitColours.unlit == 0x00969696 && !o.infoDigits.stopPosition.shown;
+         }},
         {"Combo4(4) beyond 150 columns", [](OptionInfo &r) { r.degit.Combo4[4] = 150; },
-         [](const Options &o) { return o.Check3[3] && o.Combo4[2] == 2; },
-         [](const Options &o) { return o.Combo4[4] == 0 && o.Combo4[3] == 0; }},
+         [](const Options &o) { return o.infoDigits.column.shown && o.infoDigits.routeNumber.slot == 2; },
+         [](const Options &o) { return o.infoDigits.columnIndex == 0 && o.infoDigits.column.slot == 0; }},
         {"Combo4(0) beyond 40 slots", [](OptionInfo &r) { r.degit.Combo4[0] = 40; },
-         [](const Options &o) { return o.Check3[0]; },
-         [](const Options &o) { return o.Combo4[0] == 0 && !o.Check3[4]; }},
+         [](const Options &o) { return o.infoDigits.stopPosition.shown; },
+         [](const Options &o) { return o.infoDigits.stopPosition.slot == 0 && !o.infoDigits.countFromZero; }},
         {"Combo3 beyond five font rules", [](OptionInfo &r) { r.chimei.Combo3 = 5; },
-         [](const Options &o) { return o.Command9[1] == 0x00555555; },
-         [](const Options &o) { return o.Combo3 == -1 && !o.Check4 && o.txtSelectSound[0].isEmpty(); }},
+         [](const Options &o) { return o.stopNameColours.text == 0x00555555; },
+         [](const Options &o) {
+             return o.stopNameFontMode == -1 && !o.stopNameBold && o.routeSettingSound.isEmpty();
+         }},
         {"Combo1 beyond 150 columns", [](OptionInfo &r) { r.sound.Combo1 = 150; },
-         [](const Options &o) { return o.txtSelectSound[7] == u"音7.wav"_qs && o.Option2Step == 1; },
-         [](const Options &o) { return o.Combo1 == 0 && o.txtSelectSound[8].isEmpty() && o.Option7 == 0; }},
+         [](const Options &o) {
+             return o.stepSound == u"音7.wav"_qs && o.stepSoundRule == StepSoundRule::ByColumn;
+         },
+         [](const Options &o) {
+             return o.stepSoundColumn == 0 && o.stepColumnSounds[0].isEmpty() &&
+                    o.tapeSoundTiming == SoundTiming::WaitForEnd;
+         }},
         {"chkUseSeiriPrev value -1", [](OptionInfo &r) { r.preview.chkUseSeiriPrev = -1; },
-         [](const Options &o) { return o.txtSelectSound[6] == u"音6.wav"_qs; },
-         [](const Options &o) { return !o.chkUseSeiriPrev && o.txtSeiriPlgDir.isEmpty() && o.Option4 == 0; }},
+         [](const Options &o) { return o.tapeFlagSounds[2] == u"音6.wav"_qs; },
+         [](const Options &o) {
+             return !o.ticketPreviewUsed && o.ticketPluginPath.isEmpty() &&
+                    o.ticketDateMode == TicketDateMode::Today;
+         }},
     };
     for (const Case &c : cases) {
         OptionInfo info = optionInfoOf(changedOptions());
@@ -369,7 +406,8 @@ TEST(SettingsFile, OptionGroupsEndAsTheirButtonsAreAssigned)
         r.Option4 = c.values;
         Options o;
         EXPECT_FALSE(applyPreviewInfo(r, o));
-        EXPECT_EQ(o.Option4, c.selected) << c.values[0] << "," << c.values[1] << "," << c.values[2];
+        EXPECT_EQ(int(o.ticketDateMode), c.selected)
+            << c.values[0] << "," << c.values[1] << "," << c.values[2];
     }
     // Option3: each pair is its own group, assigned in the file's order 0, 1, 7, 6, 3, 2, 4, 5.
     PanelInfo p = optionInfoOf(Options{}).panel;
@@ -377,11 +415,11 @@ TEST(SettingsFile, OptionGroupsEndAsTheirButtonsAreAssigned)
     p.Option3 = {0, -1, -1, -1, -1, 0, 0, 0};
     Options o;
     EXPECT_FALSE(applyPanelInfo(p, o));
-    EXPECT_EQ(o.Option3Panel, 1);
-    // OFF: (7), (6) both 0 → neither, read as built-in; ON1: (3) then (2) → user panel; ON2: built-in.
-    EXPECT_EQ(o.userPanel, (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(o.panelPictureRule, PanelPictureRule::PerMode);
+    // OFF: (7), (6) both 0 → neither (read as built-in); ON1: (3) then (2) → user panel; ON2: built-in.
+    EXPECT_EQ(o.panelPictures, (PerBacklight<PanelPicture>{PanelPicture::Unset, PanelPicture::UserFile,
+                                                           PanelPicture::BuiltIn}));
     // ...and written back as the buttons ended: OFF with neither selected, 00 00 00 00, not as "内蔵".
-    EXPECT_EQ(o.pictureUnset, (std::array<bool, 3>{true, false, false}));
     EXPECT_EQ(optionInfoOf(o).panel.Option3, (std::array<std::int16_t, 8>{0, -1, -1, 0, -1, 0, 0, 0}));
 }
 

@@ -60,8 +60,8 @@ TEST(TapeState, FlagsOutsideTheTapeAreZero)
 TEST(TapeState, PreAnnouncementSoundByOptionAndFlag)
 {
     core::Options options;
-    for (int i = 3; i <= 6; ++i)
-        options.txtSelectSound[size_t(i)] = QStringLiteral("s%1.wav").arg(i);
+    options.tapeSound = u"s3.wav"_s;
+    options.tapeFlagSounds = {u"s4.wav"_s, u"s5.wav"_s, u"s6.wav"_s};
     struct Row {
         int option2Tape;
         TapeDirection direction;
@@ -79,7 +79,7 @@ TEST(TapeState, PreAnnouncementSoundByOptionAndFlag)
         {1, TapeDirection::Back, -1, std::nullopt},
     };
     for (const Row &row : rows) {
-        options.Option2Tape = row.option2Tape;
+        options.tapeSoundRule = core::TapeSoundRule(row.option2Tape);
         EXPECT_EQ(core::preAnnouncementSound(options, row.direction, row.flag), row.sound)
             << "Option2Tape " << row.option2Tape << " flag " << row.flag;
     }
