@@ -31,6 +31,7 @@ public:
     void lampTest() override {}
     void SetChimei(const QString &) override {}
     void PlaySnd(const QString &, const QString &, bool, int) override {}
+    void CloseAllSnd() override {}
     void LoadTape(const QString &, const QString &) override {}
     QString routeEntry(int) const override { return QStringLiteral("12"); }
     QString sectionEntry(int) const override { return section; }

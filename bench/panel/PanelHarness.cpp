@@ -43,6 +43,7 @@ public:
 class Silence : public core::SoundPlayer, public core::TapeLoader {
 public:
     void PlaySnd(const QString &, const QString &, bool, int) override {}
+    void CloseAllSnd() override {}
     void LoadTape(const QString &, const QString &) override {}
 };
 

@@ -264,7 +264,7 @@ void frmCtl::buildRightSide()
                 operatorAction(m_command2[i], [this, i] { Command2_Click(i); }));
     }
 
-    // The tape frame: disabled until the tape enables it.
+    // The tape frame: disabled until the tape enables it, and from then on as the tape says.
     m_grpM_Tape = named(new CaptionFrame(texts::kTapeUnavailable, kTapeGrey, kYellow, this),
                         QStringLiteral("grpM_Tape"));
     m_grpM_Tape->setGeometry(fromTwips(2085, 1260, 1290, 1275));
@@ -280,10 +280,12 @@ void frmCtl::buildRightSide()
     m_cmdTapeNext = tapeButton(texts::kTapeNext, QStringLiteral("cmdTapeNext"), QRect(44, 16, 37, 31));
     m_cmdTapeStop = tapeButton(texts::kTapeStop, QStringLiteral("cmdTapeStop"), QRect(5, 50, 37, 30));
     m_cmdTapeSet = tapeButton(texts::kTapeSet, QStringLiteral("cmdTapeSet"), QRect(44, 50, 37, 30));
+    connect(&m_s.tape, &core::TapePlayer::frameChanged, this, &frmCtl::showTapeFrame);
+    connect(&m_s.tape, &core::TapePlayer::buttonsEnabledChanged, this, &frmCtl::setTapeButtonsEnabled);
     connect(m_cmdTapeBack, &QPushButton::clicked, this,
-            operatorAction(m_cmdTapeBack, [this] { m_s.tape.TapeBack(); }));
+            operatorAction(m_cmdTapeBack, [this] { cmdTapeBack_Click(); }));
     connect(m_cmdTapeNext, &QPushButton::clicked, this,
-            operatorAction(m_cmdTapeNext, [this] { m_s.tape.TapeNext(); }));
+            operatorAction(m_cmdTapeNext, [this] { cmdTapeNext_Click(); }));
     connect(m_cmdTapeStop, &QPushButton::clicked, this,
             operatorAction(m_cmdTapeStop, [this] { m_s.tape.StopTape(); }));
     connect(m_cmdTapeSet, &QPushButton::clicked, this,
@@ -513,7 +515,7 @@ void frmCtl::enableStepping()
 
 void frmCtl::CommandButton1_Click(int k)
 {
-    m_s.sound.PlaySnd(m_s.options.keySound, QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.keySound, core::channel::S1, false, 0);
     if (k <= 9) {
         QLabel *target = m_keyToRoute ? m_label2[0] : m_label2[2];
         const int limit = m_keyToRoute ? 5 : 3;
@@ -531,12 +533,12 @@ void frmCtl::CommandButton1_Click(int k)
 
 void frmCtl::List2_Click()
 {
-    m_s.sound.PlaySnd(m_s.options.keySound, QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.keySound, core::channel::S1, false, 0);
 }
 
 void frmCtl::List3_Click()
 {
-    m_s.sound.PlaySnd(m_s.options.routeSettingSound, QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.routeSettingSound, core::channel::S1, false, 0);
 }
 
 void frmCtl::Frame1_DblClick(int index)
@@ -551,20 +553,19 @@ void frmCtl::Check1_Click(bool ticked)
 {
     if (ticked) {
         m_s.panel.SetChimei(QString());
-        m_s.panel.clearDisplay();
+        m_s.panel.ResetAllDegit();
         m_s.panel.stopClock();
-        for (QWidget *w : std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0],
-                                                           m_command2[1], m_grpM_Tape, m_frame6})
-            w->setEnabled(false);
-        m_s.tape.setFrameEnabled(false);
-        return;
     }
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0], m_command2[1], m_frame6})
-        w->setEnabled(true);
+        w->setEnabled(!ticked);
+    // grpM_Tape follows, as the tape reports its frame.
+    if (ticked) {
+        m_s.tape.setFrameEnabled(false);
+        return;
+    }
     if (m_s.panel.clockVisible())
         m_s.panel.startClock();
-    m_grpM_Tape->setEnabled(m_s.tape.TapeAvailable());
     m_s.tape.setFrameEnabled(m_s.tape.TapeAvailable());
     DispData(m_route.state().StopIndex + 1);
 }
@@ -590,14 +591,25 @@ int frmCtl::backlightIndex() const
     return -1;
 }
 
-void frmCtl::setTapeFrameEnabled(bool enabled)
+void frmCtl::cmdTapeNext_Click()
 {
-    m_grpM_Tape->setEnabled(enabled);
+    m_s.tape.TapeNext();
+    // The line reached steps the fare data along, also when the move stopped at the end.
+    if (m_s.tape.GetTapeStepFlag(m_s.tape.GetTapePos()) == 1)
+        Command2_Click(1);
 }
 
-void frmCtl::setTapeFrameCaption(const QString &caption)
+void frmCtl::cmdTapeBack_Click()
+{
+    m_s.tape.TapeBack();
+    if (m_s.tape.GetTapeStepFlag(m_s.tape.GetTapePos()) == 1)
+        Command2_Click(0);
+}
+
+void frmCtl::showTapeFrame(bool enabled, const QString &caption)
 {
     m_grpM_Tape->setTitle(caption);
+    m_grpM_Tape->setEnabled(enabled);
 }
 
 void frmCtl::setTapeButtonsEnabled(bool enabled)

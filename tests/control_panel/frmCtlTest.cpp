@@ -351,11 +351,11 @@ TEST_F(FrmCtlTest, DisplayClearAndReleaseRedisplayTheSameStop)
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
     button(QStringLiteral("Command2(1)"))->click();
     ASSERT_EQ(ctl->routeState().StopIndex, 1);
-    ctl->setTapeFrameEnabled(true);
+    Q_EMIT fake.frameChanged(true, fake.tapeCaption);
 
     fake.ports.log.clear();
     button(QStringLiteral("Check1"))->click();
-    EXPECT_EQ(log(), QStringList({QStringLiteral("SetChimei "), QStringLiteral("clearDisplay"),
+    EXPECT_EQ(log(), QStringList({QStringLiteral("SetChimei "), QStringLiteral("ResetAllDegit"),
                                   QStringLiteral("stopClock"), QStringLiteral("tapeFrame 0")}));
     for (const char16_t *name :
          {u"Frame1(0)", u"Frame1(1)", u"Command2(0)", u"Command2(1)", u"grpM_Tape", u"Frame6"})
@@ -385,7 +385,7 @@ TEST_F(FrmCtlTest, DisplayClearAndReleaseRedisplayTheSameStop)
 TEST_F(FrmCtlTest, ReleaseEnablesTheTapeFrameWheneverSpeechIsAvailable)
 {
     // The route's announcement file fails to load: the tape disables its frame.
-    fake.onLoadTape = [this] { ctl->setTapeFrameEnabled(false); };
+    fake.onLoadTape = [this] { Q_EMIT fake.frameChanged(false, fake.tapeCaption); };
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
     ASSERT_FALSE(child(QStringLiteral("grpM_Tape"))->isEnabled());
     button(QStringLiteral("Check1"))->click();
@@ -398,11 +398,24 @@ TEST_F(FrmCtlTest, ReleaseEnablesTheTapeFrameWheneverSpeechIsAvailable)
     EXPECT_FALSE(child(QStringLiteral("grpM_Tape"))->isEnabled());
 }
 
+TEST_F(FrmCtlTest, TheTapeFrameShowsWhatTheTapeReportsAndNothingElse)
+{
+    setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
+    Q_EMIT fake.frameChanged(true, QStringLiteral("音合使用可"));
+    // A tape that keeps its frame through the display clear: the window has no say of its own.
+    fake.tapeReportsFrame = false;
+    button(QStringLiteral("Check1"))->click();
+    EXPECT_TRUE(log().contains(QStringLiteral("tapeFrame 0")));
+    EXPECT_TRUE(child(QStringLiteral("grpM_Tape"))->isEnabled());
+    Q_EMIT fake.frameChanged(false, QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(child(QStringLiteral("grpM_Tape"))->isEnabled());
+    EXPECT_EQ(child<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用不可"));
+}
+
 TEST_F(FrmCtlTest, TapeButtonsDriveTheTape)
 {
-    ctl->setTapeFrameEnabled(true);
-    ctl->setTapeFrameCaption(QStringLiteral("音合使用可"));
-    ctl->setTapeButtonsEnabled(true);
+    Q_EMIT fake.frameChanged(true, QStringLiteral("音合使用可"));
+    Q_EMIT fake.buttonsEnabledChanged(true);
     EXPECT_EQ(child<QGroupBox>(QStringLiteral("grpM_Tape"))->title(), QStringLiteral("音合使用可"));
     fake.ports.log.clear();
     for (const char16_t *name : {u"cmdTapeNext", u"cmdTapeBack", u"cmdTapeStop", u"cmdTapeSet"})

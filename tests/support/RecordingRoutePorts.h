@@ -22,6 +22,7 @@ public:
     void lampTest() override;
     void SetChimei(const QString &name) override;
     void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override;
+    void CloseAllSnd() override { log << QStringLiteral("CloseAllSnd"); }
     void LoadTape(const QString &folder, const QString &route) override;
     QString routeEntry(int index) const override { return route[size_t(index)]; }
     QString sectionEntry(int index) const override { return section[size_t(index)]; }

@@ -46,7 +46,7 @@ void RouteOperation::fail(const QString &text)
 
 void RouteOperation::Command1_Click(int index)
 {
-    m_ports.sound.PlaySnd(m_options.routeSettingSound, QStringLiteral("S1"), false, 0);
+    m_ports.sound.PlaySnd(m_options.routeSettingSound, core::channel::S1, false, 0);
 
     m_state.RouteText = m_ports.controlPanel.routeEntry(index);
     const qint64 section = text::leadingNumber(m_ports.controlPanel.sectionEntry(index));
@@ -226,7 +226,7 @@ void RouteOperation::Command2_Click(int index)
         ++m_state.StopIndex;
     }
     if (const std::optional<QString> sound = stepSound(m_state.StopIndex + 1))
-        m_ports.sound.PlaySnd(*sound, QStringLiteral("S2"),
+        m_ports.sound.PlaySnd(*sound, core::channel::S2,
                               m_options.stepSoundTiming == SoundTiming::WaitForEnd, 0);
     DispData(m_state.StopIndex + 1);
 }

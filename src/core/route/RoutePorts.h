@@ -21,10 +21,21 @@ public:
     virtual void SetChimei(const QString &name) = 0;
 };
 
+// The four sound channels, each holding one sound at a time. S1: route setting, keypad and digit
+// lists; S2: the data step and the tape's "戻し"; S3: the tape's "送り"; S4 is only ever closed.
+namespace channel {
+inline const QString S1 = QStringLiteral("S1");
+inline const QString S2 = QStringLiteral("S2");
+inline const QString S3 = QStringLiteral("S3");
+inline const QString S4 = QStringLiteral("S4");
+} // namespace channel
+
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
     virtual void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) = 0;
+    // At exit: every channel closed, its sound stopped.
+    virtual void CloseAllSnd() = 0;
 };
 
 class TapeLoader {
