@@ -43,6 +43,7 @@ public:
 class Silence : public core::SoundPlayer, public core::TapeLoader {
 public:
     void PlaySnd(const QString &, const QString &, bool, int) override {}
+    void CloseAllSnd() override {}
     void LoadTape(const QString &, const QString &) override {}
 };
 
@@ -53,7 +54,7 @@ public:
     QString sectionEntry(int) const override { return QStringLiteral("1"); }
     bool lateNight() const override { return false; }
     void enableStepping() override {}
-    void drawTicketPreview(int) override {}
+    QString drawTicketPreview(const core::TicketPreview &ticket) override { return ticket.stop.Name; }
 };
 
 // Counts paint events of the watched widgets.

@@ -3,23 +3,20 @@
 #include "audio/MediaModuleLoader.h"
 #include "audio/MediaSoundChannels.h"
 #include "audio/SpeechService.h"
-#include "control_panel/AudioSoundChannels.h"
-#include "control_panel/AudioTape.h"
-#include "control_panel/Form1Panel.h"
 #include "control_panel/MessageBoxMessenger.h"
 #include "control_panel/PreviewPicture.h"
 #include "control_panel/frmCtl.h"
 #include "controls/DotMatrixFonts.h"
 #include "core/options/Options.h"
 #include "core/time/SystemClock.h"
-#include "panel/Form1.h"
-#include "platform/FirstPaintReport.h"
-#include "platform/JapaneseTranslations.h"
-#include "platform/QtCompanionLibrary.h"
 #include "options_dialog/Form1SettingsTarget.h"
 #include "options_dialog/IniIo.h"
 #include "options_dialog/PluginSelectionPage.h"
 #include "options_dialog/frmOption.h"
+#include "panel/Form1.h"
+#include "platform/FirstPaintReport.h"
+#include "platform/JapaneseTranslations.h"
+#include "platform/QtCompanionLibrary.h"
 
 #include <QApplication>
 
@@ -40,16 +37,13 @@ int main(int argc, char *argv[])
     audio::MediaSoundChannels sound(options);
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
-    control_panel::Form1Panel panelPort(form1);
-    control_panel::AudioSoundChannels soundPort(sound);
-    control_panel::AudioTape tapePort(tape);
     settings::Form1SettingsTarget panelSettings(form1);
     std::unique_ptr<settings::IniIo> ini;
 
     control_panel::frmCtl controlPanel({.options = options,
-                                        .panel = panelPort,
-                                        .sound = soundPort,
-                                        .tape = tapePort,
+                                        .panel = form1,
+                                        .sound = sound,
+                                        .tape = tape,
                                         .library = companion,
                                         .tickets = companion,
                                         .messenger = messenger,
@@ -64,7 +58,6 @@ int main(int argc, char *argv[])
                                         .baseName = {},
                                         .version = {},
                                         .endProgram = {}});
-    tapePort.attach(controlPanel);
     settings::PluginSelectionPage plginPage(companion, controlPanel.Combo1(), [&](const QSize &size) {
         controlPanel.picSeirikenPrev()->setPictureSize(size);
     });

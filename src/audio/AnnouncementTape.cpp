@@ -14,7 +14,7 @@ namespace audio {
 AnnouncementTape::AnnouncementTape(const core::Options &options, core::SoundPlayer &sound,
                                    platform::CompanionLibrary &companion, EngineFactory createEngine,
                                    QObject *parent)
-    : QObject(parent), m_options(options), m_sound(sound), m_companion(companion),
+    : core::TapePlayer(parent), m_options(options), m_sound(sound), m_companion(companion),
       m_createEngine(std::move(createEngine)), m_caption(texts::kTapeUnavailable)
 {
 }
@@ -166,20 +166,6 @@ void AnnouncementTape::ReleaseTape()
     if (m_engine)
         m_engine->stop();
     m_engine.reset();
-}
-
-void AnnouncementTape::cmdTapeNext_Click()
-{
-    TapeNext();
-    if (GetTapeStepFlag(GetTapePos()) == 1 && m_dataStep)
-        m_dataStep(1);
-}
-
-void AnnouncementTape::cmdTapeBack_Click()
-{
-    TapeBack();
-    if (GetTapeStepFlag(GetTapePos()) == 1 && m_dataStep)
-        m_dataStep(0);
 }
 
 } // namespace audio

@@ -3,9 +3,9 @@
 #include "audio/SpeechEngine.h"
 #include "core/options/Options.h"
 #include "core/route/RoutePorts.h"
+#include "core/tape/TapePlayer.h"
 #include "core/tape/TapeState.h"
 
-#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -22,12 +22,10 @@ class CompanionLibrary;
 // line and its speech, and the state of the control panel's frame grpM_Tape.
 namespace audio {
 
-class AnnouncementTape : public QObject, public core::TapeLoader {
+class AnnouncementTape : public core::TapePlayer {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
-    // The route operation's data step, Command2_Click(index): 0 = back, 1 = forward.
-    using DataStep = std::function<void(int index)>;
 
     // `options` are read at the moment of each move; `createEngine` is called by InitTape.
     AnnouncementTape(const core::Options &options, core::SoundPlayer &sound,
@@ -35,49 +33,33 @@ public:
                      QObject *parent = nullptr);
     ~AnnouncementTape() override;
 
-    void setDataStep(DataStep step) { m_dataStep = std::move(step); }
-
-    // At control panel load: decides TapeAvailable for the whole run.
-    void InitTape();
+    void InitTape() override;
     // At route setting: folder with its separator (or empty = the current folder), route without
     // leading zeros. A missing file keeps the previous tape; any failure disables the frame.
     void LoadTape(const QString &folder, const QString &route) override;
-    void TapeNext();
-    void TapeBack();
+    void TapeNext() override;
+    void TapeBack() override;
     void SpeakTape(int pos);
-    void StopTape();
-    void ShowTapeAdjust(QWidget *owner);
-    void ReleaseTape();
+    void StopTape() override;
+    void ShowTapeAdjust(QWidget *owner) override;
+    void ReleaseTape() override;
 
-    int GetTapePos() const { return m_tape.TapePos(); }
+    int GetTapePos() const override { return m_tape.TapePos(); }
     int GetTapeCount() const { return m_tape.TapeCount(); }
     std::int16_t GetTapeSoundFlag(int pos) const { return m_tape.soundFlag(pos); }
-    std::int16_t GetTapeStepFlag(int pos) const { return m_tape.stepFlag(pos); }
+    std::int16_t GetTapeStepFlag(int pos) const override { return m_tape.stepFlag(pos); }
     QString GetTapeText(int pos) const { return m_tape.text(pos); }
-    bool TapeAvailable() const { return m_available; }
+    bool TapeAvailable() const override { return m_available; }
     SpeechEngine *engine() const { return m_engine.get(); }
 
-    // The four buttons of grpM_Tape: "送り" and "戻し" step the fare data along when the line
-    // reached carries the step flag, also when the move stopped at an end.
-    void cmdTapeNext_Click();
-    void cmdTapeBack_Click();
-    void cmdTapeStop_Click() { StopTape(); }
-    void cmdTapeSet_Click(QWidget *owner) { ShowTapeAdjust(owner); }
-
-    // grpM_Tape: enabled, its caption, and whether its four buttons are enabled (they keep
-    // their state inside a disabled frame).
+    // grpM_Tape as last reported by frameChanged and buttonsEnabledChanged.
     bool frameEnabled() const { return m_frameEnabled; }
     QString frameCaption() const { return m_caption; }
     bool buttonsEnabled() const { return m_buttonsEnabled; }
-    // The display clear disables the frame; its release enables it when TapeAvailable().
-    void setFrameEnabled(bool enabled);
+    void setFrameEnabled(bool enabled) override;
 
     // folder + route + "tp.csv", the file name matched without regard to case.
     static QString tapeFilePath(const QString &folder, const QString &route);
-
-Q_SIGNALS:
-    void frameChanged(bool enabled, const QString &caption);
-    void buttonsEnabledChanged(bool enabled);
 
 private:
     void announce(core::TapeDirection direction, int pos);
@@ -91,7 +73,6 @@ private:
     core::SoundPlayer &m_sound;
     platform::CompanionLibrary &m_companion;
     EngineFactory m_createEngine;
-    DataStep m_dataStep;
     std::unique_ptr<SpeechEngine> m_engine;
     core::TapeState m_tape;
     bool m_available = false;

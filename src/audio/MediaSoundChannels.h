@@ -9,10 +9,18 @@
 // program ("K27S1" …).
 namespace audio {
 
-class MediaSoundChannels : public core::SoundPlayer {
+namespace detail {
+// Made before the channels that play on them.
+struct MediaDevice {
+    ModuleSoundBackend backend;
+    core::SystemClock clock;
+};
+} // namespace detail
+
+class MediaSoundChannels : private detail::MediaDevice, public SoundChannels {
 public:
     explicit MediaSoundChannels(const QString &baseName = programBaseName())
-        : m_channels(m_backend, baseName, m_clock)
+        : SoundChannels(backend, baseName, clock)
     {
     }
     // With the options, whose sounds are decoded ahead once the first sound has been played.
@@ -20,16 +28,15 @@ public:
 
     void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override
     {
-        m_channels.PlaySnd(path, channel, wait, pauseMs);
+        SoundChannels::PlaySnd(path, channel, wait, pauseMs);
         prepareTheOptionsSounds();
     }
-    void CloseAllSnd() { m_channels.CloseAllSnd(); }
 
 private:
     void prepareTheOptionsSounds()
     {
         // Not before the first sound has loaded the sound engine: a hint does not load it.
-        if (!m_options || !m_backend.loaded())
+        if (!m_options || !backend.loaded())
             return;
         QStringList sounds;
         for (const QString &sound : core::soundFiles(*m_options))
@@ -40,14 +47,11 @@ private:
         if (sounds == m_prepared)
             return;
         m_prepared = sounds;
-        m_channels.prepare(sounds);
+        prepare(sounds);
     }
 
     const core::Options *m_options = nullptr;
     QStringList m_prepared;
-    ModuleSoundBackend m_backend;
-    core::SystemClock m_clock;
-    SoundChannels m_channels;
 };
 
 } // namespace audio

@@ -73,8 +73,9 @@ void SoundChannels::prepare(const QStringList &paths)
 
 void SoundChannels::CloseAllSnd()
 {
-    for (const char16_t *channel : {u"S1", u"S2", u"S3", u"S4"})
-        m_backend.close(alias(QString::fromUtf16(channel)));
+    for (const QString &channel :
+         {core::channel::S1, core::channel::S2, core::channel::S3, core::channel::S4})
+        m_backend.close(alias(channel));
 }
 
 } // namespace audio

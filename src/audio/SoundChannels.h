@@ -25,7 +25,7 @@ public:
     SoundChannels(SoundBackend &backend, QString baseName, core::Clock &clock);
 
     void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override;
-    void CloseAllSnd();
+    void CloseAllSnd() override;
     // The sound files likely to be played soon (the options' sounds): decoded ahead where the
     // device can, so that even their first play starts at once. Missing and unknown files are left out.
     void prepare(const QStringList &paths);

@@ -9,7 +9,6 @@
 #include "control_panel/OperatorAction.h"
 #include "control_panel/PreviewPicture.h"
 #include "controls/DesignedNames.h"
-#include "core/text/Cp932.h"
 #include "core/units/Twips.h"
 #include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
@@ -265,7 +264,7 @@ void frmCtl::buildRightSide()
                 operatorAction(m_command2[i], [this, i] { Command2_Click(i); }));
     }
 
-    // The tape frame: disabled until the tape enables it.
+    // The tape frame: disabled until the tape enables it, and from then on as the tape says.
     m_grpM_Tape = named(new CaptionFrame(texts::kTapeUnavailable, kTapeGrey, kYellow, this),
                         QStringLiteral("grpM_Tape"));
     m_grpM_Tape->setGeometry(fromTwips(2085, 1260, 1290, 1275));
@@ -281,10 +280,12 @@ void frmCtl::buildRightSide()
     m_cmdTapeNext = tapeButton(texts::kTapeNext, QStringLiteral("cmdTapeNext"), QRect(44, 16, 37, 31));
     m_cmdTapeStop = tapeButton(texts::kTapeStop, QStringLiteral("cmdTapeStop"), QRect(5, 50, 37, 30));
     m_cmdTapeSet = tapeButton(texts::kTapeSet, QStringLiteral("cmdTapeSet"), QRect(44, 50, 37, 30));
+    connect(&m_s.tape, &core::TapePlayer::frameChanged, this, &frmCtl::showTapeFrame);
+    connect(&m_s.tape, &core::TapePlayer::buttonsEnabledChanged, this, &frmCtl::setTapeButtonsEnabled);
     connect(m_cmdTapeBack, &QPushButton::clicked, this,
-            operatorAction(m_cmdTapeBack, [this] { m_s.tape.TapeBack(); }));
+            operatorAction(m_cmdTapeBack, [this] { cmdTapeBack_Click(); }));
     connect(m_cmdTapeNext, &QPushButton::clicked, this,
-            operatorAction(m_cmdTapeNext, [this] { m_s.tape.TapeNext(); }));
+            operatorAction(m_cmdTapeNext, [this] { cmdTapeNext_Click(); }));
     connect(m_cmdTapeStop, &QPushButton::clicked, this,
             operatorAction(m_cmdTapeStop, [this] { m_s.tape.StopTape(); }));
     connect(m_cmdTapeSet, &QPushButton::clicked, this,
@@ -514,7 +515,7 @@ void frmCtl::enableStepping()
 
 void frmCtl::CommandButton1_Click(int k)
 {
-    m_s.sound.PlaySnd(m_s.options.keySound, QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.keySound, core::channel::S1, false, 0);
     if (k <= 9) {
         QLabel *target = m_keyToRoute ? m_label2[0] : m_label2[2];
         const int limit = m_keyToRoute ? 5 : 3;
@@ -532,12 +533,12 @@ void frmCtl::CommandButton1_Click(int k)
 
 void frmCtl::List2_Click()
 {
-    m_s.sound.PlaySnd(m_s.options.keySound, QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.keySound, core::channel::S1, false, 0);
 }
 
 void frmCtl::List3_Click()
 {
-    m_s.sound.PlaySnd(m_s.options.routeSettingSound, QStringLiteral("S1"), false, 0);
+    m_s.sound.PlaySnd(m_s.options.routeSettingSound, core::channel::S1, false, 0);
 }
 
 void frmCtl::Frame1_DblClick(int index)
@@ -552,20 +553,19 @@ void frmCtl::Check1_Click(bool ticked)
 {
     if (ticked) {
         m_s.panel.SetChimei(QString());
-        m_s.panel.clearDisplay();
+        m_s.panel.ResetAllDegit();
         m_s.panel.stopClock();
-        for (QWidget *w : std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0],
-                                                           m_command2[1], m_grpM_Tape, m_frame6})
-            w->setEnabled(false);
-        m_s.tape.setFrameEnabled(false);
-        return;
     }
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0], m_command2[1], m_frame6})
-        w->setEnabled(true);
+        w->setEnabled(!ticked);
+    // grpM_Tape follows, as the tape reports its frame.
+    if (ticked) {
+        m_s.tape.setFrameEnabled(false);
+        return;
+    }
     if (m_s.panel.clockVisible())
         m_s.panel.startClock();
-    m_grpM_Tape->setEnabled(m_s.tape.TapeAvailable());
     m_s.tape.setFrameEnabled(m_s.tape.TapeAvailable());
     DispData(m_route.state().StopIndex + 1);
 }
@@ -591,14 +591,25 @@ int frmCtl::backlightIndex() const
     return -1;
 }
 
-void frmCtl::setTapeFrameEnabled(bool enabled)
+void frmCtl::cmdTapeNext_Click()
 {
-    m_grpM_Tape->setEnabled(enabled);
+    m_s.tape.TapeNext();
+    // The line reached steps the fare data along, also when the move stopped at the end.
+    if (m_s.tape.GetTapeStepFlag(m_s.tape.GetTapePos()) == 1)
+        Command2_Click(1);
 }
 
-void frmCtl::setTapeFrameCaption(const QString &caption)
+void frmCtl::cmdTapeBack_Click()
+{
+    m_s.tape.TapeBack();
+    if (m_s.tape.GetTapeStepFlag(m_s.tape.GetTapePos()) == 1)
+        Command2_Click(0);
+}
+
+void frmCtl::showTapeFrame(bool enabled, const QString &caption)
 {
     m_grpM_Tape->setTitle(caption);
+    m_grpM_Tape->setEnabled(enabled);
 }
 
 void frmCtl::setTapeButtonsEnabled(bool enabled)
@@ -695,36 +706,23 @@ void frmCtl::applyWidth(bool wide)
     setFixedSize(fromTwips(outer - kBorderWidth), fromTwips(kClientHeight));
 }
 
-void frmCtl::drawTicketPreview(int row)
+QString frmCtl::drawTicketPreview(const core::TicketPreview &ticket)
 {
     const core::Options &o = m_s.options;
-    const QDateTime now = m_s.clock.now();
-    QString date;
-    if (o.ticketDateMode == core::TicketDateMode::Today)
-        date = now.date().toString(QStringLiteral("MM-dd-yyyy"));
-    else if (o.ticketDateMode == core::TicketDateMode::KeptAtRouteSetting)
-        date = m_route.state().KeptDate;
-    else
-        date = o.fixedTicketDate;
-
     m_picSeirikenPrev->Cls();
     if (!o.ticketPreviewUsed)
-        return;
+        return ticket.stop.Name;
 
-    core::StopRecord &stop = m_route.table().row(row);
-    QString name = stop.Name;
-    const auto route = std::int32_t(std::clamp<qint64>(core::text::leadingNumber(m_route.state().RouteText),
-                                                       std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max()));
+    QString name = ticket.stop.Name;
+    QString date = ticket.date; // the plug-in may write into it too; that is not used
     {
         QPainter dc(&m_picSeirikenPrev->picture());
-        m_s.tickets.ZT4_DrawSeiriken(o.ticketPluginPath, dc, name, date,
-                                     now.time().toString(QStringLiteral("HH:mm:ss")), route, stop.Column[0],
-                                     std::int16_t(row), std::int16_t(m_combo1->currentIndex()));
+        m_s.tickets.ZT4_DrawSeiriken(o.ticketPluginPath, dc, name, date, ticket.time, ticket.routeNo,
+                                     ticket.stop.Column[0], ticket.row,
+                                     std::int16_t(m_combo1->currentIndex()));
     }
-    // The plug-in may rewrite the name; it stays so for the rest of the route.
-    stop.Name = name;
     m_picSeirikenPrev->Refresh();
+    return name;
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(const QPoint &globalPos)

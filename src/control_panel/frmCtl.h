@@ -1,12 +1,13 @@
 #pragma once
 
-#include "control_panel/ControlPanelPorts.h"
 #include "core/messages/Messenger.h"
 #include "core/options/Options.h"
 #include "core/route/RouteOperation.h"
 #include "core/settings/SettingsPorts.h"
 #include "core/settings/SettingsRecords.h"
+#include "core/tape/TapePlayer.h"
 #include "panel/PanelHost.h"
+#include "panel/PanelWindow.h"
 
 #include <QRegion>
 #include <QString>
@@ -38,9 +39,9 @@ class PreviewPicture;
 // Everything the control panel works with, passed in by main.cpp (real) or a test (fakes).
 struct ControlPanelServices {
     core::Options &options;
-    PanelWindow &panel;
-    SoundChannels &sound;
-    AnnouncementTape &tape;
+    panel::PanelWindow &panel;
+    core::SoundPlayer &sound;
+    core::TapePlayer &tape;
     platform::CompanionLibrary &library;    // Call_dlg110
     platform::TicketPluginLibrary &tickets; // ZT4_DrawSeiriken
     core::Messenger &messenger;
@@ -96,11 +97,6 @@ public:
     void SetCtrlDataInfo(const core::CtrlDataInfo &info) override;
     int BackFrameIndex() const { return m_backFrameIndex; }
 
-    // The tape frame grpM_Tape, as the announcement tape sets it.
-    void setTapeFrameEnabled(bool enabled);
-    void setTapeFrameCaption(const QString &caption);
-    void setTapeButtonsEnabled(bool enabled);
-
     // The preview area and the company list, for the plug-in selection.
     PreviewPicture *picSeirikenPrev() const { return m_picSeirikenPrev; }
     QComboBox *Combo1() const { return m_combo1; }
@@ -119,7 +115,7 @@ public:
     QString sectionEntry(int index) const override;
     bool lateNight() const override;
     void enableStepping() override;
-    void drawTicketPreview(int row) override;
+    QString drawTicketPreview(const core::TicketPreview &ticket) override;
 
     // panel::ControlPanelHost
     void setControlPanelEnabled(bool enabled) override;
@@ -141,6 +137,10 @@ private:
     void Check1_Click(bool ticked);
     void HScroll1_Change(int index);
     void Frame1_DblClick(int index);
+    void cmdTapeNext_Click();
+    void cmdTapeBack_Click();
+    void showTapeFrame(bool enabled, const QString &caption);
+    void setTapeButtonsEnabled(bool enabled);
     void Command4_Click();
     void Command8_Click();
     void Check4_Click(bool ticked);

@@ -67,7 +67,7 @@ DigitPage::DigitPage(PageHost &host, QWidget *parent) : OptionPage(2, host, pare
     m_degit1->setDegitSize(0);
     m_degit1->setUserSet(false);
     for (std::size_t i = 0; i < kInfoDigits; ++i)
-        fillNumbers(m_combo4[i], core::kSlotItems);
+        fillNumbers(m_combo4[i], core::kFareSlots);
     fillNumbers(m_combo4[kColumnList], core::kColumnItems);
     m_degit1->setValue(texts::kPreviewDigits);
 

@@ -310,6 +310,48 @@ QColor Form1::backgroundColour()
     return QColor(212, 208, 200);
 }
 
+void Form1::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+}
+
+void Form1::setWindowEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+QWindow *Form1::ownerWindow()
+{
+    // The panel is shown after the control panel: its native window is made now if need be.
+    winId();
+    return windowHandle();
+}
+
+void Form1::stopClock()
+{
+    m_timer1->stop();
+    m_timeDegit[0]->setValue(core::DigitValue{});
+    m_timeDegit[1]->setValue(core::DigitValue{});
+}
+
+bool Form1::clockVisible() const
+{
+    // Shown by design, whether or not the panel window is on the screen yet.
+    return m_timeDegit[0]->isVisibleTo(this);
+}
+
+void Form1::startClock()
+{
+    m_timer1->start();
+}
+
+void Form1::setScroll(std::int16_t speed, std::int32_t startWait)
+{
+    m_chimeiCtl->setSpeed(speed);
+    m_chimeiCtl->setScrollStartWait(startWait);
+}
+
 void Form1::paintEvent(QPaintEvent *event)
 {
     // A user picture stands at its own size from the top-left; the rest of the window stays grey.

@@ -2,8 +2,8 @@
 
 #include "core/options/Options.h"
 #include "core/route/FareSlots.h"
-#include "core/route/RoutePorts.h"
 #include "panel/PanelHost.h"
+#include "panel/PanelWindow.h"
 
 #include <QImage>
 #include <QWidget>
@@ -33,7 +33,7 @@ namespace panel {
 // seven-segment fare slots Degit(1) … Degit(40) under the ticket-number row lblSeiriNum(1) … (40),
 // a hidden clock and a hidden stop-name board. Dragging the face moves it; a double click on a slot
 // sets how all forty slots draw their digits.
-class Form1 : public QWidget, public core::FareDisplay {
+class Form1 : public QWidget, public PanelWindow {
     Q_OBJECT
 
 public:
@@ -60,12 +60,12 @@ public:
     void startUp(const std::function<void()> &LoadIni);
 
     // mdlK27_000.
-    void ResetAllDegit();
+    void ResetAllDegit() override;
     void ModelSetup();
     void SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad);
 
     // Backlight OFF (0), ON1 (1), ON2 (2): the face picture and the ticket-number colour from the options.
-    void Option4_Click(std::int16_t Index);
+    void Option4_Click(std::int16_t Index) override;
 
     // The ticket-number row as the options dialog's SetProp sets it.
     void setSeiriNumVisible(bool visible);
@@ -83,6 +83,15 @@ public:
     void setSlotValue(int slot, const core::DigitValue &value) override;
     void lampTest() override;
     void SetChimei(const QString &name) override;
+
+    // PanelWindow: what the control panel drives besides.
+    void setCaption(const QString &caption) override;
+    void setWindowEnabled(bool enabled) override;
+    QWindow *ownerWindow() override;
+    void stopClock() override;
+    bool clockVisible() const override;
+    void startClock() override;
+    void setScroll(std::int16_t speed, std::int32_t startWait) override;
 
     // The designed controls; index 0 exists but is never shown.
     controls::M_Degit *Degit(int index) const { return m_degit.at(size_t(index)); }

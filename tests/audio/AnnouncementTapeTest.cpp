@@ -14,7 +14,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Sounds, speech and data steps in one log, so their order shows.
+// Sounds and speech in one log, so their order shows.
 class RecordingEngine : public audio::SpeechEngine {
 public:
     explicit RecordingEngine(QStringList &log) : m_log(log) {}
@@ -48,6 +48,7 @@ public:
     {
         m_log << u"PlaySnd %1 %2 %3 %4"_s.arg(path, channel).arg(int(wait)).arg(pauseMs);
     }
+    void CloseAllSnd() override { m_log << u"CloseAllSnd"_s; }
 
 private:
     QStringList &m_log;
@@ -59,7 +60,6 @@ protected:
     {
         options.tapeSound = u"s3.wav"_s;
         options.tapeFlagSounds = {u"s4.wav"_s, u"s5.wav"_s, u"s6.wav"_s};
-        tape.setDataStep([this](int index) { log << u"step %1"_s.arg(index); });
     }
 
     void write(const QString &name, const char16_t *text)
@@ -110,7 +110,7 @@ TEST_F(AnnouncementTapeTest, FrameFollowsInitAndLoad)
     EXPECT_EQ(tape.GetTapeCount(), 1);
 
     tape.setFrameEnabled(true); // the display clear's release
-    tape.cmdTapeNext_Click();
+    tape.TapeNext();
     EXPECT_EQ(take(), (QStringList{u"PlaySnd s3.wav S3 1 0"_s, u"stop"_s, u"speak a"_s}));
 
     write(u"13tp.csv"_s, u"a,1\r\n"); // incomplete: no tape at all
@@ -155,7 +155,7 @@ TEST_F(AnnouncementTapeTest, ForwardSpeaksEachLineThenNothing)
     tape.InitTape();
     load(u"1"_s);
     for (int i = 0; i < 4; ++i)
-        tape.cmdTapeNext_Click();
+        tape.TapeNext();
     EXPECT_EQ(take(), (QStringList{u"PlaySnd s4.wav S3 0 0"_s, u"stop"_s, u"speak 一"_s, u"stop"_s,
                                    u"speak 二"_s, u"PlaySnd s6.wav S3 0 0"_s, u"stop"_s, u"speak 三"_s}));
     EXPECT_EQ(tape.GetTapePos(), 3);
@@ -169,30 +169,35 @@ TEST_F(AnnouncementTapeTest, BackFirstSetsLineOneSilentlyAndGoesByFlagOnS2)
     write(u"1tp.csv"_s, u"一,0,2\r\n二,0,0\r\n三,0,0\r\n");
     tape.InitTape();
     load(u"1"_s);
-    tape.cmdTapeBack_Click();
+    tape.TapeBack();
     EXPECT_EQ(tape.GetTapePos(), 1);
     EXPECT_TRUE(take().isEmpty());
-    tape.cmdTapeNext_Click();
-    tape.cmdTapeBack_Click();
+    tape.TapeNext();
+    tape.TapeBack();
     EXPECT_EQ(take(), (QStringList{u"PlaySnd s3.wav S3 1 0"_s, u"stop"_s, u"speak 二"_s,
                                    u"PlaySnd s5.wav S2 1 0"_s, u"stop"_s, u"speak 一"_s}));
 }
 
-TEST_F(AnnouncementTapeTest, StepFlagStepsTheFareDataAlsoAtTheEnds)
+TEST_F(AnnouncementTapeTest, TheStepFlagOfTheLineReachedAlsoAtTheEnds)
 {
     options.tapeSoundRule = core::TapeSoundRule::ByFlag;
     write(u"1tp.csv"_s, u"発車,1,0\r\n\"次は、駅前\",1,2\r\n");
     tape.InitTape();
     load(u"1"_s);
-    tape.cmdTapeNext_Click();
-    tape.cmdTapeNext_Click();
-    EXPECT_EQ(take(), (QStringList{u"stop"_s, u"speak 発車"_s, u"step 1"_s, u"PlaySnd s5.wav S3 1 0"_s,
-                                   u"stop"_s, u"speak 次は、駅前"_s, u"step 1"_s}));
-    tape.cmdTapeNext_Click(); // at the end: silent, and the step still follows
-    EXPECT_EQ(take(), (QStringList{u"step 1"_s}));
-    tape.cmdTapeBack_Click();
-    tape.cmdTapeBack_Click();
-    EXPECT_EQ(take(), (QStringList{u"stop"_s, u"speak 発車"_s, u"step 0"_s, u"step 0"_s}));
+    const auto stepFlag = [this] { return tape.GetTapeStepFlag(tape.GetTapePos()); };
+    tape.TapeNext();
+    EXPECT_EQ(stepFlag(), 1);
+    tape.TapeNext();
+    EXPECT_EQ(stepFlag(), 1);
+    EXPECT_EQ(take(), (QStringList{u"stop"_s, u"speak 発車"_s, u"PlaySnd s5.wav S3 1 0"_s, u"stop"_s,
+                                   u"speak 次は、駅前"_s}));
+    tape.TapeNext(); // at the end: silent, and the flag still asks for the step
+    EXPECT_TRUE(take().isEmpty());
+    EXPECT_EQ(stepFlag(), 1);
+    tape.TapeBack();
+    tape.TapeBack();
+    EXPECT_EQ(take(), (QStringList{u"stop"_s, u"speak 発車"_s}));
+    EXPECT_EQ(stepFlag(), 1);
 }
 
 TEST_F(AnnouncementTapeTest, ReloadReplacesTheTape)
@@ -223,9 +228,10 @@ TEST_F(AnnouncementTapeTest, EngineStateAndFailures)
 
     engine->stateAfterSpeaking = audio::SpeechEngine::State::Speaking;
     engine->stopSucceeds = false; // the move stays, the announcement ends
-    tape.cmdTapeNext_Click();
-    EXPECT_EQ(take(), (QStringList{u"stop"_s, u"step 1"_s}));
+    tape.TapeNext();
+    EXPECT_EQ(take(), (QStringList{u"stop"_s}));
     EXPECT_EQ(tape.GetTapePos(), 2);
+    EXPECT_EQ(tape.GetTapeStepFlag(2), 1);
 
     tape.StopTape();
     tape.ShowTapeAdjust(nullptr);

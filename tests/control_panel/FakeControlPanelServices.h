@@ -1,7 +1,8 @@
 #pragma once
 
-#include "control_panel/ControlPanelPorts.h"
 #include "control_panel/frmCtl.h"
+#include "core/tape/TapePlayer.h"
+#include "panel/PanelWindow.h"
 #include "platform/TicketPluginLibrary.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRoutePorts.h"
@@ -14,9 +15,9 @@
 
 // Recording fakes of everything the control panel is given. Every call lands in `ports.log` in
 // order, next to what the route operation records there ("SetChimei …", "PlaySnd …", "wait …").
-class FakeControlPanelServices : public control_panel::PanelWindow,
-                                 public control_panel::SoundChannels,
-                                 public control_panel::AnnouncementTape,
+class FakeControlPanelServices : public core::TapePlayer,
+                                 public panel::PanelWindow,
+                                 public core::SoundPlayer,
                                  public platform::TicketPluginLibrary,
                                  public support::SilentCompanionLibrary {
 public:
@@ -27,7 +28,7 @@ public:
     void setCaption(const QString &caption) override { log(QStringLiteral("caption ") + caption); }
     void setWindowEnabled(bool enabled) override { log(QStringLiteral("panelEnabled %1").arg(int(enabled))); }
     QWindow *ownerWindow() override { return owner; }
-    void clearDisplay() override { log(QStringLiteral("clearDisplay")); }
+    void ResetAllDegit() override { log(QStringLiteral("ResetAllDegit")); }
     void stopClock() override { log(QStringLiteral("stopClock")); }
     bool clockVisible() const override { return clockShown; }
     void startClock() override { log(QStringLiteral("startClock")); }
@@ -37,14 +38,14 @@ public:
         log(QStringLiteral("scroll %1 %2").arg(speed).arg(startWait));
     }
 
-    // SoundChannels
+    // SoundPlayer
     void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override
     {
         ports.PlaySnd(path, channel, wait, pauseMs);
     }
     void CloseAllSnd() override { log(QStringLiteral("CloseAllSnd")); }
 
-    // AnnouncementTape
+    // TapePlayer: the frame is reported as the real tape reports it.
     void LoadTape(const QString &folder, const QString &route) override
     {
         ports.LoadTape(folder, route);
@@ -55,10 +56,17 @@ public:
     bool TapeAvailable() const override { return tapeAvailable; }
     void TapeNext() override { log(QStringLiteral("TapeNext")); }
     void TapeBack() override { log(QStringLiteral("TapeBack")); }
+    int GetTapePos() const override { return 0; }
+    std::int16_t GetTapeStepFlag(int) const override { return 0; }
     void StopTape() override { log(QStringLiteral("StopTape")); }
     void ShowTapeAdjust(QWidget *) override { log(QStringLiteral("ShowTapeAdjust")); }
     void ReleaseTape() override { log(QStringLiteral("ReleaseTape")); }
-    void setFrameEnabled(bool enabled) override { log(QStringLiteral("tapeFrame %1").arg(int(enabled))); }
+    void setFrameEnabled(bool enabled) override
+    {
+        log(QStringLiteral("tapeFrame %1").arg(int(enabled)));
+        if (tapeReportsFrame)
+            Q_EMIT frameChanged(enabled, tapeCaption);
+    }
 
     // TicketPluginLibrary
     std::int32_t ZT4_GetPlgInfo(const QString &, core::plugin::PlgInfo &) override { return 0; }
@@ -114,6 +122,8 @@ public:
     QWindow *owner = nullptr;
     bool clockShown = false;
     bool tapeAvailable = true;
+    QString tapeCaption = QStringLiteral("音合使用可");
+    bool tapeReportsFrame = true;
     QStringList versionTexts;
     std::function<void()> onLoadTape, onOptions;
     std::function<void(QPainter &, QString &, QString &)> onDraw;

@@ -2,8 +2,6 @@
 
 #include "audio/AnnouncementTape.h"
 #include "audio/SpeechEngine.h"
-#include "control_panel/AudioTape.h"
-#include "control_panel/Form1Panel.h"
 #include "control_panel/frmCtl.h"
 #include "controls/ChimeiCtl_A.h"
 #include "controls/M_Degit.h"
@@ -29,10 +27,11 @@ namespace {
 
 class SilentEngine : public audio::SpeechEngine {
 public:
-    explicit SilentEngine(QStringList &spoken) : m_spoken(spoken) {}
+    SilentEngine(QStringList &spoken, QStringList &log) : m_spoken(spoken), m_log(log) {}
     bool speak(const QString &text) override
     {
         m_spoken << text;
+        m_log << QStringLiteral("speak ") + text;
         return true;
     }
     bool stop() override { return true; }
@@ -41,6 +40,7 @@ public:
 
 private:
     QStringList &m_spoken;
+    QStringList &m_log;
 };
 
 // The control panel on the real panel window and the real announcement tape, through the adapters
@@ -65,14 +65,12 @@ protected:
         options.tapeFolder = dir.path();
 
         form = std::make_unique<panel::Form1>(options, fake, messenger);
-        panelPort = std::make_unique<control_panel::Form1Panel>(*form);
         tape = std::make_unique<audio::AnnouncementTape>(
-            options, fake, fake, [this] { return std::make_unique<SilentEngine>(spoken); });
-        tapePort = std::make_unique<control_panel::AudioTape>(*tape);
+            options, fake, fake, [this] { return std::make_unique<SilentEngine>(spoken, fake.ports.log); });
         ctl = std::make_unique<frmCtl>(control_panel::ControlPanelServices{.options = options,
-                                                                           .panel = *panelPort,
+                                                                           .panel = *form,
                                                                            .sound = fake,
-                                                                           .tape = *tapePort,
+                                                                           .tape = *tape,
                                                                            .library = fake,
                                                                            .tickets = fake,
                                                                            .messenger = messenger,
@@ -82,7 +80,6 @@ protected:
                                                                            .baseName = QStringLiteral("K27"),
                                                                            .version = QStringLiteral("4.0.0"),
                                                                            .endProgram = [] {}});
-        tapePort->attach(*ctl);
     }
 
     void write(const QString &name, const QByteArray &bytes)
@@ -105,9 +102,7 @@ protected:
     support::RecordingMessenger messenger;
     QStringList spoken;
     std::unique_ptr<panel::Form1> form;
-    std::unique_ptr<control_panel::Form1Panel> panelPort;
     std::unique_ptr<audio::AnnouncementTape> tape;
-    std::unique_ptr<control_panel::AudioTape> tapePort;
     std::unique_ptr<frmCtl> ctl;
 };
 
@@ -142,6 +137,45 @@ TEST_F(RealPortsTest, LoadCaptionsThePanelAndTheTapeFrameFollowsTheTape)
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_FALSE(form->Timer1()->isActive()) << "this panel's clock stays hidden";
     EXPECT_EQ(form->Degit(7)->Value(), core::DigitValue{std::int32_t(207)});
+}
+
+TEST_F(RealPortsTest, TapeButtonsStepTheFareDataByTheLineReachedAlsoAtTheEnds)
+{
+    std::vector<core::StopRecord> route(5);
+    for (int s = 0; s < 5; ++s)
+        route[size_t(s)].Name = QStringLiteral("停留所%1").arg(s + 1);
+    write(QStringLiteral("12.hy3"), core::writeFareFile(route));
+    write(QStringLiteral("12tp.csv"), core::text::encodeCp932(u"発車,1,0\r\n\"次は、駅前\",1,2\r\n"));
+    options.stepSound = QStringLiteral("step.wav");
+    options.stepSoundTiming = core::SoundTiming::WhilePlaying;
+    ctl->Form_Load();
+    setRoute12();
+    ASSERT_EQ(ctl->routeState().StopIndex, 0);
+
+    // Each step follows the speech of the line that asked for it.
+    fake.ports.log.clear();
+    button(QStringLiteral("cmdTapeNext"))->click();
+    button(QStringLiteral("cmdTapeNext"))->click();
+    QStringList order;
+    for (const QString &entry : fake.ports.log)
+        if (entry.startsWith(QStringLiteral("speak")) || entry.startsWith(QStringLiteral("PlaySnd step")))
+            order << entry;
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("speak 発車"), QStringLiteral("PlaySnd step.wav S2 0 0"),
+                           QStringLiteral("speak 次は、駅前"), QStringLiteral("PlaySnd step.wav S2 0 0")}))
+        << fake.ports.log.join(u'|').toStdString();
+    EXPECT_EQ(ctl->routeState().StopIndex, 2);
+
+    // At the last line "送り" speaks nothing, and its flag still steps the fare data.
+    button(QStringLiteral("cmdTapeNext"))->click();
+    EXPECT_EQ(spoken.size(), 2);
+    EXPECT_EQ(ctl->routeState().StopIndex, 3);
+    button(QStringLiteral("cmdTapeBack"))->click();
+    EXPECT_EQ(ctl->routeState().StopIndex, 2);
+    button(QStringLiteral("cmdTapeBack"))->click(); // at line 1: silent, and the step still follows
+    EXPECT_EQ(spoken,
+              (QStringList{QStringLiteral("発車"), QStringLiteral("次は、駅前"), QStringLiteral("発車")}));
+    EXPECT_EQ(ctl->routeState().StopIndex, 1);
 }
 
 TEST_F(RealPortsTest, ThePanelOwnsTheControlPanelsWindow)

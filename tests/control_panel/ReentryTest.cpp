@@ -8,7 +8,6 @@
 #include "audio/LocalWait.h"
 #include "audio/SoundChannels.h"
 #include "audio/SpeechEngine.h"
-#include "control_panel/AudioTape.h"
 #include "control_panel/frmCtl.h"
 #include "core/route/FareFile.h"
 #include "core/text/Cp932.h"
@@ -55,19 +54,6 @@ private:
     QStringList &m_log;
 };
 
-class Channels : public control_panel::SoundChannels {
-public:
-    explicit Channels(audio::SoundChannels &channels) : m_channels(channels) {}
-    void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override
-    {
-        m_channels.PlaySnd(path, channel, wait, pauseMs);
-    }
-    void CloseAllSnd() override { m_channels.CloseAllSnd(); }
-
-private:
-    audio::SoundChannels &m_channels;
-};
-
 class LoggingEngine : public audio::SpeechEngine {
 public:
     explicit LoggingEngine(QStringList &log) : m_log(log) {}
@@ -106,11 +92,10 @@ protected:
 
         tape = std::make_unique<audio::AnnouncementTape>(
             options, channels, fake, [this] { return std::make_unique<LoggingEngine>(log()); });
-        tapePort = std::make_unique<control_panel::AudioTape>(*tape);
         ctl = std::make_unique<frmCtl>(control_panel::ControlPanelServices{.options = options,
                                                                            .panel = fake,
-                                                                           .sound = channelsPort,
-                                                                           .tape = *tapePort,
+                                                                           .sound = channels,
+                                                                           .tape = *tape,
                                                                            .library = fake,
                                                                            .tickets = fake,
                                                                            .messenger = messenger,
@@ -120,7 +105,6 @@ protected:
                                                                            .baseName = QStringLiteral("K27"),
                                                                            .version = QStringLiteral("4.0.0"),
                                                                            .endProgram = [] {}});
-        tapePort->attach(*ctl);
         ctl->Form_Load();
     }
 
@@ -175,9 +159,7 @@ protected:
     core::SystemClock clock;
     SlowDevice device{fake.ports.log};
     audio::SoundChannels channels{device, QStringLiteral("K27"), clock};
-    Channels channelsPort{channels};
     std::unique_ptr<audio::AnnouncementTape> tape;
-    std::unique_ptr<control_panel::AudioTape> tapePort;
     std::unique_ptr<frmCtl> ctl;
 };
 

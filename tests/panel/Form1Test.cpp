@@ -39,8 +39,7 @@ TEST_F(PanelTest, StartsUpWithoutSettingsFile)
         shapedBeforeSettings = !form->mask().isEmpty();
     });
 
-    EXPECT_EQ(hosts.log, (QStringList{u"stopNamePage off"_s, u"loadOptionsDialog"_s, u"showControlPanel"_s,
-                                      u"LoadIni"_s}));
+    EXPECT_EQ(hosts.log, (QStringList{u"stopNamePage off"_s, u"showControlPanel"_s, u"LoadIni"_s}));
     EXPECT_TRUE(shapedBeforeSettings);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->pos(), QPoint(0, 0));

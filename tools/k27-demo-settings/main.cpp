@@ -44,7 +44,7 @@ core::SettingsFile demoSettings(const QString &plugin, const QRect &screen)
     file.ctrl.Top = core::toTwips(screen.bottom() + 1 - 210);
 
     // Degit(40) carries Shift 1 in the panel's saved layout; every other digit has the defaults.
-    file.degitFormats[core::kDegitFormatCount - 1].Shift = 1;
+    file.degitFormats[core::kFareSlots - 1].Shift = 1;
     return file;
 }
 

@@ -83,7 +83,7 @@ public:
     void integer(std::int16_t value) { put(value); }
     void longValue(std::int32_t value) { put(value); }
     void colour(Colour value) { put(std::int32_t(value)); }
-    void slotCount() { put(std::int16_t(kSlotCountWord)); }
+    void slotCount() { put(std::int16_t(kFareSlots)); }
 
     void text(const QString &value)
     {
@@ -452,15 +452,15 @@ std::optional<SettingsError> applyDegitInfo(const DegitInfo &r, Options &o)
     a.colour(r.Command8[2], o.digitColours.lit);
     InfoDigits &d = o.infoDigits;
     a.check(r.Check3[0], d.stopPosition.shown);
-    a.list(r.Combo4[0], kSlotItems, d.stopPosition.slot);
+    a.list(r.Combo4[0], kFareSlots, d.stopPosition.slot);
     a.check(r.Check3[4], d.countFromZero);
     a.check(r.Check3[1], d.ticketNumber.shown);
-    a.list(r.Combo4[1], kSlotItems, d.ticketNumber.slot);
+    a.list(r.Combo4[1], kFareSlots, d.ticketNumber.slot);
     a.check(r.Check3[2], d.routeNumber.shown);
-    a.list(r.Combo4[2], kSlotItems, d.routeNumber.slot);
+    a.list(r.Combo4[2], kFareSlots, d.routeNumber.slot);
     a.check(r.Check3[3], d.column.shown);
     a.list(r.Combo4[4], kColumnItems, d.columnIndex);
-    a.list(r.Combo4[3], kSlotItems, d.column.slot);
+    a.list(r.Combo4[3], kFareSlots, d.column.slot);
     return a.result();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/options/Options.h"
+#include "core/route/FareSlots.h"
 
 #include <QString>
 
@@ -109,15 +110,13 @@ struct DegitFormat {
     friend bool operator==(const DegitFormat &, const DegitFormat &) = default;
 };
 
-inline constexpr int kDegitFormatCount = 40;
-
 // Everything the file holds, in file order.
 struct SettingsFile {
     OptionInfo options;
     CtrlDataInfo ctrl;
     FormInfo form;
     CustColors custColors{};
-    std::array<DegitFormat, kDegitFormatCount> degitFormats{}; // Degit(1) at index 0
+    std::array<DegitFormat, kFareSlots> degitFormats{}; // Degit(1) at index 0
     friend bool operator==(const SettingsFile &, const SettingsFile &) = default;
 };
 

@@ -1,5 +1,7 @@
 #include "core/tape/TapeState.h"
 
+#include "core/route/RoutePorts.h"
+
 namespace core {
 
 void TapeState::replace(std::vector<TapeEntry> entries)
@@ -65,7 +67,7 @@ std::optional<QString> preAnnouncementSound(const Options &options, TapeDirectio
 
 QString preAnnouncementChannel(TapeDirection direction)
 {
-    return direction == TapeDirection::Next ? QStringLiteral("S3") : QStringLiteral("S2");
+    return direction == TapeDirection::Next ? channel::S3 : channel::S2;
 }
 
 } // namespace core
