@@ -1,6 +1,7 @@
 #include "options_dialog/DigitPage.h"
 
 #include "controls/M_Degit.h"
+#include "core/settings/SettingsFile.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
 
@@ -15,9 +16,9 @@ using namespace layout;
 
 namespace {
 // Check3(4) and Combo4(4): counting from 0, and the column of Check3(3)'s line.
-constexpr std::size_t kCountFromZero = 4;
-constexpr std::size_t kColumnList = 4;
-constexpr std::size_t kInfoDigits = 4;
+constexpr std::size_t kCountFromZero = core::kInfoDigitLines;
+constexpr std::size_t kColumnList = core::kInfoDigitLines;
+constexpr std::size_t kInfoDigits = core::kInfoDigitLines;
 } // namespace
 
 DigitPage::DigitPage(PageHost &host, QWidget *parent) : OptionPage(2, host, parent)
@@ -81,7 +82,7 @@ void DigitPage::load(const core::Options &o)
     m_command8[1]->setColour(o.digitColours.unlit);
     m_command8[2]->setColour(o.digitColours.lit);
     for (std::size_t i = 0; i < kInfoDigits; ++i) {
-        const core::InfoDigit &digit = *infoDigit(o.infoDigits, i);
+        const core::InfoDigit &digit = *core::infoDigit(o.infoDigits, int(i));
         m_check3[i]->setChecked(digit.shown);
         m_combo4[i]->setCurrentIndex(digit.slot);
     }
@@ -95,7 +96,7 @@ void DigitPage::store(core::Options &o) const
 {
     o.digitColours = {m_command8[0]->colour(), m_command8[1]->colour(), m_command8[2]->colour()};
     for (std::size_t i = 0; i < kInfoDigits; ++i)
-        *infoDigit(o.infoDigits, i) = {m_check3[i]->isChecked(), m_combo4[i]->currentIndex()};
+        *core::infoDigit(o.infoDigits, int(i)) = {m_check3[i]->isChecked(), m_combo4[i]->currentIndex()};
     o.infoDigits.countFromZero = m_check3[kCountFromZero]->isChecked();
     o.infoDigits.columnIndex = m_combo4[kColumnList]->currentIndex();
 }

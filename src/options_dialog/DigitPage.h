@@ -28,12 +28,6 @@ private:
     void applyEnablingRules();
     void refreshPreviewDigit();
 
-    // The information digit that Check3(i) and Combo4(i) show, i = 0 … 3.
-    template <typename Digits> static auto infoDigit(Digits &digits, std::size_t i)
-    {
-        return std::array{&digits.stopPosition, &digits.ticketNumber, &digits.routeNumber, &digits.column}[i];
-    }
-
     std::array<ColourButton *, 3> m_command8{};
     controls::M_Degit *m_degit1 = nullptr;
     std::array<QCheckBox *, 5> m_check3{};

@@ -321,19 +321,6 @@ template <typename E> E groupValue(int selectedButton)
     return E(selectedButton);
 }
 
-// The order in which the information digits' fields stand in the record: Check3(0), Combo4(0),
-// Check3(4), Check3(1), Combo4(1), Check3(2), Combo4(2), Check3(3), Combo4(4), Combo4(3).
-template <typename Digits> auto infoDigitChecks(Digits &d)
-{
-    return std::array{&d.stopPosition.shown, &d.ticketNumber.shown, &d.routeNumber.shown, &d.column.shown,
-                      &d.countFromZero};
-}
-template <typename Digits> auto infoDigitLists(Digits &d)
-{
-    return std::array{&d.stopPosition.slot, &d.ticketNumber.slot, &d.routeNumber.slot, &d.column.slot,
-                      &d.columnIndex};
-}
-
 } // namespace
 
 const QString *soundPath(const Options &o, int index)
@@ -365,6 +352,17 @@ QString *soundPath(Options &o, int index)
     return const_cast<QString *>(soundPath(std::as_const(o), index));
 }
 
+const InfoDigit *infoDigit(const InfoDigits &d, int index)
+{
+    const std::array lines{&d.stopPosition, &d.ticketNumber, &d.routeNumber, &d.column};
+    return index >= 0 && index < kInfoDigitLines ? lines[std::size_t(index)] : nullptr;
+}
+
+InfoDigit *infoDigit(InfoDigits &d, int index)
+{
+    return const_cast<InfoDigit *>(infoDigit(std::as_const(d), index));
+}
+
 OptionInfo optionInfoOf(const Options &o)
 {
     OptionInfo r;
@@ -385,12 +383,13 @@ OptionInfo optionInfoOf(const Options &o)
 
     DegitInfo &d = r.degit;
     d.Command8 = {o.digitColours.face, o.digitColours.unlit, o.digitColours.lit};
-    const auto checks = infoDigitChecks(o.infoDigits);
-    const auto lists = infoDigitLists(o.infoDigits);
-    for (std::size_t i = 0; i < d.Check3.size(); ++i) {
-        d.Check3[i] = checkValue(*checks[i]);
-        d.Combo4[i] = std::int16_t(*lists[i]);
+    for (int i = 0; i < kInfoDigitLines; ++i) {
+        const InfoDigit &digit = *infoDigit(o.infoDigits, i);
+        d.Check3[std::size_t(i)] = checkValue(digit.shown);
+        d.Combo4[std::size_t(i)] = std::int16_t(digit.slot);
     }
+    d.Check3[kInfoDigitLines] = checkValue(o.infoDigits.countFromZero);
+    d.Combo4[kInfoDigitLines] = std::int16_t(o.infoDigits.columnIndex);
 
     ChimeiInfo &c = r.chimei;
     c.Command9 = {o.stopNameColours.background, o.stopNameColours.text};

@@ -69,6 +69,13 @@ SettingsWriteResult writeSettingsFile(const SettingsFile &file);
 const QString *soundPath(const Options &options, int index);
 QString *soundPath(Options &options, int index);
 
+// The information digit that the dialog's Check3(index) and Combo4(index) and the digit record's
+// fields of that index hold: index 0 … 3; nullptr for any other (Check3(4) holds countFromZero,
+// Combo4(4) columnIndex).
+inline constexpr int kInfoDigitLines = 4;
+const InfoDigit *infoDigit(const InfoDigits &digits, int index);
+InfoDigit *infoDigit(InfoDigits &digits, int index);
+
 // Records 1 to 6 from the options, as GetOptionInfo copies the dialog's controls.
 OptionInfo optionInfoOf(const Options &options);
 
