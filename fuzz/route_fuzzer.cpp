@@ -37,10 +37,11 @@ public:
     QString sectionEntry(int) const override { return section; }
     bool lateNight() const override { return late; }
     void enableStepping() override {}
-    void drawTicketPreview(int row) override
+    QString drawTicketPreview(const core::TicketPreview &ticket) override
     {
-        if (row < 1 || row > core::StopTable::kRows)
+        if (ticket.row < 1 || ticket.row > core::StopTable::kRows)
             std::abort();
+        return ticket.stop.Name;
     }
     QDateTime now() const override { return QDateTime(QDate(2026, 1, 5), QTime(9, 30)); }
     void wait(int) override {}
@@ -64,7 +65,7 @@ void chooseOptions(const std::uint8_t *d, core::Options &o, Ports &ports)
     o.stepSoundRule = core::StepSoundRule(d[0] >> 6 & 1);
     o.stepSoundTiming = core::SoundTiming::WhilePlaying;
     for (std::size_t i = 0; i < digits.size(); ++i)
-        digits[i]->slot = int(d[1 + i] % (core::kSlotItems + 1)) - 1;
+        digits[i]->slot = int(d[1 + i] % (core::kFareSlots + 1)) - 1;
     info.columnIndex = int(d[5] % (core::kColumnItems + 1)) - 1;
     o.stepSoundColumn = int(d[6] % (core::kColumnItems + 1)) - 1;
     // The section entry as typed: up to three digits, 0 and empty included.

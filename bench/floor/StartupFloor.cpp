@@ -11,6 +11,8 @@
 #include "control_panel/KeypadLayout.h"
 #include "controls/SevenSegmentPainter.h"
 #include "core/digits/SevenSegment.h"
+#include "core/route/FareSlots.h"
+#include "core/units/Twips.h"
 #include "panel/PanelLayout.h"
 
 #include <QApplication>
@@ -27,12 +29,7 @@
 
 namespace {
 
-constexpr int kTwips = 15;
-
-QRect tw(int x, int y, int w, int h)
-{
-    return {x / kTwips, y / kTwips, w / kTwips, h / kTwips};
-}
+using core::fromTwips;
 
 // The faces K27's designed ones stand for on this system, at the designed sizes.
 QFont pixelFont(const QStringList &families, qreal points, bool bold = false)
@@ -178,18 +175,19 @@ public:
         numbers.setFamilies({QStringLiteral("M PLUS 1"), QStringLiteral("IPAGothic")});
         numbers.setPointSizeF(12.75);
         numbers.setBold(true);
-        for (int n = 1; n <= 40; ++n) {
-            const int row = (n - 1) / 8, column = (n - 1) % 8;
-            m_fields[size_t(n - 1)] = tw(panel::kDegitX[size_t(column)], panel::kDegitY[size_t(row)],
-                                         panel::kSlotWidth, panel::kSlotHeight)
+        for (int n = 1; n <= core::kFareSlots; ++n) {
+            const int row = (n - 1) / core::kFareSlotColumns, column = (n - 1) % core::kFareSlotColumns;
+            m_fields[size_t(n - 1)] = fromTwips(panel::kDegitX[size_t(column)], panel::kDegitY[size_t(row)],
+                                                panel::kSlotWidth, panel::kSlotHeight)
                                           .topLeft();
             QString text = QString::number(n);
             for (QChar &c : text)
                 c = QChar(c.unicode() - u'0' + u'０');
-            auto *number = label(this, text,
-                                 tw(panel::kLabelX[size_t(row)][size_t(column)], panel::kLabelY[size_t(row)],
-                                    panel::kSlotWidth, panel::kLabelHeight),
-                                 QColor(0, 0x80, 0));
+            auto *number =
+                label(this, text,
+                      fromTwips(panel::kLabelX[size_t(row)][size_t(column)], panel::kLabelY[size_t(row)],
+                                panel::kSlotWidth, panel::kLabelHeight),
+                      QColor(0, 0x80, 0));
             number->setAlignment(Qt::AlignCenter);
             number->setFont(numbers);
         }
@@ -208,7 +206,7 @@ protected:
 private:
     QImage m_face;
     QImage m_field;
-    std::array<QPoint, 40> m_fields;
+    std::array<QPoint, core::kFareSlots> m_fields;
 };
 
 // The control panel as it first shows: the keypad in front, the tape frame with its caption, the
@@ -225,13 +223,13 @@ public:
         setFont(pixelFont(kPGothic, 9));
         colour(this, QPalette::Window, Qt::black);
         setAutoFillBackground(true);
-        setFixedSize((5385 - 90) / kTwips, 2595 / kTwips);
+        setFixedSize(fromTwips(5385 - 90), fromTwips(2595));
         const QColor white(Qt::white), yellow(0xFF, 0xFF, 0), orange(0xFF, 0x80, 0);
 
-        Frame *keypad = frame(this, QString(), tw(30, -60, 1995, 2625), Qt::black, white);
-        auto *readOutBox = label(keypad, QString(), tw(255, 165, 1545, 330), white);
+        Frame *keypad = frame(this, QString(), fromTwips(30, -60, 1995, 2625), Qt::black, white);
+        auto *readOutBox = label(keypad, QString(), fromTwips(255, 165, 1545, 330), white);
         readOutBox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        auto *separator = label(keypad, texts::kSeparator, tw(1125, 180, 150, 150), orange, Qt::black);
+        auto *separator = label(keypad, texts::kSeparator, fromTwips(1125, 180, 150, 150), orange, Qt::black);
         separator->setFont(pixelFont(kGothic, 14.25));
         separator->setAlignment(Qt::AlignCenter);
         QRegion keyShape(2, 2, 26, 23);
@@ -241,19 +239,21 @@ public:
             const auto [x, y, h] = control_panel::kKeypadKeys[size_t(k)];
             const QString caption =
                 k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
-            Button *key = button(keypad, caption, tw(x, y, control_panel::kKeypadKeyWidth, h),
+            Button *key = button(keypad, caption, fromTwips(x, y, control_panel::kKeypadKeyWidth, h),
                                  k < 10 ? QColor(0xE0, 0xE0, 0xE0) : yellow);
             key->setFont(k < 10 ? pixelFont(kPGothic, 15.75, true) : pixelFont(kPGothic, 8.25));
             key->setMask(keyShape);
         }
-        button(keypad, texts::kReset, tw(330, 2250, 1380, 315), QColor(0xC0, 0xC0, 0xC0));
+        button(keypad, texts::kReset, fromTwips(330, 2250, 1380, 315), QColor(0xC0, 0xC0, 0xC0));
 
-        button(this, texts::kCheck1, tw(2130, 75, 1275, 375), QColor(0xC0, 0xC0, 0xC0))->setEnabled(false);
+        button(this, texts::kCheck1, fromTwips(2130, 75, 1275, 375), QColor(0xC0, 0xC0, 0xC0))
+            ->setEnabled(false);
         constexpr std::array<int, 2> kDataX{2070, 2730}, kDataW{645, 690};
         for (size_t i = 0; i < 2; ++i)
-            button(this, texts::kCommand2[i], tw(kDataX[i], 495, kDataW[i], 750), yellow)->setEnabled(false);
+            button(this, texts::kCommand2[i], fromTwips(kDataX[i], 495, kDataW[i], 750), yellow)
+                ->setEnabled(false);
 
-        Frame *tape = frame(this, audio::texts::kTapeAvailable, tw(2085, 1260, 1290, 1275),
+        Frame *tape = frame(this, audio::texts::kTapeAvailable, fromTwips(2085, 1260, 1290, 1275),
                             QColor(0x96, 0x96, 0x96), yellow);
         const std::array<std::pair<QString, QRect>, 4> kTape{{{texts::kTapeBack, QRect(5, 16, 37, 31)},
                                                               {texts::kTapeNext, QRect(44, 16, 37, 31)},
@@ -262,7 +262,7 @@ public:
         for (const auto &[caption, place] : kTape)
             button(tape, caption, place, QColor(0xC0, 0xC0, 0xC0))->setEnabled(false);
 
-        Frame *backlight = frame(this, texts::kFrame2, tw(3465, 60, 1695, 720), Qt::black, white);
+        Frame *backlight = frame(this, texts::kFrame2, fromTwips(3465, 60, 1695, 720), Qt::black, white);
         const std::array<std::pair<QString, QColor>, 3> kBacklight{
             {{texts::kOption4[0], Qt::black},
              {texts::kOption4[1], QColor(0xFF, 0, 0)},
@@ -274,30 +274,30 @@ public:
             b->setChecked(i == 0);
         }
 
-        Frame *scroll = frame(this, QString(), tw(3450, 780, 1725, 1410), Qt::black, white);
+        Frame *scroll = frame(this, QString(), fromTwips(3450, 780, 1725, 1410), Qt::black, white);
         constexpr std::array<QPoint, 2> kCaptionAt{QPoint(60, 150), QPoint(60, 645)};
         constexpr std::array<int, 2> kValueY{135, 615};
         constexpr std::array<QRect, 2> kBar{QRect(120, 405, 1440, 180), QRect(135, 900, 1410, 180)};
         for (size_t i = 0; i < 2; ++i) {
-            label(scroll, texts::kLabel3[i], QRect(kCaptionAt[i] / kTwips, QSize()), white)->adjustSize();
-            QLabel *value = label(scroll, texts::kLabel1[i], tw(1050, kValueY[i], 570, 240),
+            label(scroll, texts::kLabel3[i], QRect(fromTwips(kCaptionAt[i]), QSize()), white)->adjustSize();
+            QLabel *value = label(scroll, texts::kLabel1[i], fromTwips(1050, kValueY[i], 570, 240),
                                   QColor(0xFF, 0xC0, 0x80), Qt::black);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             auto *bar = new QScrollBar(Qt::Horizontal, scroll);
-            bar->setGeometry(tw(kBar[i].x(), kBar[i].y(), kBar[i].width(), kBar[i].height()));
+            bar->setGeometry(fromTwips(kBar[i]));
             bar->setRange(0, 2000);
         }
         auto *lateNight = new QCheckBox(texts::kCheck2, scroll);
-        lateNight->setGeometry(tw(105, 1125, 1515, 270));
+        lateNight->setGeometry(fromTwips(105, 1125, 1515, 270));
         colour(lateNight, QPalette::Window, QColor(0, 0, 0x80));
         colour(lateNight, QPalette::Button, QColor(0, 0, 0x80));
         colour(lateNight, QPalette::WindowText, QColor(0xFF, 0xFF, 0xC0));
         lateNight->setAutoFillBackground(true);
 
-        button(this, texts::kCommand4, tw(3450, 2250, 840, 300), QColor(0xC0, 0xC0, 0xC0));
-        button(this, texts::kCommand8, tw(4290, 2250, 870, 300), QColor(0xC0, 0xC0, 0xC0));
-        button(this, texts::kPreviewClosed, tw(4935, 45, 330, 300), QColor(0xC0, 0xC0, 0xC0));
+        button(this, texts::kCommand4, fromTwips(3450, 2250, 840, 300), QColor(0xC0, 0xC0, 0xC0));
+        button(this, texts::kCommand8, fromTwips(4290, 2250, 870, 300), QColor(0xC0, 0xC0, 0xC0));
+        button(this, texts::kPreviewClosed, fromTwips(4935, 45, 330, 300), QColor(0xC0, 0xC0, 0xC0));
     }
 };
 

@@ -54,7 +54,7 @@ public:
     QString sectionEntry(int) const override { return QStringLiteral("1"); }
     bool lateNight() const override { return false; }
     void enableStepping() override {}
-    void drawTicketPreview(int) override {}
+    QString drawTicketPreview(const core::TicketPreview &ticket) override { return ticket.stop.Name; }
 };
 
 // Counts paint events of the watched widgets.

@@ -76,7 +76,7 @@ public:
     QString sectionEntry(int) const override { return QStringLiteral("1"); }
     bool lateNight() const override { return false; }
     void enableStepping() override {}
-    void drawTicketPreview(int) override {}
+    QString drawTicketPreview(const core::TicketPreview &ticket) override { return ticket.stop.Name; }
 };
 
 class NoTape : public core::TapeLoader {

@@ -5,6 +5,7 @@
 //                            [--tape-async]
 #include "core/options/Options.h"
 #include "core/settings/SettingsFile.h"
+#include "core/units/Twips.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -47,10 +48,9 @@ int main(int argc, char *argv[])
     file.custColors = options.custColors;
     // As a first start places them on a 1024 x 600 screen: the panel at the top left, the control
     // panel (its preview closed) at the bottom right.
-    constexpr int kTwips = 15;
     file.form = {0, 0};
-    file.ctrl.Left = (1024 - 370) * kTwips;
-    file.ctrl.Top = (600 - 210) * kTwips;
+    file.ctrl.Left = core::toTwips(1024 - 370);
+    file.ctrl.Top = core::toTwips(600 - 210);
     if (const auto error = core::saveSettingsFile(out, file)) {
         std::fprintf(stderr, "k27_bench_sound_settings: cannot write %s: %s\n", qPrintable(out),
                      qPrintable(error->description));

@@ -9,7 +9,8 @@
 #include "control_panel/OperatorAction.h"
 #include "control_panel/PreviewPicture.h"
 #include "controls/DesignedNames.h"
-#include "core/text/Cp932.h"
+#include "core/units/Twips.h"
+#include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
 #include "platform/WindowPlacement.h"
@@ -37,19 +38,9 @@ namespace {
 using controls::designedName;
 using controls::named;
 
-constexpr int kTwips = controls::kTwipsPerPixel;
-
-// A place and size in twips, as designed, in pixels.
-QRect tw(int x, int y, int w, int h)
-{
-    return {x / kTwips, y / kTwips, w / kTwips, h / kTwips};
-}
-
-// 0x00BBGGRR.
-QColor vb(std::uint32_t c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+using core::fromTwips;
+using core::toTwips;
+using platform::toQColor;
 
 // Designed point sizes at 96 dots per inch, so the layout in pixels holds on any screen. The
 // installed faces that stand in for the designed one are named directly: a face that is not
@@ -67,15 +58,15 @@ QFont vbFont(const QString &family, qreal points, bool bold = false)
 const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 
-const QColor kBlack = vb(0x00000000);
-const QColor kWhite = vb(0x00FFFFFF);
-const QColor kYellow = vb(0x0000FFFF);
-const QColor kKeyGrey = vb(0x00E0E0E0);
-const QColor kTapeGrey = vb(0x00969696);
-const QColor kOrange = vb(0x000080FF);
-const QColor kLightOrange = vb(0x0080C0FF);
-const QColor kDarkBlue = vb(0x00800000);
-const QColor kPaleYellow = vb(0x00C0FFFF);
+const QColor kBlack = toQColor(0x00000000);
+const QColor kWhite = toQColor(0x00FFFFFF);
+const QColor kYellow = toQColor(0x0000FFFF);
+const QColor kKeyGrey = toQColor(0x00E0E0E0);
+const QColor kTapeGrey = toQColor(0x00969696);
+const QColor kOrange = toQColor(0x000080FF);
+const QColor kLightOrange = toQColor(0x0080C0FF);
+const QColor kDarkBlue = toQColor(0x00800000);
+const QColor kPaleYellow = toQColor(0x00C0FFFF);
 
 // Keyboard operation for what is used at every stop. Function keys only: digits, letters, arrows,
 // Page Up/Down, Home/End and Space belong to the keypad and the digit lists (F4 opens a drop-down list).
@@ -169,28 +160,29 @@ void frmCtl::buildEntryFrames()
 {
     for (int i = 0; i < 2; ++i) {
         m_frame1[i] = named(new CaptionFrame(QString(), kBlack, kWhite, this), designedName(u"Frame1", i));
-        m_frame1[i]->setGeometry(tw(30, -60, 1995, 2625));
+        m_frame1[i]->setGeometry(fromTwips(30, -60, 1995, 2625));
         connect(m_frame1[i], &CaptionFrame::doubleClicked, this, [this, i] { Frame1_DblClick(i); });
     }
 
     // The list frame.
     QWidget *lists = m_frame1[0];
     auto *label5 =
-        makeLabel(lists, QStringLiteral("Label5"), texts::kLabel5, tw(225, 255, 1530, 375), kWhite);
+        makeLabel(lists, QStringLiteral("Label5"), texts::kLabel5, fromTwips(225, 255, 1530, 375), kWhite);
     label5->setFont(vbFont(kPGothic, 14.25));
     label5->setAlignment(Qt::AlignCenter);
-    makeLabel(lists, QStringLiteral("Label6"), texts::kLabel6, tw(240, 705, 705, 240), kWhite, kBlack)
+    makeLabel(lists, QStringLiteral("Label6"), texts::kLabel6, fromTwips(240, 705, 705, 240), kWhite, kBlack)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    makeLabel(lists, QStringLiteral("Label7"), texts::kLabel7, tw(1425, 705, 360, 240), kWhite, kBlack);
+    makeLabel(lists, QStringLiteral("Label7"), texts::kLabel7, fromTwips(1425, 705, 360, 240), kWhite,
+              kBlack);
     constexpr std::array<int, 5> kList2X{90, 285, 480, 675, 870};
     for (int i = 0; i < 5; ++i) {
         m_list2[i] = named(new DigitList(lists), designedName(u"List2", i));
-        m_list2[i]->setGeometry(tw(kList2X[i], 915, 465, 315));
+        m_list2[i]->setGeometry(fromTwips(kList2X[i], 915, 465, 315));
         m_list2[i]->setFont(vbFont(kGothic, 12.75));
         connect(m_list2[i], &DigitList::Click, this, operatorAction(m_list2[i], [this] { List2_Click(); }));
     }
     auto *picture1 = named(new QWidget(lists), QStringLiteral("Picture1"));
-    picture1->setGeometry(tw(1065, 825, 165, 465));
+    picture1->setGeometry(fromTwips(1065, 825, 165, 465));
     QPalette black = picture1->palette();
     black.setColor(QPalette::Window, kBlack);
     picture1->setPalette(black);
@@ -198,24 +190,27 @@ void frmCtl::buildEntryFrames()
     constexpr std::array<int, 3> kList3X{1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
         m_list3[i] = named(new DigitList(lists), designedName(u"List3", i));
-        m_list3[i]->setGeometry(tw(kList3X[i], 915, 225, 315));
+        m_list3[i]->setGeometry(fromTwips(kList3X[i], 915, 225, 315));
         m_list3[i]->setFont(vbFont(kGothic, 12.75));
         connect(m_list3[i], &DigitList::Click, this, operatorAction(m_list3[i], [this] { List3_Click(); }));
     }
     m_command1[0] = named(new CommandButton(texts::kReset, lists), QStringLiteral("Command1(0)"));
-    m_command1[0]->setGeometry(tw(105, 1455, 1845, 315));
+    m_command1[0]->setGeometry(fromTwips(105, 1455, 1845, 315));
     connect(m_command1[0], &QPushButton::clicked, this,
             operatorAction(m_command1[0], [this] { Command1_Click(0); }));
 
     // The keypad frame. Label9 lies behind the read-outs, so it is made first.
     QWidget *keypad = m_frame1[1];
-    auto *label9 = makeLabel(keypad, QStringLiteral("Label9"), QString(), tw(255, 165, 1545, 330), kWhite);
+    auto *label9 =
+        makeLabel(keypad, QStringLiteral("Label9"), QString(), fromTwips(255, 165, 1545, 330), kWhite);
     singleBorder(label9);
     const QFont readOut = vbFont(kGothic, 14.25);
-    m_label2[0] = makeLabel(keypad, QStringLiteral("Label2(0)"), QString(), tw(225, 180, 810, 315), kOrange);
-    m_label2[1] = makeLabel(keypad, QStringLiteral("Label2(1)"), texts::kSeparator, tw(1125, 180, 150, 150),
-                            kOrange, kBlack);
-    m_label2[2] = makeLabel(keypad, QStringLiteral("Label2(2)"), QString(), tw(1290, 180, 465, 270), kOrange);
+    m_label2[0] =
+        makeLabel(keypad, QStringLiteral("Label2(0)"), QString(), fromTwips(225, 180, 810, 315), kOrange);
+    m_label2[1] = makeLabel(keypad, QStringLiteral("Label2(1)"), texts::kSeparator,
+                            fromTwips(1125, 180, 150, 150), kOrange, kBlack);
+    m_label2[2] =
+        makeLabel(keypad, QStringLiteral("Label2(2)"), QString(), fromTwips(1290, 180, 465, 270), kOrange);
     for (QLabel *label : m_label2)
         label->setFont(readOut);
     m_label2[0]->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -228,7 +223,7 @@ void frmCtl::buildEntryFrames()
             k < 10 ? QString::number(k) : (k == 10 ? texts::kKeyRoute : texts::kKeySection);
         auto *key = named(new CommandButton(caption, keypad), designedName(u"CommandButton1", k));
         const KeypadKey &place = kKeypadKeys[std::size_t(k)];
-        key->setGeometry(tw(place.x, place.y, kKeypadKeyWidth, place.h));
+        key->setGeometry(fromTwips(place.x, place.y, kKeypadKeyWidth, place.h));
         if (k < 10) {
             key->setColours(kKeyGrey, kBlack);
             key->setFont(vbFont(kPGothic, 15.75, true));
@@ -242,7 +237,7 @@ void frmCtl::buildEntryFrames()
         m_commandButton1[k] = key;
     }
     m_command1[1] = named(new CommandButton(texts::kReset, keypad), QStringLiteral("Command1(1)"));
-    m_command1[1]->setGeometry(tw(330, 2250, 1380, 315));
+    m_command1[1]->setGeometry(fromTwips(330, 2250, 1380, 315));
     connect(m_command1[1], &QPushButton::clicked, this,
             operatorAction(m_command1[1], [this] { Command1_Click(1); }));
 
@@ -254,7 +249,7 @@ void frmCtl::buildRightSide()
 {
     m_check1 = named(new CommandButton(texts::kCheck1, this), QStringLiteral("Check1"));
     m_check1->setCheckable(true);
-    m_check1->setGeometry(tw(2130, 75, 1275, 375));
+    m_check1->setGeometry(fromTwips(2130, 75, 1275, 375));
     m_check1->setEnabled(false);
     connect(m_check1, &QPushButton::toggled, this,
             operatorToggle(m_check1, [this](bool ticked) { Check1_Click(ticked); }));
@@ -262,8 +257,7 @@ void frmCtl::buildRightSide()
     constexpr std::array<QRect, 2> kCommand2{QRect(2070, 495, 645, 750), QRect(2730, 495, 690, 750)};
     for (int i = 0; i < 2; ++i) {
         m_command2[i] = named(new CommandButton(texts::kCommand2[i], this), designedName(u"Command2", i));
-        m_command2[i]->setGeometry(
-            tw(kCommand2[i].x(), kCommand2[i].y(), kCommand2[i].width(), kCommand2[i].height()));
+        m_command2[i]->setGeometry(fromTwips(kCommand2[i]));
         m_command2[i]->setColours(kYellow, kBlack);
         m_command2[i]->setEnabled(false);
         connect(m_command2[i], &QPushButton::clicked, this,
@@ -273,7 +267,7 @@ void frmCtl::buildRightSide()
     // The tape frame: disabled until the tape enables it, and from then on as the tape says.
     m_grpM_Tape = named(new CaptionFrame(texts::kTapeUnavailable, kTapeGrey, kYellow, this),
                         QStringLiteral("grpM_Tape"));
-    m_grpM_Tape->setGeometry(tw(2085, 1260, 1290, 1275));
+    m_grpM_Tape->setGeometry(fromTwips(2085, 1260, 1290, 1275));
     m_grpM_Tape->setEnabled(false);
     auto tapeButton = [this](const QString &caption, const QString &name, const QRect &place) {
         auto *button = named(new CommandButton(caption, m_grpM_Tape), name);
@@ -299,8 +293,8 @@ void frmCtl::buildRightSide()
 
     // Backlight.
     auto *frame2 = named(new CaptionFrame(texts::kFrame2, kBlack, kWhite, this), QStringLiteral("Frame2"));
-    frame2->setGeometry(tw(3465, 60, 1695, 720));
-    const std::array<QColor, 3> kOption4Text{kBlack, vb(0x000000FF), vb(0x00FF0000)};
+    frame2->setGeometry(fromTwips(3465, 60, 1695, 720));
+    const std::array<QColor, 3> kOption4Text{kBlack, toQColor(0x000000FF), toQColor(0x00FF0000)};
     for (int i = 0; i < 3; ++i) {
         m_option4[i] = named(new CommandButton(texts::kOption4[i], frame2), designedName(u"Option4", i));
         m_option4[i]->setCheckable(true);
@@ -319,36 +313,35 @@ void frmCtl::buildRightSide()
 
     // Scroll settings and the late-night switch.
     m_frame6 = named(new CaptionFrame(QString(), kBlack, kWhite, this), QStringLiteral("Frame6"));
-    m_frame6->setGeometry(tw(3450, 780, 1725, 1410));
+    m_frame6->setGeometry(fromTwips(3450, 780, 1725, 1410));
     constexpr std::array<QPoint, 2> kLabel3At{QPoint(60, 150), QPoint(60, 645)};
     constexpr std::array<QRect, 2> kScroll{QRect(120, 405, 1440, 180), QRect(135, 900, 1410, 180)};
     constexpr std::array<QPoint, 2> kLabel1At{QPoint(1050, 135), QPoint(1050, 615)};
-    constexpr std::array<std::pair<int, int>, 2> kRange{{{1, 2000}, {0, 3000}}};
     for (int i = 0; i < 2; ++i) {
         auto *label3 = makeLabel(m_frame6, designedName(u"Label3", i), texts::kLabel3[i],
-                                 QRect(kLabel3At[i] / kTwips, QSize()), kWhite);
+                                 QRect(fromTwips(kLabel3At[i]), QSize()), kWhite);
         label3->setAlignment(Qt::AlignCenter);
         label3->adjustSize();
 
-        m_label1[i] = makeLabel(m_frame6, designedName(u"Label1", i), texts::kLabel1[i],
-                                tw(kLabel1At[i].x(), kLabel1At[i].y(), 570, 240), kLightOrange, kBlack);
+        m_label1[i] =
+            makeLabel(m_frame6, designedName(u"Label1", i), texts::kLabel1[i],
+                      fromTwips(kLabel1At[i].x(), kLabel1At[i].y(), 570, 240), kLightOrange, kBlack);
         m_label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         singleBorder(m_label1[i]);
 
         // The left end is the larger value: moving the thumb to the right lowers it.
         m_hScroll1[i] = named(new QScrollBar(Qt::Horizontal, m_frame6), designedName(u"HScroll1", i));
-        m_hScroll1[i]->setGeometry(
-            tw(kScroll[i].x(), kScroll[i].y(), kScroll[i].width(), kScroll[i].height()));
-        m_hScroll1[i]->setRange(kRange[i].first, kRange[i].second);
+        m_hScroll1[i]->setGeometry(fromTwips(kScroll[i]));
+        m_hScroll1[i]->setRange(core::kHScroll1Range[i].min, core::kHScroll1Range[i].max);
         m_hScroll1[i]->setInvertedAppearance(true);
         m_hScroll1[i]->setSingleStep(1);
         m_hScroll1[i]->setPageStep(1);
-        m_hScroll1[i]->setValue(kRange[i].first);
+        m_hScroll1[i]->setValue(core::kHScroll1Range[i].min);
         m_hScroll1[i]->setAccessibleName(texts::kLabel3[i]);
         connect(m_hScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
     }
     m_check2 = named(new QCheckBox(texts::kCheck2, m_frame6), QStringLiteral("Check2"));
-    m_check2->setGeometry(tw(105, 1125, 1515, 270));
+    m_check2->setGeometry(fromTwips(105, 1125, 1515, 270));
     QPalette check2 = m_check2->palette();
     check2.setColor(QPalette::Window, kDarkBlue);
     check2.setColor(QPalette::Button, kDarkBlue); // a check box fills its background with this role
@@ -358,10 +351,10 @@ void frmCtl::buildRightSide()
     m_check2->setAutoFillBackground(true);
 
     auto *command4 = named(new CommandButton(texts::kCommand4, this), QStringLiteral("Command4"));
-    command4->setGeometry(tw(3450, 2250, 840, 300));
+    command4->setGeometry(fromTwips(3450, 2250, 840, 300));
     connect(command4, &QPushButton::clicked, this, operatorAction(command4, [this] { Command4_Click(); }));
     auto *command8 = named(new CommandButton(texts::kCommand8, this), QStringLiteral("Command8"));
-    command8->setGeometry(tw(4290, 2250, 870, 300));
+    command8->setGeometry(fromTwips(4290, 2250, 870, 300));
     connect(command8, &QPushButton::clicked, this, operatorAction(command8, [this] { Command8_Click(); }));
 }
 
@@ -369,22 +362,22 @@ void frmCtl::buildPreview()
 {
     m_check4 = named(new CommandButton(texts::kPreviewClosed, this), QStringLiteral("Check4"));
     m_check4->setCheckable(true);
-    m_check4->setGeometry(tw(4935, 45, 330, 300));
+    m_check4->setGeometry(fromTwips(4935, 45, 330, 300));
     m_check4->setToolTip(texts::kPreviewOpenTip);
     connect(m_check4, &QPushButton::toggled, this, &frmCtl::Check4_Click);
 
     auto *label4 =
-        makeLabel(this, QStringLiteral("Label4"), texts::kLabel4, tw(5370, 135, 1350, 225), kWhite);
+        makeLabel(this, QStringLiteral("Label4"), texts::kLabel4, fromTwips(5370, 135, 1350, 225), kWhite);
     label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_picSeirikenPrev = named(new PreviewPicture(this), QStringLiteral("picSeirikenPrev"));
-    m_picSeirikenPrev->move(tw(5415, 390, 0, 0).topLeft());
-    m_picSeirikenPrev->setPictureSize(tw(0, 0, 3300, 1395).size());
+    m_picSeirikenPrev->move(fromTwips(QPoint(5415, 390)));
+    m_picSeirikenPrev->setPictureSize(QSize(fromTwips(3300), fromTwips(1395)));
     connect(m_picSeirikenPrev, &PreviewPicture::contextRequested, this, &frmCtl::picSeirikenPrev_MouseDown);
 
     m_combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    m_combo1->move(tw(5430, 2160, 0, 0).topLeft());
-    m_combo1->resize(3000 / kTwips, m_combo1->sizeHint().height());
+    m_combo1->move(fromTwips(QPoint(5430, 2160)));
+    m_combo1->resize(fromTwips(3000), m_combo1->sizeHint().height());
     m_combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     m_mnuHide = named(new QMenu(this), QStringLiteral("MnuHide"));
@@ -669,17 +662,17 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
     info.HScroll1 = {m_hScroll1[0]->value(), m_hScroll1[1]->value()};
     info.Check2 = m_check2->isChecked() ? 1 : 0;
     info.Check4 = m_check4->isChecked() ? 1 : 0;
-    info.Left = pos().x() * kTwips;
-    info.Top = pos().y() * kTwips;
+    info.Left = toTwips(pos().x());
+    info.Top = toTwips(pos().y());
     return info;
 }
 
 void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
 {
-    // Positions restore as saved, even off the screen; twips round to the nearest pixel. Placed on the
-    // way out, after the preview may have widened the window: a resize sends the window system the
-    // place the toolkit last knew, which for a window not yet framed is not this one.
-    const QPoint outer(qRound(info.Left / double(kTwips)), qRound(info.Top / double(kTwips)));
+    // Positions restore as saved, even off the screen. Placed on the way out, after the preview may
+    // have widened the window: a resize sends the window system the place the toolkit last knew, which
+    // for a window not yet framed is not this one.
+    const QPoint outer = fromTwips(QPoint(info.Left, info.Top));
     const auto place = qScopeGuard([this, outer] { platform::moveOuter(this, outer); });
     for (int i = 0; i < 2; ++i) {
         if (info.HScroll1[i] < m_hScroll1[i]->minimum() || info.HScroll1[i] > m_hScroll1[i]->maximum())
@@ -710,39 +703,26 @@ void frmCtl::Check4_Click(bool ticked)
 void frmCtl::applyWidth(bool wide)
 {
     const int outer = wide ? kWideWidth : kNarrowWidth;
-    setFixedSize((outer - kBorderWidth) / kTwips, kClientHeight / kTwips);
+    setFixedSize(fromTwips(outer - kBorderWidth), fromTwips(kClientHeight));
 }
 
-void frmCtl::drawTicketPreview(int row)
+QString frmCtl::drawTicketPreview(const core::TicketPreview &ticket)
 {
     const core::Options &o = m_s.options;
-    const QDateTime now = m_s.clock.now();
-    QString date;
-    if (o.ticketDateMode == core::TicketDateMode::Today)
-        date = now.date().toString(QStringLiteral("MM-dd-yyyy"));
-    else if (o.ticketDateMode == core::TicketDateMode::KeptAtRouteSetting)
-        date = m_route.state().KeptDate;
-    else
-        date = o.fixedTicketDate;
-
     m_picSeirikenPrev->Cls();
     if (!o.ticketPreviewUsed)
-        return;
+        return ticket.stop.Name;
 
-    core::StopRecord &stop = m_route.table().row(row);
-    QString name = stop.Name;
-    const auto route = std::int32_t(std::clamp<qint64>(core::text::leadingNumber(m_route.state().RouteText),
-                                                       std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max()));
+    QString name = ticket.stop.Name;
+    QString date = ticket.date; // the plug-in may write into it too; that is not used
     {
         QPainter dc(&m_picSeirikenPrev->picture());
-        m_s.tickets.ZT4_DrawSeiriken(o.ticketPluginPath, dc, name, date,
-                                     now.time().toString(QStringLiteral("HH:mm:ss")), route, stop.Column[0],
-                                     std::int16_t(row), std::int16_t(m_combo1->currentIndex()));
+        m_s.tickets.ZT4_DrawSeiriken(o.ticketPluginPath, dc, name, date, ticket.time, ticket.routeNo,
+                                     ticket.stop.Column[0], ticket.row,
+                                     std::int16_t(m_combo1->currentIndex()));
     }
-    // The plug-in may rewrite the name; it stays so for the rest of the route.
-    stop.Name = name;
     m_picSeirikenPrev->Refresh();
+    return name;
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(const QPoint &globalPos)

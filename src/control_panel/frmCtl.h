@@ -115,7 +115,7 @@ public:
     QString sectionEntry(int index) const override;
     bool lateNight() const override;
     void enableStepping() override;
-    void drawTicketPreview(int row) override;
+    QString drawTicketPreview(const core::TicketPreview &ticket) override;
 
     // panel::ControlPanelHost
     void setControlPanelEnabled(bool enabled) override;

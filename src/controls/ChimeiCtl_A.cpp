@@ -5,6 +5,7 @@
 #include "core/dotmatrix/FontRule.h"
 #include "core/dotmatrix/VerticalForm.h"
 #include "core/text/Cp932.h"
+#include "platform/BgrColour.h"
 
 #include <QPainter>
 
@@ -14,6 +15,7 @@ namespace controls {
 namespace {
 
 using namespace core::dotmatrix;
+using platform::toQColor;
 
 constexpr int kStripWidth = 37;
 constexpr QSize kPlacedSize(37, 196); // as the panel places it
@@ -21,11 +23,6 @@ constexpr QSize kFlatSize(35, 185);
 constexpr QSize kSunkenSize(37, 195);
 // The pace of the scroll: one pass per millisecond, so the default Speed 5 moves 25 px a second.
 constexpr int kPassIntervalMs = 1;
-
-QRgb rgbOf(core::Colour c)
-{
-    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -121,7 +118,7 @@ void ChimeiCtl_A::drawCell(std::int32_t x, std::int32_t y, const QString &strTex
     const VerticalForm form = verticalForm(strText, style.FontMode);
     const FontFace face = fontFaceFor(cp932Code(form.glyph), style.FontMode);
     const DotPattern dots = m_rasterizer.pattern(form.glyph, face, style.FontBold, form.dx, form.dy);
-    const QRgb fore = rgbOf(style.ForeColor);
+    const QRgb fore = toQColor(style.ForeColor).rgb();
     for (int i = 0; i < 16; ++i) {
         for (int j = 0; j < 16; ++j) {
             if (!dotAt(dots, i, j))
@@ -236,7 +233,7 @@ void ChimeiCtl_A::showBandAt(int top)
     if (top == m_bandTop)
         return;
     m_bandTop = top;
-    m_strip.fill(rgbOf(m_p.BackColor));
+    m_strip.fill(toQColor(m_p.BackColor).rgb());
     ++m_stripRevision;
     // Every cell that reaches into the band, the one above it included.
     const qsizetype cells = (m_bandBytes.size() + 1) / 2;
@@ -268,7 +265,7 @@ void ChimeiCtl_A::paintEvent(QPaintEvent *)
         edge(r.adjusted(1, 1, -1, -1), pal.color(QPalette::Shadow), pal.color(QPalette::Midlight));
     }
     const QRect inside = windowInside();
-    p.fillRect(inside, QColor(rgbOf(m_p.BackColor)));
+    p.fillRect(inside, toQColor(m_p.BackColor));
     p.setClipRect(inside);
     const qreal dpr = devicePixelRatioF();
     const QPointF stripAt = inside.topLeft() + QPointF(0, m_shownTop + m_bandTop);
@@ -285,7 +282,7 @@ const QImage &ChimeiCtl_A::deviceStrip(qreal dpr)
     // nearest to its place: scaled as a picture, every second dot of 150 % would be 1 pixel, the rest 2.
     if (m_deviceStripFor == m_stripRevision && m_deviceStrip.devicePixelRatio() == dpr)
         return m_deviceStrip;
-    const QRgb back = rgbOf(m_p.BackColor);
+    const QRgb back = toQColor(m_p.BackColor).rgb();
     const int side = std::max(1, int(std::round(dpr)));
     m_deviceStrip = QImage(int(std::ceil(m_strip.width() * dpr)) + side,
                            int(std::ceil(m_strip.height() * dpr)) + side, QImage::Format_RGB32);
@@ -322,7 +319,7 @@ void ChimeiCtl_A::hideEvent(QHideEvent *event)
 
 void ChimeiCtl_A::clearStrip()
 {
-    m_strip.fill(rgbOf(m_p.BackColor));
+    m_strip.fill(toQColor(m_p.BackColor).rgb());
     ++m_stripRevision;
     // Erased dots stay erased, also in the parts of a banded name not drawn yet.
     m_bandBytes.clear();

@@ -4,11 +4,9 @@
 #include <QStringBuilder>
 #include <QWidget>
 
-// Windows are laid out in twips and their controls keep their designed names ("Degit(12)",
-// "Text2(0)"), which tools and screen readers find them by.
+// Controls keep their designed names ("Degit(12)", "Text2(0)"), which tools and screen readers find
+// them by.
 namespace controls {
-
-inline constexpr int kTwipsPerPixel = 15;
 
 inline QString designedName(const char16_t *name, int index)
 {

@@ -2,6 +2,7 @@
 
 #include "controls/DeviceGrid.h"
 #include "core/digits/DigitFormat.h"
+#include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 
 #include <QAccessible>
@@ -20,10 +21,7 @@ namespace controls {
 
 namespace {
 
-QColor toQColor(core::Colour c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+using platform::toQColor;
 
 core::RenderingSwitches platformSwitches()
 {

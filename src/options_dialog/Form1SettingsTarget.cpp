@@ -34,7 +34,7 @@ void Form1SettingsTarget::setSeiriNumColor(core::Colour c)
 
 void Form1SettingsTarget::setDegitColors(core::Colour back, core::Colour unlit, core::Colour lit)
 {
-    for (int slot = 1; slot <= core::kDegitFormatCount; ++slot)
+    for (int slot = 1; slot <= core::kFareSlots; ++slot)
         colour(m_form.Degit(slot), back, unlit, lit);
 }
 

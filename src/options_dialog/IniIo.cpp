@@ -81,7 +81,7 @@ void IniIo::LoadIni()
     m_options.custColors = file.custColors;
 
     const auto &digit = file.options.degit.Command8;
-    for (int slot = 1; slot <= core::kDegitFormatCount; ++slot)
+    for (int slot = 1; slot <= core::kFareSlots; ++slot)
         m_panel.restoreDegit(slot, file.degitFormats[std::size_t(slot - 1)], digit[0], digit[1], digit[2]);
     m_panel.setTimeDegitColors(digit[0], digit[1], digit[2]);
     m_panel.setChimeiColors(file.options.chimei.Command9[0], file.options.chimei.Command9[1]);
@@ -107,7 +107,7 @@ bool IniIo::SaveIni()
     if (m_path.isEmpty())
         return false;
     core::SettingsFile file;
-    for (int slot = 1; slot <= core::kDegitFormatCount; ++slot)
+    for (int slot = 1; slot <= core::kFareSlots; ++slot)
         file.degitFormats[std::size_t(slot - 1)] = m_panel.degitFormat(slot);
     file.options = m_dialog.GetOptionInfo();
     file.ctrl = m_controlPanel.GetCtrlDataInfo();

@@ -1,15 +1,11 @@
 #include "options_dialog/OptionWidgets.h"
+#include "platform/BgrColour.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace settings {
-
-QColor toQColor(core::Colour colour)
-{
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
 
 ColourButton::ColourButton(QWidget *parent) : QPushButton(parent)
 {
@@ -32,7 +28,7 @@ void ColourButton::paintEvent(QPaintEvent *)
     p.drawControl(QStyle::CE_PushButtonBevel, option);
     const QRect face =
         style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(1, 1, -1, -1);
-    QColor colour = toQColor(m_colour);
+    QColor colour = platform::toQColor(m_colour);
     if (!isEnabled())
         colour = QColor::fromHsv(colour.hsvHue(), colour.hsvSaturation() / 3, (colour.value() + 2 * 192) / 3);
     p.fillRect(face, colour);

@@ -10,8 +10,6 @@
 // Small widgets of the options dialog.
 namespace settings {
 
-QColor toQColor(core::Colour colour); // 0x00BBGGRR
-
 // A colour button: a push button whose back colour is the option's value.
 class ColourButton : public QPushButton {
     Q_OBJECT

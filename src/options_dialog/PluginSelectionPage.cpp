@@ -4,7 +4,6 @@
 #include "platform/TicketPluginLibrary.h"
 
 #include <QComboBox>
-#include <QPlainTextEdit>
 
 namespace settings {
 
@@ -14,25 +13,18 @@ PluginSelectionPage::PluginSelectionPage(platform::TicketPluginLibrary &library,
 {
 }
 
-std::int32_t PluginSelectionPage::SetPlgin(frmOption &dialog, const QString &strFileName)
+std::optional<PlginShown> PluginSelectionPage::SetPlgin(const QString &strFileName)
 {
     if (strFileName.isEmpty())
-        return 0;
+        return std::nullopt;
     core::plugin::PlgInfo info{};
     if (m_library.ZT4_GetPlgInfo(strFileName, info) == 0)
-        return 0; // what the previous plug-in left in the page and on the control panel stays
-    if (dialog.widgetsBuilt()) {
-        m_library.ZT4_SetPlgComment(strFileName, dialog.txtPlginComment());
-        dialog.showPlgin(std::nullopt, core::plugin::plgInfoLines(info));
-    } else {
-        // Start-up: the dialog's widgets come when it is first shown and take the notes then.
-        dialog.showPlgin(m_library.plgComment(strFileName), core::plugin::plgInfoLines(info));
-    }
+        return std::nullopt; // what the previous plug-in left in the page and on the control panel stays
     if (m_resizePreview)
         m_resizePreview(QSize(info.PrevWidth, info.PrevHeight));
     if (info.CorpSwitch >= 1 && m_companyList)
-        m_library.ZT4_SetCorpAddList(strFileName, m_companyList);
-    return 1;
+        m_companyList->addItems(m_library.plgCompanies(strFileName));
+    return PlginShown{m_library.plgComment(strFileName), core::plugin::plgInfoLines(info)};
 }
 
 void PluginSelectionPage::clearCompanyList()

@@ -14,10 +14,10 @@ class TicketPluginLibrary;
 
 namespace settings {
 
-// The plug-in side of the page "整理券プレビュー": asks the companion library about a plug-in and
-// shows its answer in the dialog (List1, txtPlginComment, through showPlgin) and on the control
-// panel (the preview area's size, the company list Combo1). The control panel's widgets come in from
-// outside, so this library does not depend on the control panel's.
+// The plug-in side of the page "整理券プレビュー": asks the companion library about a plug-in, gives
+// the dialog what its page shows and applies the rest on the control panel (the preview area's size,
+// the company list Combo1). The control panel's widgets come in from outside, so this library does
+// not depend on the control panel's.
 class PluginSelectionPage final : public PlginPage {
 public:
     // Gives the control panel's preview area (and its persistent picture) a new size in pixels.
@@ -26,7 +26,7 @@ public:
     PluginSelectionPage(platform::TicketPluginLibrary &library, QComboBox *companyList,
                         PreviewResizer resizePreview);
 
-    std::int32_t SetPlgin(frmOption &dialog, const QString &strFileName) override;
+    std::optional<PlginShown> SetPlgin(const QString &strFileName) override;
     void clearCompanyList() override;
     QString refusal(const QString &strFileName) override;
 

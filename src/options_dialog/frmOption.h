@@ -3,8 +3,10 @@
 #include "core/options/Options.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsPorts.h"
-#include "panel/PanelHost.h"
 #include "options_dialog/FolderOpener.h"
+#include "options_dialog/OptionPage.h"
+#include "options_dialog/PlginInfoModel.h"
+#include "panel/PanelHost.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -12,18 +14,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QStackedWidget;
 
 namespace core {
@@ -39,29 +34,38 @@ class M_Degit;
 namespace settings {
 
 class ColourButton;
+class DigitPage;
+class OptionPage;
+class PreviewPage;
 class PushOption;
-class frmOption;
+
+// What the page "整理券プレビュー" shows of a loaded plug-in: its notes (none: the text box keeps what
+// it holds) and its information lines.
+struct PlginShown {
+    std::optional<QString> notes;
+    QStringList lines;
+};
 
 // The plug-in side of the page "整理券プレビュー", built on the companion library's plug-in calls.
 class PlginPage {
 public:
     virtual ~PlginPage() = default;
-    // SetPlgin's body for a non-empty path: 0 when the file is not a usable plug-in (nothing changes
-    // then); otherwise List1, txtPlginComment (through frmOption::showPlgin, so that start-up does
-    // not build the dialog's widgets), the preview area and the company list are filled.
-    virtual std::int32_t SetPlgin(frmOption &dialog, const QString &strFileName) = 0;
+    // SetPlgin's body for a non-empty path: nothing when the file is not a usable plug-in (nothing
+    // changes then); otherwise the control panel's preview area and company list are set, and what
+    // the dialog's page shows is returned.
+    virtual std::optional<PlginShown> SetPlgin(const QString &strFileName) = 0;
     // Empties the control panel's company list; Command1 does it before loading a plug-in.
     virtual void clearCompanyList() = 0;
     // Why SetPlgin refused the path, every problem one a line.
     virtual QString refusal(const QString &strFileName) = 0;
 };
 
-// The options dialog: six pages of options, edited here and kept in core::Options. The widgets are
-// loaded from the options whenever the dialog is shown and written back by "OK", its only way out,
-// which then applies them to the panel (SetProp). They are built when first shown or first asked
-// for, since start-up only needs the options: until then what start-up leaves for them (the
-// stop-name page's state, the loaded plug-in's information) is kept and handed over when built.
-class frmOption : public QDialog, public panel::OptionsDialogHost {
+// The options dialog: six pages of options, edited here and kept in core::Options. Each page loads
+// its widgets from the options whenever the dialog is shown and stores them back on "OK", its only
+// way out, which then applies them to the panel (SetProp). The pages are built when first shown or
+// first asked for, since start-up only needs the options; what start-up learns of the loaded
+// plug-in waits in a model that the preview page reads when built.
+class frmOption : public QDialog, public panel::OptionsDialogHost, private PageHost {
     Q_OBJECT
 
 public:
@@ -83,8 +87,6 @@ public:
 
     // Applies the options to the panel.
     void SetProp();
-    // Fills Combo2 with the twelve numbering modes.
-    void AddComboItem();
 
     // Records 1 to 6 of the settings file, from the options (what the widgets held at the last "OK"
     // or load).
@@ -97,14 +99,10 @@ public:
 
     // 0 when the path is empty or not a usable plug-in.
     std::int32_t SetPlgin(const QString &strFileName);
-    // Shows a loaded plug-in on the page "整理券プレビュー": its notes in txtPlginComment (none: it
-    // keeps what it holds), then its information lines in List1. Before the widgets are built both
-    // are kept for them.
-    void showPlgin(const std::optional<QString> &notes, const QStringList &lines);
 
     // The pickers behind the buttons.
-    QString GetPathString(const QString &strDefPath);
-    void GetBtnColor(ColourButton *objBtn);
+    QString GetPathString(const QString &strDefPath) override;
+    void GetBtnColor(ColourButton *objBtn) override;
 
     // Builds the widgets and loads them from the options, unless that has been done already.
     void ensureWidgets();
@@ -128,51 +126,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // What start-up left for the widgets: the plug-in's notes and information lines.
-    struct KeptPlgin {
-        QString notes;
-        QStringList lines;
-    };
+    // PageHost.
+    platform::CompanionLibrary &library() override { return m_library; }
+    core::Messenger &messenger() override { return m_messenger; }
+    bool acceptPath(const QString &fieldName, const QString &path) override;
+    void openFolder(const QString &folder) override;
+    std::int32_t loadPlgin(const QString &strFileName) override;
+    QString plginRefusal(const QString &strFileName) override;
 
-    // The widgets <-> the options.
-    void loadWidgets();
-    void storeWidgets();
-    // Enables and shows the controls that depend on Check1, Check3, Option3 and chkUseSeiriPrev.
-    void applyEnablingRules();
-
-    void Form_Load();
     void buildWindow();
-    void buildFolderPage(QGroupBox *page);
-    void buildPanelPage(QGroupBox *page);
-    void buildDigitPage(QGroupBox *page);
-    void buildStopNamePage(QGroupBox *page);
-    void buildSoundPage(QGroupBox *page);
-    void buildPreviewPage(QGroupBox *page);
-    void soundRow(QWidget *parent, int index, int y);
-
+    // Every page from the options.
+    void loadPages();
     void Command4_Click();
-    // A path field whose text CP932 cannot hold (the settings file could only keep "?"): its text
-    // and the name the message gives it. Only fields changed since the options were loaded count,
-    // so a path the settings file already held is kept as it stands.
-    struct PathField {
-        QLineEdit *edit;
-        QString name;
-        QString stored;
-    };
-    std::vector<PathField> pathFields() const;
-    // Says why the path cannot be kept, naming the field; true when it can.
-    bool acceptPath(const QString &fieldName, const QString &path);
-    void Command3_Click(int index);
-    void Command8_Click(int index);
-    void cmdSelectSound_Click(int index);
-    void Command6_Click(int index);
-    void Command7_Click();
-    void Command10_Click(int index);
-    void Command1_Click();
-    void Command11_Click();
-    void refreshPreviewDigit();
-    void setOptionGroup(QButtonGroup *group, int selected);
-    int applyBacklight();
 
     core::Options &m_options;
     platform::CompanionLibrary &m_library;
@@ -182,52 +147,14 @@ private:
     PlginPage *m_plginPage = nullptr;
     UrlOpener m_openUrl;
     bool m_stopNamePageEnabled = false; // this model has no stop-name window
-    std::optional<KeptPlgin> m_keptPlgin;
+    PlginInfoModel m_plgin;
 
     std::array<PushOption *, 6> m_option1{};
-    QButtonGroup *m_pageGroup = nullptr;
     QStackedWidget *m_pages = nullptr;
+    std::array<OptionPage *, 6> m_pageList{};
+    DigitPage *m_digitPage = nullptr;
+    PreviewPage *m_previewPage = nullptr;
     QPushButton *m_command4 = nullptr;
-
-    std::array<QLineEdit *, 2> m_text2{};
-
-    QCheckBox *m_check1 = nullptr;
-    QGroupBox *m_frame3 = nullptr;
-    std::array<ColourButton *, 3> m_command5{};
-    QComboBox *m_combo2 = nullptr;
-    QCheckBox *m_check2 = nullptr;
-    std::array<QRadioButton *, 8> m_option3{};
-    QButtonGroup *m_option3Panel = nullptr;
-    std::array<QButtonGroup *, 3> m_option3Picture{};
-    std::array<QGroupBox *, 3> m_frame6{};
-    std::array<QLineEdit *, 3> m_txtSelectPanel{};
-
-    std::array<ColourButton *, 3> m_command8{};
-    controls::M_Degit *m_degit1 = nullptr;
-    std::array<QCheckBox *, 5> m_check3{};
-    std::array<QComboBox *, 5> m_combo4{};
-
-    std::array<ColourButton *, 2> m_command9{};
-    QComboBox *m_combo3 = nullptr;
-    QCheckBox *m_check4 = nullptr;
-
-    std::array<QLineEdit *, 11> m_txtSelectSound{}; // index 2 does not exist
-    std::array<PushOption *, 2> m_option5{};
-    QStackedWidget *m_frame2 = nullptr;
-    QButtonGroup *m_option6 = nullptr;
-    QButtonGroup *m_option2Step = nullptr;
-    QButtonGroup *m_option7 = nullptr;
-    QButtonGroup *m_option2Tape = nullptr;
-    QComboBox *m_combo1 = nullptr;
-
-    QCheckBox *m_chkUseSeiriPrev = nullptr;
-    QGroupBox *m_frame10 = nullptr;
-    QGroupBox *m_frame7 = nullptr;
-    QLineEdit *m_txtSeiriPlgDir = nullptr;
-    QListWidget *m_list1 = nullptr;
-    QPlainTextEdit *m_txtPlginComment = nullptr;
-    QButtonGroup *m_option4 = nullptr;
-    QLabel *m_label10 = nullptr;
 };
 
 } // namespace settings

@@ -5,11 +5,14 @@
 #include "controls/DotMatrixFonts.h"
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
+#include "core/route/FareSlots.h"
 #include "core/seiriken/SeirikenNumbering.h"
+#include "core/units/Twips.h"
 #include "panel/Backlight.h"
 #include "panel/PanelFace.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelTexts.h"
+#include "platform/BgrColour.h"
 #include "platform/WindowPlacement.h"
 
 #include <QEvent>
@@ -33,16 +36,7 @@ namespace {
 constexpr core::Colour kLabelDesignColour = 0x00008000; // dark green
 constexpr qreal kLabelPointSize = 12.75;
 
-QRect twips(int x, int y, int w, int h)
-{
-    const int t = controls::kTwipsPerPixel;
-    return {x / t, y / t, w / t, h / t};
-}
-
-QColor toQColor(core::Colour c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+using platform::toQColor;
 
 QString objectNameFor(const char16_t *name, int index)
 {
@@ -89,31 +83,33 @@ Form1::~Form1() = default;
 
 void Form1::buildControls()
 {
-    for (int n = 1; n <= 40; ++n) {
-        const int row = (n - 1) / 8, column = (n - 1) % 8;
+    for (int n = 1; n <= core::kFareSlots; ++n) {
+        const int row = (n - 1) / core::kFareSlotColumns, column = (n - 1) % core::kFareSlotColumns;
         auto *digit = new controls::M_Degit(m_library, this);
         digit->setObjectName(objectNameFor(u"Degit", n));
-        digit->setGeometry(twips(kDegitX[size_t(column)], kDegitY[size_t(row)], kSlotWidth, kSlotHeight));
+        digit->setGeometry(
+            core::fromTwips(kDegitX[size_t(column)], kDegitY[size_t(row)], kSlotWidth, kSlotHeight));
         connect(digit, &controls::M_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
         m_degit[size_t(n)] = digit;
 
-        m_lblSeiriNum[size_t(n)] = makeSeiriLabel(
-            this, n,
-            twips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)], kSlotWidth, kLabelHeight));
+        m_lblSeiriNum[size_t(n)] =
+            makeSeiriLabel(this, n,
+                           core::fromTwips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)],
+                                           kSlotWidth, kLabelHeight));
         setSeiriCaption(n, core::seirikenNumber(n, false));
     }
     // The last slot's saved layout keeps one position free on the right.
     core::DegitLayout lastSlot;
     lastSlot.set(QStringLiteral("Shift"), std::int64_t{1});
     lastSlot.set(QStringLiteral("Value"), QStringLiteral("1"));
-    m_degit[40]->loadLayout(lastSlot);
+    m_degit[core::kFareSlots]->loadLayout(lastSlot);
 
     // Index 0 of both arrays completes them and is never shown.
     m_degit[0] = new controls::M_Degit(m_library, this);
     m_degit[0]->setObjectName(objectNameFor(u"Degit", 0));
-    m_degit[0]->setGeometry(twips(2100, 30, kSlotWidth, kSlotHeight));
+    m_degit[0]->setGeometry(core::fromTwips(2100, 30, kSlotWidth, kSlotHeight));
     m_degit[0]->hide();
-    m_lblSeiriNum[0] = makeSeiriLabel(this, 0, twips(1185, 45, kSlotWidth, kLabelHeight));
+    m_lblSeiriNum[0] = makeSeiriLabel(this, 0, core::fromTwips(1185, 45, kSlotWidth, kLabelHeight));
     setSeiriCaption(0, core::seirikenNumber(1, false));
     m_lblSeiriNum[0]->hide();
 
@@ -124,14 +120,14 @@ void Form1::buildControls()
         auto *digit = new controls::M_Degit(m_library, this);
         digit->setObjectName(objectNameFor(u"TimeDegit", i));
         digit->loadLayout(clockLayout);
-        digit->setGeometry(twips(i == 0 ? 5445 : 5850, 30, 390, kSlotHeight));
+        digit->setGeometry(core::fromTwips(i == 0 ? 5445 : 5850, 30, 390, kSlotHeight));
         digit->hide();
         m_timeDegit[size_t(i)] = digit;
     }
 
     m_chimeiCtl = new controls::ChimeiCtl_A(this);
     m_chimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
-    m_chimeiCtl->setGeometry(twips(255, 3435, 555, 2940));
+    m_chimeiCtl->setGeometry(core::fromTwips(255, 3435, 555, 2940));
     m_chimeiCtl->hide();
 
     m_timer1 = new QTimer(this);
@@ -166,7 +162,7 @@ void Form1::startUp(const std::function<void()> &LoadIni)
 
 void Form1::ResetAllDegit()
 {
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= core::kFareSlots; ++n)
         m_degit[size_t(n)]->ResetDegit(false);
 }
 
@@ -192,7 +188,7 @@ void Form1::SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad)
         QFont font = first->font();
         font.setFamily(row.label1Font);
         first->setFont(font);
-        for (int n = 1; n <= 40; ++n) {
+        for (int n = 1; n <= core::kFareSlots; ++n) {
             if (row.captions[size_t(n)])
                 setSeiriCaption(n, *row.captions[size_t(n)]);
         }
@@ -252,14 +248,14 @@ void Form1::Option4_Click(std::int16_t Index)
 
 void Form1::setSeiriNumVisible(bool visible)
 {
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= core::kFareSlots; ++n)
         m_lblSeiriNum[size_t(n)]->setVisible(visible);
 }
 
 void Form1::setSeiriNumColor(core::Colour colour)
 {
     const QColor c = toQColor(colour);
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= core::kFareSlots; ++n) {
         QLabel *label = m_lblSeiriNum[size_t(n)];
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, c);
@@ -269,15 +265,12 @@ void Form1::setSeiriNumColor(core::Colour colour)
 
 Form1::FormInfo Form1::GetFormInfo() const
 {
-    const QPoint p = pos();
-    return {std::int32_t(qRound(p.x() * double(controls::kTwipsPerPixel))),
-            std::int32_t(qRound(p.y() * double(controls::kTwipsPerPixel)))};
+    return {core::toTwips(pos().x()), core::toTwips(pos().y())};
 }
 
 void Form1::SetFormInfo(const FormInfo &info)
 {
-    platform::moveOuter(this, QPoint(qRound(info.Left / double(controls::kTwipsPerPixel)),
-                                     qRound(info.Top / double(controls::kTwipsPerPixel))));
+    platform::moveOuter(this, core::fromTwips(QPoint(info.Left, info.Top)));
 }
 
 QRegion Form1::roundedShape(const QSize &size)
@@ -297,13 +290,13 @@ void Form1::applyShape()
 
 void Form1::setSlotValue(int slot, const core::DigitValue &value)
 {
-    if (slot >= 1 && slot <= 40)
+    if (slot >= 1 && slot <= core::kFareSlots)
         m_degit[size_t(slot)]->setValue(value);
 }
 
 void Form1::lampTest()
 {
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= core::kFareSlots; ++n)
         m_degit[size_t(n)]->ResetDegit(true);
 }
 
@@ -406,7 +399,7 @@ void Form1::Degit_DblClick(int index)
         m_controlPanel->setControlPanelEnabled(false);
     if (digit->ShowSetDlg() == 1) {
         const std::int16_t zeroMode = digit->ZeroMode(), shift = digit->Shift(), fillZero = digit->FillZero();
-        for (int n = 1; n <= 40; ++n) {
+        for (int n = 1; n <= core::kFareSlots; ++n) {
             controls::M_Degit *slot = m_degit[size_t(n)];
             const core::DigitValue value = slot->Value();
             slot->setShift(shift);

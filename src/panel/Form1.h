@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/options/Options.h"
+#include "core/route/FareSlots.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelWindow.h"
 
@@ -126,8 +127,8 @@ private:
     ControlPanelHost *m_controlPanel = nullptr;
     OptionsDialogHost *m_optionsDialog = nullptr;
 
-    std::array<controls::M_Degit *, 41> m_degit{};
-    std::array<QLabel *, 41> m_lblSeiriNum{};
+    std::array<controls::M_Degit *, core::kFareSlots + 1> m_degit{};
+    std::array<QLabel *, core::kFareSlots + 1> m_lblSeiriNum{};
     std::array<controls::M_Degit *, 2> m_timeDegit{};
     controls::ChimeiCtl_A *m_chimeiCtl = nullptr;
     QTimer *m_timer1 = nullptr;

@@ -1,17 +1,15 @@
 #include "platform/QtCompanionLibrary.h"
 
+#include "platform/BgrColour.h"
 #include "platform/CompanionDialogs.h"
 #include "platform/FileFilter.h"
 #include "platform/TicketPainter.h"
 
 #include <QColorDialog>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QSysInfo>
-#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -21,13 +19,6 @@ namespace {
 
 // Dialogs belong to the owner's window, so they stay above it and are centred on it.
 QWidget *ownerWindow(QWidget *owner) { return owner ? owner->window() : nullptr; }
-
-QColor fromBgr(std::uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
-
-std::uint32_t toBgr(const QColor &c)
-{
-    return std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16;
-}
 
 QString chosenPath(QFileDialog &dialog)
 {
@@ -99,17 +90,17 @@ std::int32_t QtCompanionLibrary::Zt3ChooseColor(QWidget *owner, std::uint32_t &c
     // Qt offers 16 custom colours; the table's 17th entry is kept as it is.
     const int shared = qMin(QColorDialog::customCount(), int(custom.size()));
     for (int i = 0; i < shared; ++i)
-        QColorDialog::setCustomColor(i, fromBgr(custom[std::size_t(i)]));
-    QColorDialog dialog(fromBgr(colour), ownerWindow(owner));
+        QColorDialog::setCustomColor(i, toQColor(custom[std::size_t(i)]));
+    QColorDialog dialog(toQColor(colour), ownerWindow(owner));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     // Custom colours defined in the dialog are kept even when it is cancelled, as the Windows
     // picker keeps them.
     for (int i = 0; i < shared; ++i)
-        custom[std::size_t(i)] = toBgr(QColorDialog::customColor(i));
+        custom[std::size_t(i)] = fromQColor(QColorDialog::customColor(i));
     if (!chosen)
         return 0;
-    colour = toBgr(dialog.selectedColor());
+    colour = fromQColor(dialog.selectedColor());
     return 1;
 }
 
@@ -128,17 +119,6 @@ std::int32_t QtCompanionLibrary::ZT4_GetPlgInfo(const QString &path, core::plugi
     return 1;
 }
 
-void QtCompanionLibrary::ZT4_SetPlgComment(const QString &path, QWidget *textBox)
-{
-    const std::optional<QString> notes = plgComment(path);
-    if (!notes)
-        return;
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(textBox))
-        plain->setPlainText(*notes);
-    else if (auto *rich = qobject_cast<QTextEdit *>(textBox))
-        rich->setPlainText(*notes);
-}
-
 std::optional<QString> QtCompanionLibrary::plgComment(const QString &path)
 {
     const auto plugin = m_plugins.plugin(path);
@@ -152,12 +132,10 @@ QString QtCompanionLibrary::plgRefusal(const QString &path)
     return m_plugins.refusal(path);
 }
 
-void QtCompanionLibrary::ZT4_SetCorpAddList(const QString &path, QComboBox *list)
+QStringList QtCompanionLibrary::plgCompanies(const QString &path)
 {
     const auto plugin = m_plugins.plugin(path);
-    if (!plugin || !list)
-        return;
-    list->addItems(plugin->companies);
+    return plugin ? plugin->companies : QStringList();
 }
 
 void QtCompanionLibrary::ZT4_DrawSeiriken(const QString &path, QPainter &dc, QString &stopName, QString &date,

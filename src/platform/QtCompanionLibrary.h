@@ -22,10 +22,9 @@ public:
     QString GetOsInfo() override;
 
     std::int32_t ZT4_GetPlgInfo(const QString &path, core::plugin::PlgInfo &info) override;
-    void ZT4_SetPlgComment(const QString &path, QWidget *textBox) override;
     std::optional<QString> plgComment(const QString &path) override;
     QString plgRefusal(const QString &path) override;
-    void ZT4_SetCorpAddList(const QString &path, QComboBox *list) override;
+    QStringList plgCompanies(const QString &path) override;
     void ZT4_DrawSeiriken(const QString &path, QPainter &dc, QString &stopName, QString &date,
                           const QString &time, std::int32_t routeNo, std::int16_t ticketNo, std::int16_t stop,
                           std::int16_t company) override;

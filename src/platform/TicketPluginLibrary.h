@@ -3,13 +3,12 @@
 #include "core/plugin/PlgInfo.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
 
-class QComboBox;
 class QPainter;
-class QWidget;
 
 // The companion library's ticket plug-in calls. A plug-in is a "*.4SP" document (core/plugin); a path
 // that names no usable plug-in makes every call do nothing (GetPlgInfo then returns 0).
@@ -24,13 +23,11 @@ public:
     // Why the path names no usable plug-in (every problem, one a line, with the line and column in the
     // file where the reader knows them); empty when it names one.
     virtual QString plgRefusal(const QString &path) = 0;
-    // Puts the plug-in's notes into a QPlainTextEdit or QTextEdit.
-    virtual void ZT4_SetPlgComment(const QString &path, QWidget *textBox) = 0;
-    // The notes ZT4_SetPlgComment puts into a text box, as text, for when there is no box yet; none
-    // when it would leave the box as it is.
+    // What ZT4_SetPlgComment gives: the plug-in's notes for its text box; none when the box is to
+    // stay as it is (no usable plug-in).
     virtual std::optional<QString> plgComment(const QString &path) = 0;
-    // Adds the plug-in's company names to the list (the caller empties it first).
-    virtual void ZT4_SetCorpAddList(const QString &path, QComboBox *list) = 0;
+    // What ZT4_SetCorpAddList gives: the plug-in's company names, in order, for its list.
+    virtual QStringList plgCompanies(const QString &path) = 0;
     // Draws the ticket at the painter's origin, PrevWidth × PrevHeight. The stop name and date may be
     // rewritten by a plug-in (ours never do); company is the list index, −1 = none chosen.
     virtual void ZT4_DrawSeiriken(const QString &path, QPainter &dc, QString &stopName, QString &date,

@@ -141,7 +141,8 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         Heard heard{{}, 0.0, synth->lateJoins()};
         const auto stretches = monitor.sounds(600, 250);
         for (std::size_t i = 1; i < stretches.size(); ++i)
-            heard.pausesMs.push_back(stretches[i].startMs - stretches[i - 1].startMs - stretches[i - 1].lengthMs);
+            heard.pausesMs.push_back(stretches[i].startMs - stretches[i - 1].startMs -
+                                     stretches[i - 1].lengthMs);
         for (const auto &sound : monitor.sounds(600, 20))
             heard.speechMs += sound.lengthMs;
         return heard;

@@ -70,10 +70,9 @@ public:
 
     // TicketPluginLibrary
     std::int32_t ZT4_GetPlgInfo(const QString &, core::plugin::PlgInfo &) override { return 0; }
-    void ZT4_SetPlgComment(const QString &, QWidget *) override {}
     std::optional<QString> plgComment(const QString &) override { return std::nullopt; }
     QString plgRefusal(const QString &) override { return QStringLiteral("no file"); }
-    void ZT4_SetCorpAddList(const QString &, QComboBox *) override {}
+    QStringList plgCompanies(const QString &) override { return {}; }
     void ZT4_DrawSeiriken(const QString &plugin, QPainter &dc, QString &stopName, QString &date,
                           const QString &time, std::int32_t route, std::int16_t ticket, std::int16_t stop,
                           std::int16_t company) override

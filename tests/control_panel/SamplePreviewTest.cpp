@@ -73,7 +73,7 @@ protected:
         ticketSize = QSize(info.PrevWidth, info.PrevHeight);
         ctl->picSeirikenPrev()->setPictureSize(ticketSize);
         if (info.CorpSwitch >= 1)
-            tickets.ZT4_SetCorpAddList(options.ticketPluginPath, ctl->Combo1());
+            ctl->Combo1()->addItems(tickets.plgCompanies(options.ticketPluginPath));
         ctl->findChild<QAbstractButton *>(u"Check4"_s)->click();
         ctl->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ctl.get()));

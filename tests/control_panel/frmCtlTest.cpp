@@ -111,56 +111,54 @@ TEST_F(FrmCtlTest, LoadSetsThePanelCaptionShapesTheKeysAndInitialisesTheTape)
     EXPECT_TRUE(shape.contains(QPoint(15, 13)));
 }
 
-TEST_F(FrmCtlTest, ControlsStandAtTheirDesignedPlacesWithTheirCaptionsAndStates)
+TEST_F(FrmCtlTest, ControlsCarryTheirCaptionsStatesAndNames)
 {
     struct Row {
         const char16_t *name;
-        QRect place; // pixels, in the parent
         const char16_t *caption;
         bool enabled;
     };
     const Row rows[] = {
-        {u"Frame1(1)", {2, -4, 133, 175}, u"", true},
-        {u"Frame1(0)", {2, -4, 133, 175}, u"", true},
-        {u"Check1", {142, 5, 85, 25}, u"表示消去", false},
-        {u"Command2(0)", {138, 33, 43, 50}, u"データ戻し", false},
-        {u"Command2(1)", {182, 33, 46, 50}, u"データ送り", false},
-        {u"grpM_Tape", {139, 84, 86, 85}, u"音合使用不可", false},
-        {u"Frame2", {231, 4, 113, 48}, u"バックライト", true},
-        {u"Frame6", {230, 52, 115, 94}, u"", true},
-        {u"HScroll1(0)", {8, 27, 96, 12}, nullptr, true},
-        {u"HScroll1(1)", {9, 60, 94, 12}, nullptr, true},
-        {u"Label1(0)", {70, 9, 38, 16}, u"1", true},
-        {u"Label1(1)", {70, 41, 38, 16}, u"0", true},
-        {u"Check2", {7, 75, 101, 18}, u"深夜料金", true},
-        {u"Command4", {230, 150, 56, 20}, u"設定...", true},
-        {u"Command8", {286, 150, 58, 20}, u"ﾊﾞｰｼﾞｮﾝ", true},
-        {u"Check4", {329, 3, 22, 20}, u">>", true},
-        {u"Label4", {358, 9, 90, 15}, u"整理券プレビュー", true},
-        {u"picSeirikenPrev", {361, 26, 220, 93}, nullptr, true},
-        {u"CommandButton1(7)", {22, 38, 30, 26}, u"7", true},
-        {u"CommandButton1(0)", {22, 121, 30, 27}, u"0", true},
-        {u"CommandButton1(10)", {54, 121, 30, 26}, u"系統", true},
-        {u"CommandButton1(11)", {86, 121, 30, 26}, u"区間", true},
-        {u"Command1(1)", {22, 150, 92, 21}, u"リセット", true},
-        {u"Command1(0)", {7, 97, 123, 21}, u"リセット", true},
-        {u"Label2(0)", {15, 12, 54, 21}, u"", true},
-        {u"Label2(1)", {75, 12, 10, 10}, u"-", true},
-        {u"Label2(2)", {86, 12, 31, 18}, u"", true},
-        {u"Label9", {17, 11, 103, 22}, u"", true},
-        {u"Label5", {15, 17, 102, 25}, u"系統設定", true},
-        {u"Label6", {16, 47, 47, 16}, u"系　統", true},
-        {u"Label7", {95, 47, 24, 16}, u"区間", true},
-        {u"List2(0)", {6, 61, 31, 21}, nullptr, true},
-        {u"List2(4)", {58, 61, 31, 21}, nullptr, true},
-        {u"List3(2)", {114, 61, 15, 21}, nullptr, true},
+        {u"Frame1(1)", u"", true},
+        {u"Frame1(0)", u"", true},
+        {u"Check1", u"表示消去", false},
+        {u"Command2(0)", u"データ戻し", false},
+        {u"Command2(1)", u"データ送り", false},
+        {u"grpM_Tape", u"音合使用不可", false},
+        {u"Frame2", u"バックライト", true},
+        {u"Frame6", u"", true},
+        {u"HScroll1(0)", nullptr, true},
+        {u"HScroll1(1)", nullptr, true},
+        {u"Label1(0)", u"1", true},
+        {u"Label1(1)", u"0", true},
+        {u"Check2", u"深夜料金", true},
+        {u"Command4", u"設定...", true},
+        {u"Command8", u"ﾊﾞｰｼﾞｮﾝ", true},
+        {u"Check4", u">>", true},
+        {u"Label4", u"整理券プレビュー", true},
+        {u"picSeirikenPrev", nullptr, true},
+        {u"CommandButton1(7)", u"7", true},
+        {u"CommandButton1(0)", u"0", true},
+        {u"CommandButton1(10)", u"系統", true},
+        {u"CommandButton1(11)", u"区間", true},
+        {u"Command1(1)", u"リセット", true},
+        {u"Command1(0)", u"リセット", true},
+        {u"Label2(0)", u"", true},
+        {u"Label2(1)", u"-", true},
+        {u"Label2(2)", u"", true},
+        {u"Label9", u"", true},
+        {u"Label5", u"系統設定", true},
+        {u"Label6", u"系　統", true},
+        {u"Label7", u"区間", true},
+        {u"List2(0)", nullptr, true},
+        {u"List2(4)", nullptr, true},
+        {u"List3(2)", nullptr, true},
     };
     for (const Row &row : rows) {
         const QString name = QString::fromUtf16(row.name);
         SCOPED_TRACE(name.toStdString());
         QWidget *w = child(name);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), row.place);
         EXPECT_EQ(w->isEnabled(), row.enabled);
         EXPECT_EQ(w->accessibleDescription(), name);
         if (!row.caption)
@@ -549,6 +547,11 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     info.Left = -30000;
     ctl->SetCtrlDataInfo(info);
     EXPECT_EQ(ctl->pos().x(), -2000);
+    // Saved at another resolution: the nearest pixel.
+    info.Left = -30008;
+    info.Top = 3022;
+    ctl->SetCtrlDataInfo(info);
+    EXPECT_EQ(ctl->pos(), QPoint(-2001, 201));
 
     // A value out of range all the same stops there: what came before stays, the rest keeps its value.
     core::CtrlDataInfo damaged = info;

@@ -111,7 +111,6 @@ TEST_F(M_DegitTest, StartsWithDefaultsAndABlankFace)
     for (int y = 0; y < face.height(); ++y)
         for (int x = 0; x < face.width(); ++x)
             ASSERT_EQ(face.pixel(x, y), rgbOf(8421504)) << x << "," << y;
-    EXPECT_EQ(field.hwnd(), field.hwnd());
     EXPECT_NE(field.hwnd(), 0u);
 }
 

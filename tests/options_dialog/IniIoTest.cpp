@@ -62,7 +62,7 @@ core::SettingsFile changedFile()
     file.ctrl = {1, {500, 1200}, 1, 1, -30000, 20000};
     file.form = {-1500, 99990};
     file.custColors = changedOptions().custColors;
-    for (int i = 0; i < core::kDegitFormatCount; ++i)
+    for (int i = 0; i < core::kFareSlots; ++i)
         file.degitFormats[std::size_t(i)] = {std::int16_t(i % 4), std::int16_t(i % 3), std::int16_t(1)};
     return file;
 }
@@ -201,6 +201,7 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
         options = core::Options{};
         targets.log.clear();
         messenger.shown.clear();
+        messenger.expect();
         write(c.bytes());
         ini.LoadIni();
         ASSERT_EQ(messenger.shown.size(), 1u) << c.name;
@@ -240,6 +241,7 @@ TEST_F(SettingsModule, SaveWritesEveryRecordAndLoadGivesItBack)
 
 TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
 {
+    messenger.expect();
     write(changedFile());
     const QByteArray before = onDisk();
     options.tapeSound = QString(70000, u'x'); // cannot be stored
@@ -251,6 +253,7 @@ TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
     EXPECT_FALSE(messenger.shown[0].text.contains(u"モジュール"_qs));
 
     messenger.shown.clear();
+    messenger.expect();
     options = core::Options{};
     settings::IniIo elsewhere(options, dialog, targets, targets, messenger,
                               dir.filePath(QStringLiteral("no/K27.in4")));
@@ -281,6 +284,7 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
     full.LoadIni();
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_EQ(options, changedOptions());
+    messenger.expect(core::Answer::Ok, 2); // the save, then the refused file on the full disk
     options.fareFolder = QStringLiteral("/data/新しい運賃");
     EXPECT_FALSE(full.SaveIni());
     ASSERT_EQ(messenger.shown.size(), 1u);
@@ -305,6 +309,7 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
 TEST_F(SettingsModule, WithoutAKnownFolderNothingIsReadOrWritten)
 {
     settings::IniIo nowhere(options, dialog, targets, targets, messenger, QString());
+    messenger.expect();
     const core::Options before = options;
     nowhere.LoadIni();
     ASSERT_EQ(messenger.shown.size(), 1u);
@@ -321,6 +326,7 @@ TEST_F(SettingsModule, WithoutAKnownFolderNothingIsReadOrWritten)
 // refused copy, rather than copied at start-up.
 TEST_F(SettingsModule, AHugeFileIsRefusedUnreadAndMovedAside)
 {
+    messenger.expect();
     write(changedFile());
     ASSERT_TRUE(QFile::resize(path, 3'000'000'000));
     ini.LoadIni();

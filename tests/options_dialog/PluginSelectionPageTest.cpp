@@ -192,6 +192,7 @@ TEST_F(PluginSelection, ARefusedFileKeepsThePreviousChoiceButNotItsCompanies)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         messenger.shown.clear();
+        messenger.expect();
         previewSizes.clear();
         StandardErrorCapture standardError;
         choose(c.path);

@@ -147,13 +147,12 @@ QStringList RecordingTargets::calls(const QString &prefix) const
     return matching;
 }
 
-std::int32_t FakePlginPage::SetPlgin(settings::frmOption &dialog, const QString &strFileName)
+std::optional<settings::PlginShown> FakePlginPage::SetPlgin(const QString &strFileName)
 {
     log << (u"SetPlgin " % strFileName);
     if (!accepted.contains(strFileName))
-        return 0;
-    dialog.showPlgin(std::nullopt, {u"plug-in " % strFileName});
-    return 1;
+        return std::nullopt;
+    return settings::PlginShown{std::nullopt, {u"plug-in " % strFileName}};
 }
 
 } // namespace settings_test

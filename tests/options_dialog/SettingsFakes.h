@@ -74,7 +74,7 @@ public:
 // The plug-in side of the preview page: answers SetPlgin from a table of accepted paths.
 class FakePlginPage : public settings::PlginPage {
 public:
-    std::int32_t SetPlgin(settings::frmOption &dialog, const QString &strFileName) override;
+    std::optional<settings::PlginShown> SetPlgin(const QString &strFileName) override;
     void clearCompanyList() override { log << QStringLiteral("clearCompanyList"); }
     QString refusal(const QString &strFileName) override { return u"item 2: refused " % strFileName; }
 

@@ -456,6 +456,7 @@ TEST_F(OptionDialog, PlginChoiceKeepsThePreviousOneWhenRefused)
     EXPECT_EQ(library.log.back(), u"Zt3FileDlg 0 [] プラグインの選択"_qs);
     click(QStringLiteral("Command1"));
     EXPECT_EQ(text(QStringLiteral("txtSeiriPlgDir")), u"/p/good.4SP"_qs);
+    messenger.expect();
     click(QStringLiteral("Command1"));
     EXPECT_EQ(plugins.log, (QStringList{u"clearCompanyList"_qs, u"SetPlgin /p/good.4SP"_qs,
                                         u"clearCompanyList"_qs, u"SetPlgin /p/bad.4SP"_qs}));
@@ -595,9 +596,7 @@ TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
     for (const char16_t *usableNow : {u"Frame6(2)", u"Combo4(0)", u"Frame10", u"Frame7"})
         EXPECT_TRUE(usable(QString::fromUtf16(usableNow))) << QString::fromUtf16(usableNow).toStdString();
     // The plug-in page as the library fills it directly.
-    QPlainTextEdit notes;
-    tickets.ZT4_SetPlgComment(saved.ticketPluginPath, &notes);
-    EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), notes.toPlainText());
+    EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), tickets.plgComment(saved.ticketPluginPath));
     ASSERT_EQ(dialog.List1()->count(), 10);
     EXPECT_EQ(dialog.List1()->item(5)->text(), u"バーコード本数 ---> 2"_qs);
 
@@ -643,6 +642,7 @@ TEST_F(OptionDialog, PathsTheSettingsFileCannotHoldAreRefusedByName)
         const QString before = text(f.edit);
 
         messenger.shown.clear();
+        messenger.expect();
         (f.page == 0 ? library.folders : library.files) = {path};
         click(f.picker);
         EXPECT_EQ(text(f.edit), before);
@@ -655,6 +655,7 @@ TEST_F(OptionDialog, PathsTheSettingsFileCannotHoldAreRefusedByName)
         EXPECT_EQ(messenger.shown[0].title, u"ミトラVer4"_qs);
 
         messenger.shown.clear();
+        messenger.expect();
         click(u"Option1(2)"_qs);
         child<QLineEdit>(f.edit)->setText(path);
         const core::Options kept = options;

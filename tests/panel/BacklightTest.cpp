@@ -86,6 +86,8 @@ TEST_F(BacklightTest, UserPicturesAndTheirFailures)
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.what);
+        if (c.error != 0)
+            messenger.expect();
         options = core::Options{};
         messenger.shown.clear();
         form->Option4_Click(0);
@@ -163,6 +165,7 @@ TEST_F(BacklightTest, LoaderMapsFailuresToTheMessageGroups)
 TEST_F(BacklightTest, ModeOutsideTheButtonsIsReported)
 {
     form->Option4_Click(1);
+    messenger.expect();
     form->Option4_Click(3);
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_EQ(messenger.shown.front().text, u"エラーです。\r\n\r\nエラーコード：9"_s);

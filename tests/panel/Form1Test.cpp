@@ -39,8 +39,7 @@ TEST_F(PanelTest, StartsUpWithoutSettingsFile)
         shapedBeforeSettings = !form->mask().isEmpty();
     });
 
-    EXPECT_EQ(hosts.log, (QStringList{u"stopNamePage off"_s, u"loadOptionsDialog"_s, u"showControlPanel"_s,
-                                      u"LoadIni"_s}));
+    EXPECT_EQ(hosts.log, (QStringList{u"stopNamePage off"_s, u"showControlPanel"_s, u"LoadIni"_s}));
     EXPECT_TRUE(shapedBeforeSettings);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->pos(), QPoint(0, 0));
@@ -193,6 +192,12 @@ TEST_F(PanelTest, FormInfoIsInTwips)
     const panel::Form1::FormInfo info = form->GetFormInfo();
     EXPECT_EQ(info.Left, 1500);
     EXPECT_EQ(info.Top, 3015);
+
+    // Saved at another resolution: the nearest pixel, on either side of zero.
+    form->SetFormInfo({1508, -22});
+    EXPECT_EQ(form->pos(), QPoint(101, -1));
+    EXPECT_EQ(form->GetFormInfo().Left, 1515);
+    EXPECT_EQ(form->GetFormInfo().Top, -15);
 }
 
 TEST_F(PanelTest, RendersAsAFareDisplay)

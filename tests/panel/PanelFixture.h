@@ -75,7 +75,7 @@ public:
         window->show();
         return window.get();
     }
-    void loadOptionsDialog() override { log << QStringLiteral("loadOptionsDialog"); }
+    void loadOptionsDialog() override {}
     void setStopNamePageEnabled(bool enabled) override
     {
         log << (enabled ? QStringLiteral("stopNamePage on") : QStringLiteral("stopNamePage off"));

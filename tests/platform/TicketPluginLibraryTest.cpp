@@ -3,14 +3,11 @@
 #include "support/BarcodeReading.h"
 #include "support/QtApplication.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -82,14 +79,8 @@ TEST_F(TicketPluginLibraryTest, SomethingThatIsNoPluginLeavesEverythingAlone)
         EXPECT_EQ(library.ZT4_GetPlgInfo(path, info), 0);
         EXPECT_EQ(info.PrevWidth, 77);
 
-        QPlainTextEdit notes(u"before"_s);
-        library.ZT4_SetPlgComment(path, &notes);
-        EXPECT_EQ(notes.toPlainText(), u"before"_s);
         EXPECT_EQ(library.plgComment(path), std::nullopt);
-
-        QComboBox companies;
-        library.ZT4_SetCorpAddList(path, &companies);
-        EXPECT_EQ(companies.count(), 0);
+        EXPECT_TRUE(library.plgCompanies(path).isEmpty());
 
         const QImage picture = draw(path, u"市役所前"_s, 12, 5, 3, -1);
         QImage white(picture.size(), picture.format());
@@ -98,28 +89,16 @@ TEST_F(TicketPluginLibraryTest, SomethingThatIsNoPluginLeavesEverythingAlone)
     }
 }
 
-TEST_F(TicketPluginLibraryTest, NotesGoIntoEitherKindOfTextBox)
+TEST_F(TicketPluginLibraryTest, NotesAndCompaniesComeAsTheyStandInThePlugin)
 {
-    QPlainTextEdit plain;
-    QTextEdit rich;
-    library.ZT4_SetPlgComment(kBarcode, &plain);
-    library.ZT4_SetPlgComment(kBarcode, &rich);
-    EXPECT_TRUE(plain.toPlainText().startsWith(u"運賃箱で読み取る"_s));
-    EXPECT_EQ(rich.toPlainText(), plain.toPlainText());
-    EXPECT_GE(plain.document()->blockCount(), 3); // line breaks kept
-    EXPECT_EQ(library.plgComment(kBarcode), plain.toPlainText());
-}
-
-TEST_F(TicketPluginLibraryTest, ChoosingTheSamePluginTwiceGivesNoDuplicateCompanies)
-{
-    QComboBox companies;
-    for (int round = 0; round < 2; ++round) {
-        companies.clear(); // the selection empties the list before each load
-        library.ZT4_SetCorpAddList(kBarcode, &companies);
-    }
-    ASSERT_EQ(companies.count(), 3);
-    EXPECT_EQ(companies.itemText(0), u"朝凪市営バス"_s);
-    EXPECT_EQ(companies.itemText(2), u"東山観光バス"_s);
+    const std::optional<QString> notes = library.plgComment(kBarcode);
+    ASSERT_TRUE(notes);
+    EXPECT_TRUE(notes->startsWith(u"運賃箱で読み取る"_s));
+    EXPECT_GE(notes->count(u'\n'), 2); // line breaks kept
+    const QStringList companies = library.plgCompanies(kBarcode);
+    ASSERT_EQ(companies.size(), 3);
+    EXPECT_EQ(companies.front(), u"朝凪市営バス"_s);
+    EXPECT_EQ(companies.back(), u"東山観光バス"_s);
 }
 
 TEST_F(TicketPluginLibraryTest, BarcodesOfTheDrawnTicketDecodeToRouteStopTicketAndDate)
@@ -211,8 +190,7 @@ TEST_F(TicketPluginLibraryTest, AParsedPluginIsKeptUntilItsFileChanges)
     PlgInfo info;
     ASSERT_EQ(library.ZT4_GetPlgInfo(path, info), 1);
     draw(path, u"市役所前"_s, 12, 5, 7, -1);
-    QComboBox list;
-    library.ZT4_SetCorpAddList(path, &list);
+    library.plgCompanies(path);
     EXPECT_EQ(library.pluginCache().parses(), 1);
 
     // Rewritten as something else: refused from then on.

@@ -113,6 +113,8 @@ TEST(BadInput, FareFile)
         if (c.sparseSize > 0) {
             ASSERT_TRUE(QFile::resize(path2, c.sparseSize));
         }
+        if (c.message)
+            messenger.expect();
         set(u"2"_qs);
         if (!c.message) {
             EXPECT_TRUE(messenger.shown.empty());

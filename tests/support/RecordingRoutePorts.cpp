@@ -44,9 +44,16 @@ void RecordingRoutePorts::enableStepping()
     log << QStringLiteral("enableStepping");
 }
 
-void RecordingRoutePorts::drawTicketPreview(int row)
+QString RecordingRoutePorts::drawTicketPreview(const core::TicketPreview &ticket)
 {
-    log << QStringLiteral("preview %1").arg(row);
+    log << QStringLiteral("preview %1").arg(ticket.row);
+    tickets << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(ticket.row)
+                   .arg(ticket.stop.Name)
+                   .arg(ticket.stop.Column[0])
+                   .arg(ticket.routeNo)
+                   .arg(ticket.date, ticket.time);
+    return ticket.stop.Name + previewRename;
 }
 
 void RecordingRoutePorts::wait(int ms)

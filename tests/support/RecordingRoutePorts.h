@@ -28,7 +28,7 @@ public:
     QString sectionEntry(int index) const override { return section[size_t(index)]; }
     bool lateNight() const override { return lateNightTicked; }
     void enableStepping() override;
-    void drawTicketPreview(int row) override;
+    QString drawTicketPreview(const core::TicketPreview &ticket) override;
     QDateTime now() const override { return clockNow; }
     void wait(int ms) override;
     void yieldToPaint() override;
@@ -41,6 +41,10 @@ public:
     QDateTime clockNow{QDate(2026, 1, 5), QTime(9, 30)};
     std::array<core::DigitValue, 41> slots{};
     QStringList log;
+    // The tickets the preview was given, as "row|name|ticket|route|date|time"; a non-empty
+    // `previewRename` is appended to the name the preview returns.
+    QStringList tickets;
+    QString previewRename;
 };
 
 QString describe(const core::DigitValue &value);

@@ -83,7 +83,7 @@ TEST(DemoSettings, KeepEverythingElseAtTheFirstRunValues)
     EXPECT_EQ(file.ctrl.BackFrameIndex, 0);
     EXPECT_EQ(file.ctrl.Check2, 0);
     EXPECT_EQ(file.custColors, core::CustColors{});
-    for (int slot = 1; slot <= core::kDegitFormatCount; ++slot)
+    for (int slot = 1; slot <= core::kFareSlots; ++slot)
         EXPECT_EQ(file.degitFormats[std::size_t(slot - 1)],
                   (core::DegitFormat{std::int16_t(slot == 40 ? 1 : 0), 0, 0}))
             << slot;

@@ -2,6 +2,7 @@
 // the demo's sounds and the ticket preview, so a new user sees and hears everything at once.
 #include "core/options/Options.h"
 #include "core/settings/SettingsFile.h"
+#include "core/units/Twips.h"
 
 #include <QGuiApplication>
 #include <QRect>
@@ -13,8 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 // The smallest usual screen, for a file made without a display (at build time).
 const QRect kSmallScreen(0, 0, 1024, 600);
@@ -39,13 +38,13 @@ core::SettingsFile demoSettings(const QString &plugin, const QRect &screen)
     // Both positions are always restored, so they are chosen for the screen: the panel at its top
     // left, the control panel with its preview open (600 px wide outside, 173 px inside plus a
     // title bar) at its bottom right, as a first start places them.
-    file.form = {screen.left() * kTwipsPerPixel, screen.top() * kTwipsPerPixel};
+    file.form = {core::toTwips(screen.left()), core::toTwips(screen.top())};
     file.ctrl.Check4 = 1;
-    file.ctrl.Left = (screen.right() + 1 - 600) * kTwipsPerPixel;
-    file.ctrl.Top = (screen.bottom() + 1 - 210) * kTwipsPerPixel;
+    file.ctrl.Left = core::toTwips(screen.right() + 1 - 600);
+    file.ctrl.Top = core::toTwips(screen.bottom() + 1 - 210);
 
     // Degit(40) carries Shift 1 in the panel's saved layout; every other digit has the defaults.
-    file.degitFormats[core::kDegitFormatCount - 1].Shift = 1;
+    file.degitFormats[core::kFareSlots - 1].Shift = 1;
     return file;
 }
 

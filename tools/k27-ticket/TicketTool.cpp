@@ -223,8 +223,8 @@ private:
     {
         RenderRequest r;
         const QDateTime now = QDateTime::currentDateTime();
-        r.date = now.date().toString(u"MM-dd-yyyy"_s);
-        r.time = now.time().toString(u"HH:mm:ss"_s);
+        r.date = core::plugin::systemDateText(now.date());
+        r.time = core::plugin::ticketTimeText(now.time());
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString &a = args[i];
             if (!a.startsWith(u'-')) {
@@ -284,7 +284,7 @@ private:
     {
         const QDate iso = QDate::fromString(text, u"yyyy-MM-dd"_s);
         if (iso.isValid()) {
-            into = iso.toString(u"MM-dd-yyyy"_s);
+            into = core::plugin::systemDateText(iso);
             return true;
         }
         if (QDate::fromString(text, u"yyyy/MM/dd"_s).isValid()) {

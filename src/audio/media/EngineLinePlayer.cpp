@@ -138,7 +138,7 @@ void EngineLinePlayer::play(const QString &file)
 void EngineLinePlayer::append(const QString &file, int pauseMs)
 {
     const bool playing = m_engine->engine.isPlaying(m_play);
-    const int pause = playing                    ? pauseMs
+    const int pause = playing                  ? pauseMs
                       : m_sinceEnded.isValid() ? std::max(0, pauseMs - int(m_sinceEnded.elapsed()))
                                                : 0;
     const PcmPtr piece = readLine(file, true, pause);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/route/FareSlots.h"
+
 #include <QDate>
 #include <QString>
 
@@ -152,9 +154,8 @@ inline std::array<QString, 10> soundFiles(const Options &o)
             o.stepColumnSounds[1], o.stepColumnSounds[2]};
 }
 
-// List sizes of the dialog: a list index must lie in −1 … size − 1.
+// List sizes of the dialog: a list index must lie in −1 … size − 1. The slot lists have kFareSlots.
 inline constexpr int kNumberingModes = 12;
-inline constexpr int kSlotItems = 40;
 inline constexpr int kColumnItems = 150;
 inline constexpr int kFontModes = 5;
 

@@ -1,6 +1,5 @@
 #include "core/plugin/TicketFields.h"
 
-#include <QDate>
 #include <QStringList>
 
 #include <limits>
@@ -131,16 +130,6 @@ std::vector<QString> widestBarcodeContents(const BarcodeItem &barcode, const Tic
         contents = std::move(next);
     }
     return contents;
-}
-
-std::optional<TicketDate> readTicketDate(QStringView text)
-{
-    QDate date = QDate::fromString(text.toString(), u"MM-dd-yyyy"_s);
-    if (!date.isValid())
-        date = QDate::fromString(text.toString(), u"yyyy/MM/dd"_s);
-    if (!date.isValid())
-        return std::nullopt;
-    return TicketDate{date.year(), date.month(), date.day()};
 }
 
 QString companyName(const TicketPlugin &plugin, int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/plugin/TicketDate.h"
 #include "core/plugin/TicketPlugin.h"
 
 #include <QString>
@@ -20,13 +21,6 @@ struct TicketFields {
     std::int16_t stop = 0;     // 1-based row of the stop
     std::int16_t company = -1; // index into the plug-in's companies, −1 = none chosen
 };
-
-struct TicketDate {
-    int year = 0, month = 0, day = 0;
-};
-
-// Year, month and day of either date form; nullopt for anything else.
-std::optional<TicketDate> readTicketDate(QStringView text);
 
 // The company printed: the chosen one, or the first when none (or no valid one) is chosen; empty
 // when the plug-in has none.

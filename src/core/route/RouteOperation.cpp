@@ -1,6 +1,8 @@
 #include "core/route/RouteOperation.h"
 
+#include "core/plugin/TicketDate.h"
 #include "core/route/FareFile.h"
+#include "core/route/FareSlots.h"
 #include "core/text/Cp932.h"
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace core {
 
@@ -59,14 +62,14 @@ void RouteOperation::Command1_Click(int index)
     m_ports.display.lampTest();
     m_ports.clock.yieldToPaint();
     m_ports.clock.wait(kLampTestMs);
-    for (int slot = 1; slot <= kSlots; ++slot)
+    for (int slot = 1; slot <= kFareSlots; ++slot)
         m_ports.display.setSlotValue(slot, DigitValue{std::int32_t(0)});
     m_ports.controlPanel.enableStepping();
 
     // Both system-date modes keep today; the fixed-date mode, or none selected, keeps the fixed date.
     const TicketDateMode dateMode = m_options.ticketDateMode;
     m_state.KeptDate = dateMode == TicketDateMode::Today || dateMode == TicketDateMode::KeptAtRouteSetting
-                           ? m_ports.clock.now().date().toString(QStringLiteral("MM-dd-yyyy"))
+                           ? plugin::systemDateText(m_ports.clock.now().date())
                            : m_options.fixedTicketDate;
     DispData(m_state.StopIndex + 1);
 }
@@ -143,7 +146,7 @@ void RouteOperation::DispData(int nIndex)
 {
     const StopRecord &stop = m_table.row(nIndex);
     const bool lateNight = m_ports.controlPanel.lateNight();
-    for (int slot = m_state.Section; slot <= kSlots; ++slot) {
+    for (int slot = m_state.Section; slot <= kFareSlots; ++slot) {
         std::int32_t v = stop.Column[size_t(slot)];
         if (lateNight && v != -1)
             v *= 2;
@@ -155,7 +158,7 @@ void RouteOperation::DispData(int nIndex)
     const InfoDigits &info = m_options.infoDigits;
     const auto show = [this](const InfoDigit &digit, const auto &value) {
         if (digit.shown)
-            if (const auto slot = listItem(digit.slot, kSlotItems))
+            if (const auto slot = listItem(digit.slot, kFareSlots))
                 m_ports.display.setSlotValue(*slot, DigitValue{value});
     };
     show(info.stopPosition, std::int32_t(info.countFromZero ? nIndex - 1 : nIndex));
@@ -164,10 +167,38 @@ void RouteOperation::DispData(int nIndex)
     if (const auto column = listItem(info.columnIndex, kColumnItems))
         show(info.column, std::int32_t(stop.Column[size_t(*column)]));
 
-    m_ports.controlPanel.drawTicketPreview(nIndex);
+    const QDateTime now = m_ports.clock.now();
+    const TicketPreview ticket{.stop = stop,
+                               .row = std::int16_t(nIndex),
+                               .routeNo = routeNumber(),
+                               .date = ticketDate(now),
+                               .time = plugin::ticketTimeText(now.time())};
+    // The plug-in may rewrite the name; it stays so for the rest of the route.
+    m_table.row(nIndex).Name = m_ports.controlPanel.drawTicketPreview(ticket);
     m_ports.clock.yieldToPaint();
-    // Read again: a step run inside the yield may have changed the table row's name buffer.
+    // Read after the yield: a step run inside it may have redrawn this row's ticket too.
     m_ports.display.SetChimei(m_table.row(nIndex).Name);
+}
+
+std::int32_t RouteOperation::routeNumber() const
+{
+    return std::int32_t(std::clamp<qint64>(text::leadingNumber(m_state.RouteText),
+                                           std::numeric_limits<std::int32_t>::min(),
+                                           std::numeric_limits<std::int32_t>::max()));
+}
+
+QString RouteOperation::ticketDate(const QDateTime &now) const
+{
+    switch (m_options.ticketDateMode) {
+    case TicketDateMode::Today:
+        return plugin::systemDateText(now.date());
+    case TicketDateMode::KeptAtRouteSetting:
+        return m_state.KeptDate;
+    case TicketDateMode::Fixed:
+    case TicketDateMode::Unset:
+        break;
+    }
+    return m_options.fixedTicketDate;
 }
 
 std::optional<QString> RouteOperation::stepSound(int row) const

@@ -32,7 +32,6 @@ public:
 
     const RouteState &state() const { return m_state; }
     const StopTable &table() const { return m_table; }
-    StopTable &table() { return m_table; }
 
     // The fare file path: folder + route part + ".hy3", and the route part alone ("00012" → "12").
     static QString routePart(const QString &routeText);
@@ -50,11 +49,14 @@ public:
         QStringLiteral("%1 は運賃データではありません（%2 バイトは運賃データとして大きすぎます）。");
     static inline const QString kStopNameBoardTitle = QStringLiteral("系統設定");
     static constexpr int kLampTestMs = 3000;
-    static constexpr int kSlots = 40;
 
 private:
     bool LoadFareFile();
     void fail(const QString &text);
+    // The route text's number for the ticket, 0 when empty.
+    std::int32_t routeNumber() const;
+    // The ticket's date for a ticket printed at `now`, as the date mode asks.
+    QString ticketDate(const QDateTime &now) const;
     // The step sound chosen by the options for the stop reached; nothing for a silent step.
     std::optional<QString> stepSound(int row) const;
     // The slot or column (1-based) that a list index names, nothing for no selection.

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/digits/DigitValue.h"
+#include "core/route/StopTable.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <cstdint>
 
 // The narrow interfaces through which the route operation reaches the windows, the sounds,
 // the tape and time. The windows implement them; tests use recording fakes.
@@ -41,6 +44,15 @@ public:
     virtual void LoadTape(const QString &folder, const QString &route) = 0;
 };
 
+// The ticket of the stop shown, as the preview's plug-in prints it.
+struct TicketPreview {
+    const StopRecord &stop; // its name, and the ticket number issued there in Column[0]
+    std::int16_t row = 0;   // the stop's 1-based row
+    std::int32_t routeNo = 0;
+    QString date; // as the date mode gives it
+    QString time;
+};
+
 // What the route operation needs of the control panel: its entry, its switches, the preview.
 class ControlPanelSide {
 public:
@@ -50,7 +62,8 @@ public:
     virtual QString sectionEntry(int index) const = 0;
     virtual bool lateNight() const = 0;  // Check2 "深夜料金"
     virtual void enableStepping() = 0;   // Command2(0), Command2(1), Check1
-    virtual void drawTicketPreview(int row) = 0;
+    // Redraws the preview for this ticket and returns the stop name as the plug-in left it.
+    virtual QString drawTicketPreview(const TicketPreview &ticket) = 0;
 };
 
 // Time, and a wait that keeps painting while user input waits until it is over.

@@ -66,13 +66,13 @@ SeirikenRow seirikenRow(std::int16_t mode, bool zeroPad)
 
     if (mode == 0 || mode == 1) {
         const int offset = mode;  // mode 1 counts from 0
-        for (int n = 1; n <= 40; ++n)
+        for (int n = 1; n <= kFareSlots; ++n)
             row.captions[size_t(n)] = seirikenNumber(n - offset, zeroPad);
         return row;
     }
     // Even modes start the numbers at 1 in window 2, odd modes at 2.
     const int offset = (mode % 2 == 0) ? 1 : 0;
-    for (int n = 2; n <= 40; ++n)
+    for (int n = 2; n <= kFareSlots; ++n)
         row.captions[size_t(n)] = seirikenNumber(n - offset, zeroPad);
     return row;
 }

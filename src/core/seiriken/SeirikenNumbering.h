@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/route/FareSlots.h"
+
 #include <QString>
 
 #include <array>
@@ -17,7 +19,7 @@ struct SeirikenRow {
     // Label 1 only switches fonts; labels 2 … 40 always keep the numeral font.
     QString label1Font;
     // Index 1 … 40; nullopt = the label keeps its caption.
-    std::array<std::optional<QString>, 41> captions{};
+    std::array<std::optional<QString>, kFareSlots + 1> captions{};
 };
 
 // SeirikenNumSet's captions. A mode below 0 (no selection in the list) only restores label 1's

@@ -35,8 +35,6 @@ SettingsError error(int code)
 
 // The order in which PanelInfo stores and SetOptionInfo assigns the Option3 buttons.
 constexpr std::array<int, 8> kOption3Order{0, 1, 7, 6, 3, 2, 4, 5};
-// Per backlight mode, the "内蔵" and the "ユーザーパネル" button.
-constexpr std::array<std::array<int, 2>, 3> kPictureButtons{{{7, 6}, {3, 2}, {4, 5}}};
 
 class Reader {
 public:
@@ -85,7 +83,7 @@ public:
     void integer(std::int16_t value) { put(value); }
     void longValue(std::int32_t value) { put(value); }
     void colour(Colour value) { put(std::int32_t(value)); }
-    void slotCount() { put(std::int16_t(kSlotCountWord)); }
+    void slotCount() { put(std::int16_t(kFareSlots)); }
 
     void text(const QString &value)
     {
@@ -379,9 +377,9 @@ OptionInfo optionInfoOf(const Options &o)
     p.Check2 = checkValue(o.zeroPadTicketNumbers);
     p.Option3[0] = selected(o.panelPictureRule, 0);
     p.Option3[1] = selected(o.panelPictureRule, 1);
-    for (std::size_t mode = 0; mode < kPictureButtons.size(); ++mode)
+    for (std::size_t mode = 0; mode < kPanelPictureButtons.size(); ++mode)
         for (std::size_t choice = 0; choice < 2; ++choice)
-            p.Option3[std::size_t(kPictureButtons[mode][choice])] =
+            p.Option3[std::size_t(kPanelPictureButtons[mode][choice])] =
                 selected(o.panelPictures[mode], int(choice));
     p.txtSelectPanel = o.panelPictureFiles;
 
@@ -440,7 +438,7 @@ std::optional<SettingsError> applyPanelInfo(const PanelInfo &r, Options &o)
     a.set(groupValue<PanelPictureRule>(groupAfter(r.Option3, {0, 1})), o.panelPictureRule);
     for (std::size_t mode = 0; mode < 3; ++mode)
         a.set(groupValue<PanelPicture>(
-                  groupAfter(r.Option3, {kPictureButtons[mode][0], kPictureButtons[mode][1]})),
+                  groupAfter(r.Option3, {kPanelPictureButtons[mode][0], kPanelPictureButtons[mode][1]})),
               o.panelPictures[mode]);
     a.set(r.txtSelectPanel, o.panelPictureFiles);
     return a.result();
@@ -454,15 +452,15 @@ std::optional<SettingsError> applyDegitInfo(const DegitInfo &r, Options &o)
     a.colour(r.Command8[2], o.digitColours.lit);
     InfoDigits &d = o.infoDigits;
     a.check(r.Check3[0], d.stopPosition.shown);
-    a.list(r.Combo4[0], kSlotItems, d.stopPosition.slot);
+    a.list(r.Combo4[0], kFareSlots, d.stopPosition.slot);
     a.check(r.Check3[4], d.countFromZero);
     a.check(r.Check3[1], d.ticketNumber.shown);
-    a.list(r.Combo4[1], kSlotItems, d.ticketNumber.slot);
+    a.list(r.Combo4[1], kFareSlots, d.ticketNumber.slot);
     a.check(r.Check3[2], d.routeNumber.shown);
-    a.list(r.Combo4[2], kSlotItems, d.routeNumber.slot);
+    a.list(r.Combo4[2], kFareSlots, d.routeNumber.slot);
     a.check(r.Check3[3], d.column.shown);
     a.list(r.Combo4[4], kColumnItems, d.columnIndex);
-    a.list(r.Combo4[3], kSlotItems, d.column.slot);
+    a.list(r.Combo4[3], kFareSlots, d.column.slot);
     return a.result();
 }
 
@@ -507,8 +505,8 @@ std::optional<SettingsError> applyPreviewInfo(const PreviewInfo &r, Options &o)
 
 std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &r)
 {
-    const bool ok = (r.BackFrameIndex == 0 || r.BackFrameIndex == 1) && r.HScroll1[0] >= 1 &&
-                    r.HScroll1[0] <= 2000 && r.HScroll1[1] >= 0 && r.HScroll1[1] <= 3000 &&
+    const bool ok = (r.BackFrameIndex == 0 || r.BackFrameIndex == 1) &&
+                    kHScroll1Range[0].contains(r.HScroll1[0]) && kHScroll1Range[1].contains(r.HScroll1[1]) &&
                     (r.Check2 == 0 || r.Check2 == 1) && (r.Check4 == 0 || r.Check4 == 1);
     if (ok)
         return std::nullopt;

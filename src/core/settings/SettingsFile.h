@@ -40,7 +40,6 @@ QString saveErrorText(const SettingsError &error);
 // The executable's folder, a separator when it has none at its end, the base name and ".in4".
 QString settingsFilePath(const QString &folder, const QString &baseName);
 
-inline constexpr int kSlotCountWord = 40;
 // The file's size with every text empty.
 inline constexpr int kEmptySettingsFileSize = 478;
 // The largest file the format describes: every one of its seventeen texts 65535 bytes long. A

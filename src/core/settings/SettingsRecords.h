@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/options/Options.h"
+#include "core/route/FareSlots.h"
 
 #include <QString>
 
@@ -17,6 +18,11 @@ struct FolderInfo {
     std::array<QString, 2> Text2{};
     friend bool operator==(const FolderInfo &, const FolderInfo &) = default;
 };
+
+// Per backlight mode OFF, ON1, ON2 (the frames Frame6(0…2)): the Option3 index of its "内蔵" and of its
+// "ユーザーパネル" button.
+inline constexpr std::array<std::array<int, 2>, kBacklightModes> kPanelPictureButtons{
+    {{7, 6}, {3, 2}, {4, 5}}};
 
 struct PanelInfo {
     std::int16_t Check1 = 0;
@@ -82,6 +88,13 @@ struct CtrlDataInfo {
     friend bool operator==(const CtrlDataInfo &, const CtrlDataInfo &) = default;
 };
 
+// The control panel's two scroll bars take these values only, and a record holding others is refused.
+struct ScrollRange {
+    std::int32_t min, max;
+    constexpr bool contains(std::int32_t value) const { return value >= min && value <= max; }
+};
+inline constexpr std::array<ScrollRange, 2> kHScroll1Range{{{1, 2000}, {0, 3000}}};
+
 // Record 8: the panel window's position in twips.
 struct FormInfo {
     std::int32_t Left = 0;
@@ -97,15 +110,13 @@ struct DegitFormat {
     friend bool operator==(const DegitFormat &, const DegitFormat &) = default;
 };
 
-inline constexpr int kDegitFormatCount = 40;
-
 // Everything the file holds, in file order.
 struct SettingsFile {
     OptionInfo options;
     CtrlDataInfo ctrl;
     FormInfo form;
     CustColors custColors{};
-    std::array<DegitFormat, kDegitFormatCount> degitFormats{}; // Degit(1) at index 0
+    std::array<DegitFormat, kFareSlots> degitFormats{}; // Degit(1) at index 0
     friend bool operator==(const SettingsFile &, const SettingsFile &) = default;
 };
 

@@ -148,6 +148,7 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
          3},
     };
     for (const Case &c : table) {
+        messenger.expect();
         setRoute(QString::fromUtf16(c.route), QString::fromUtf16(c.section));
         EXPECT_EQ(shownTexts(), QStringList{c.message}) << QString::fromUtf16(c.route).toStdString();
         ASSERT_EQ(messenger.shown.size(), 1u);
@@ -173,6 +174,7 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
 TEST_F(RouteOperationTest, MoreThan301RecordsFillTheTableAndNeverStepBeyondIt)
 {
     writeRoute(QStringLiteral("5.hy3"), makeRoute(303));
+    messenger.expect();
     setRoute(QStringLiteral("5"), QStringLiteral("300"));
     EXPECT_EQ(shownTexts(), QStringList{kSubscriptOutOfRange});
     EXPECT_EQ(operation.state().StopCount, 301);
@@ -299,6 +301,49 @@ TEST_F(RouteOperationTest, KeptDateIsTodayOnlyInTheSystemDateModes)
         setRoute(QStringLiteral("12"), QStringLiteral("1"));
         EXPECT_EQ(operation.state().KeptDate, QString::fromUtf16(kept)) << mode;
     }
+}
+
+// The preview is handed the stop's ticket with the date its mode asks for; a name the plug-in
+// rewrote is the stop's name from then on.
+TEST_F(RouteOperationTest, PreviewGetsTheTicketAndItsNameIsKept)
+{
+    options.fixedTicketDate = QStringLiteral("2025/12/24");
+    ports.clockNow = QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9));
+    const std::pair<TicketDateMode, const char16_t *> modes[] = {
+        {TicketDateMode::Today, u"03-04-2026"},
+        {TicketDateMode::KeptAtRouteSetting, u"03-04-2026"},
+        {TicketDateMode::Fixed, u"2025/12/24"},
+        {TicketDateMode::Unset, u"2025/12/24"}};
+    for (const auto &[mode, date] : modes) {
+        options.ticketDateMode = mode;
+        ports.tickets.clear();
+        setRoute(QStringLiteral("00012"), QStringLiteral("2"));
+        EXPECT_EQ(ports.tickets,
+                  QStringList{QStringLiteral("2|停留所2|2|12|%1|07:08:09").arg(QString::fromUtf16(date))})
+            << int(mode);
+    }
+
+    // Past midnight the kept date stays the route setting's day; today's follows the clock.
+    options.ticketDateMode = TicketDateMode::KeptAtRouteSetting;
+    setRoute(QStringLiteral("12"), QStringLiteral("2"));
+    ports.clockNow = QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1));
+    ports.tickets.clear();
+    operation.Command2_Click(1);
+    options.ticketDateMode = TicketDateMode::Today;
+    operation.Command2_Click(0);
+    EXPECT_EQ(ports.tickets, (QStringList{QStringLiteral("3|停留所3|3|12|03-04-2026|00:00:01"),
+                                          QStringLiteral("2|停留所2|2|12|03-05-2026|00:00:01")}));
+
+    ports.previewRename = QStringLiteral("（北口）");
+    ports.log.clear();
+    operation.Command2_Click(1);
+    EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所3（北口）"));
+    EXPECT_EQ(operation.table().row(3).Name, QStringLiteral("停留所3（北口）"));
+    ports.previewRename.clear();
+    ports.tickets.clear();
+    operation.Command2_Click(0);
+    operation.Command2_Click(1);
+    EXPECT_EQ(ports.tickets.last(), QStringLiteral("3|停留所3（北口）|3|12|03-05-2026|00:00:01"));
 }
 
 TEST(RoutePaths, FolderAndRoutePart)

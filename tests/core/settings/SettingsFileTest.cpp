@@ -80,7 +80,7 @@ SettingsFile changedFile()
     file.form = {-7500, 123456};
     for (std::size_t i = 0; i < file.custColors.size(); ++i)
         file.custColors[i] = Colour(0x00010101 * (i + 1));
-    for (int i = 0; i < kDegitFormatCount; ++i)
+    for (int i = 0; i < kFareSlots; ++i)
         file.degitFormats[std::size_t(i)] = {std::int16_t(i % 4), std::int16_t(i % 3), std::int16_t(i % 5)};
     return file;
 }
@@ -230,7 +230,7 @@ TEST(SettingsFile, EveryFieldSitsWhereWindowsPutsIt)
         i32(0x00100000 + std::int64_t(i));
     }
     i16(40);
-    for (int i = 0; i < kDegitFormatCount; ++i) {
+    for (int i = 0; i < kFareSlots; ++i) {
         file.degitFormats[std::size_t(i)] = {std::int16_t(i % 4), std::int16_t(i % 3), std::int16_t(i % 5)};
         i16(i % 4), i16(i % 3), i16(i % 5); // Shift, ZeroMode, FillZero
     }
