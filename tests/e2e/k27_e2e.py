@@ -222,6 +222,61 @@ class X:
             xlib.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev))
         self._xlib(send)
 
+    def wm_frames_windows(self, timeout=HANG_GUARD):
+        """Maps a small window of our own and waits until the window manager has framed it: only then
+        does it take a new window's map request (before, one may be lost while it starts)."""
+        xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                             ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                             ctypes.c_ulong]
+        xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XUnmapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XFlush.argtypes = [ctypes.c_void_p]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XFree.argtypes = [ctypes.c_void_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xlib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
+                                    ctypes.POINTER(ctypes.c_uint)]
+        dpy = xlib.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise Failure(f"cannot open display {self.display}")
+        try:
+            root = xlib.XDefaultRootWindow(dpy)
+            win = xlib.XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0)
+            xlib.XMapWindow(dpy, win)
+            xlib.XFlush(dpy)
+            deadline = time.monotonic() + timeout
+            remap = time.monotonic() + 1
+            while True:
+                r, parent, children, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p(), ctypes.c_uint()
+                xlib.XSync(dpy, 0)
+                xlib.XQueryTree(dpy, win, ctypes.byref(r), ctypes.byref(parent), ctypes.byref(children),
+                                ctypes.byref(n))
+                if children:
+                    xlib.XFree(children)
+                if parent.value and parent.value != root:
+                    break
+                if time.monotonic() > deadline:
+                    raise Failure("the window manager frames no window")
+                if time.monotonic() > remap:
+                    # A map request sent while openbox was still starting is lost: ask again.
+                    xlib.XUnmapWindow(dpy, win)
+                    xlib.XMapWindow(dpy, win)
+                    xlib.XFlush(dpy)
+                    remap = time.monotonic() + 1
+                time.sleep(0.05)
+            xlib.XDestroyWindow(dpy, win)
+            xlib.XSync(dpy, 0)
+        finally:
+            xlib.XCloseDisplay(dpy)
+
     def _xlib(self, action):
         xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
         xlib.XOpenDisplay.restype = ctypes.c_void_p
@@ -596,6 +651,7 @@ class Run:
         self.x = X(env["DISPLAY"], env)
         self.procs.start(["openbox", "--sm-disable"], log_path=self.out / "openbox.log")
         wm = wait_until("the window manager", lambda: ((n := self.x.window_manager()) is not None, n), 10)
+        self.x.wm_frames_windows()
         log(f"window manager {wm}")
 
         rd, wr = os.pipe()
