@@ -71,7 +71,7 @@ public:
     void setSeiriNumVisible(bool visible);
     void setSeiriNumColor(core::Colour colour);
 
-    // Window position for the settings file, in twips, rounded.
+    // Window position for the settings file, in twips; restored to the nearest pixel.
     FormInfo GetFormInfo() const;
     void SetFormInfo(const FormInfo &info);
 

@@ -35,7 +35,7 @@ public:
     // then Value " " (shown unlit).
     virtual void restoreDegit(int slot, const DegitFormat &format, Colour back, Colour unlit, Colour lit) = 0;
 
-    // The window's left and top in twips, rounded; restored even off-screen.
+    // The window's left and top in twips (core/units/Twips.h); restored even off-screen.
     virtual FormInfo GetFormInfo() const = 0;
     virtual void SetFormInfo(const FormInfo &info) = 0;
 };
