@@ -92,6 +92,25 @@ std::vector<MonitorRecorder::Sound> MonitorRecorder::sounds(int threshold, doubl
     return found;
 }
 
+std::vector<MonitorRecorder::Sound> MonitorRecorder::dropouts(double minMs, double maxMs) const
+{
+    const std::vector<short> pcm = samples();
+    std::vector<Sound> found;
+    for (std::size_t i = 0; i < pcm.size();) {
+        if (pcm[i] != 0) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < pcm.size() && pcm[i] == 0)
+            ++i;
+        const double ms = double(i - start) * 1000.0 / kRate;
+        if (ms >= minMs && ms <= maxMs)
+            found.push_back({double(start) * 1000.0 / kRate, ms});
+    }
+    return found;
+}
+
 double MonitorRecorder::longestGapMs(int threshold) const
 {
     const std::vector<Sound> all = sounds(threshold, 0);

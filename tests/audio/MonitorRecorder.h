@@ -26,6 +26,9 @@ public:
 
     // The sounds heard: samples above `threshold` (of 32767), stretches closer than `mergeMs` joined.
     std::vector<Sound> sounds(int threshold = 600, double mergeMs = 40) const;
+    // Stretches where the sink was fed nothing at all (every sample exactly 0), as a starved player
+    // leaves them, from `minMs` to `maxMs` long.
+    std::vector<Sound> dropouts(double minMs = 3, double maxMs = 300) const;
     // Longest stretch of silence inside the span from the first to the last sound, in ms.
     double longestGapMs(int threshold = 600) const;
     // How much has been recorded so far, in ms.

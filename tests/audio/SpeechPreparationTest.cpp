@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -112,8 +113,9 @@ TEST_F(OpenJTalkPreparation, OnlyAFewLinesAreKept)
 
 // The same line, once unforeseen (in pieces) and once prepared (whole), heard on the sink: the
 // pieces follow each other with the whole line's pauses, and the line says as much. A busy machine
-// may make a piece late (the player runs dry; that pause grows) or starve the sound stream (short holes
-// stretch the line), so the speech heard and each pause are compared, not the span of the line.
+// may make a piece late (the player runs dry; that pause grows) or starve the sound stream (the sink is
+// fed nothing for a block or two, which stretches the line), so the speech heard and each pause less
+// its dropouts are compared, not the span of the line.
 TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
 {
     const QString server = sharedAudioServer();
@@ -140,9 +142,15 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         monitor.keep(prepared ? QStringLiteral("line-whole.raw") : QStringLiteral("line-pieces.raw"));
         Heard heard{{}, 0.0, synth->lateJoins()};
         const auto stretches = monitor.sounds(600, 250);
-        for (std::size_t i = 1; i < stretches.size(); ++i)
-            heard.pausesMs.push_back(stretches[i].startMs - stretches[i - 1].startMs -
-                                     stretches[i - 1].lengthMs);
+        const auto dropouts = monitor.dropouts();
+        for (std::size_t i = 1; i < stretches.size(); ++i) {
+            const double from = stretches[i - 1].startMs + stretches[i - 1].lengthMs;
+            const double to = stretches[i].startMs;
+            double pause = to - from;
+            for (const auto &d : dropouts)
+                pause -= std::max(0.0, std::min(to, d.startMs + d.lengthMs) - std::max(from, d.startMs));
+            heard.pausesMs.push_back(pause);
+        }
         for (const auto &sound : monitor.sounds(600, 20))
             heard.speechMs += sound.lengthMs;
         return heard;
