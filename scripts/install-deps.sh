@@ -11,6 +11,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-speech-dev qt6-declarative-dev qt6-translations-l10n
   qt6-svg-dev libicu-dev libzip-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libxcb1-dev
   # sound engine: SDL2's audio device, libsndfile (WAV), libmpg123 (MP3), fluidsynth with a GM font (MIDI)
   libsdl2-dev libsndfile1-dev libmpg123-dev libfluidsynth-dev timgm6mb-soundfont
   qt6-qpa-plugins

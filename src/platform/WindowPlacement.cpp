@@ -1,11 +1,19 @@
 #include "platform/WindowPlacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -20,6 +28,62 @@ bool frameKnown(const QWidget *window)
            (handle && !handle->frameMargins().isNull());
 }
 
+// Asks an X11 window manager to move the window's frame so that its corner stands at `outer`, worked
+// out in the screen's own pixels. A request through the toolkit goes by the window's own corner, which
+// the toolkit works out with the frame's size rounded to its own pixels: at a fractional scale that
+// lands a pixel off. A frame-inclusive request through the toolkit would be exact, but then the
+// toolkit takes the frame's corner for the window's own until the window manager answers, and one
+// that finds the frame already there may not answer. False where there is no such window manager.
+bool askWindowManager(QWindow *handle, QPoint outer)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    const auto atom = [c](const char *name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
+            &free);
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const auto window = xcb_window_t(handle->winId());
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &free);
+    const xcb_atom_t moveResize = atom("_NET_MOVERESIZE_WINDOW");
+    if (!tree || moveResize == XCB_ATOM_NONE)
+        return false;
+    // Only a window manager that says it takes the request; another would ignore it.
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> supported(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, tree->root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr),
+        &free);
+    if (!supported || supported->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
+    if (std::find(atoms, atoms + count, moveResize) == atoms + count)
+        return false;
+
+    // The toolkit's pixels to the screen's, as the toolkit maps them: about the screen's corner.
+    const QPoint origin = handle->screen() ? handle->screen()->geometry().topLeft() : QPoint();
+    const QPoint device = (QPointF(outer - origin) * handle->devicePixelRatio()).toPoint() + origin;
+
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = moveResize;
+    // North-west gravity (the frame's corner), x and y given, asked by an application.
+    event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
+    event.data.data32[1] = uint32_t(device.x());
+    event.data.data32[2] = uint32_t(device.y());
+    xcb_send_event(c, 0, tree->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+    return true;
+}
+
 void place(QWidget *window, QPoint outer)
 {
     QWindow *handle = window->windowHandle();
@@ -27,10 +91,13 @@ void place(QWidget *window, QPoint outer)
         // Before the native window exists a move is taken as the frame's position.
         window->move(outer);
     } else if (const QMargins frame = handle->frameMargins(); window->isVisible() && !frame.isNull()) {
-        // Framed: the inner window's corner, worked out from the frame. Asked as the frame's corner,
-        // a window manager may take a corner that is where the inner window already stands for a
-        // program's mistake and leave the window where it is.
-        handle->setPosition(outer + QPoint(frame.left(), frame.top()));
+        // Framed: the frame's corner, asked of the window manager as a pager would.
+        if (!askWindowManager(handle, outer)) {
+            // Elsewhere the inner window's corner, worked out from the frame. Asked as the frame's
+            // corner, a window manager may take a corner that is where the inner window already
+            // stands for a program's mistake and leave the window where it is.
+            handle->setPosition(outer + QPoint(frame.left(), frame.top()));
+        }
     } else {
         // Not framed yet: frame-inclusive, so that the window manager puts the frame's corner there
         // when it frames the window. Sent even where the toolkit believes the window stands already,
