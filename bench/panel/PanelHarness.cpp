@@ -9,6 +9,7 @@
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
 #include "core/route/FareFile.h"
+#include "core/route/FareSlots.h"
 #include "core/route/RouteOperation.h"
 #include "core/time/SystemClock.h"
 #include "panel/Form1.h"
@@ -130,7 +131,7 @@ int runStep(int steps)
     print("rss_route_kib", double(bench::statusKiB("VmHWM")));
 
     PaintCounter fields, labels;
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= core::kFareSlots; ++n) {
         p.form.Degit(n)->installEventFilter(&fields);
         p.form.lblSeiriNum(n)->installEventFilter(&labels);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/route/FareSlots.h"
 #include "core/route/StopTable.h"
 
 #include <QString>
@@ -23,10 +24,12 @@ inline std::vector<core::StopRecord> benchRoute(int stops = 301)
     for (int s = 0; s < stops; ++s) {
         core::StopRecord &r = route[size_t(s)];
         r.Name = first[s % first.size()] + second[(s / first.size()) % second.size()];
-        r.Column[0] = std::int16_t(s % 40 + 1);
-        for (int slot = 1; slot <= 40; ++slot)
-            r.Column[size_t(slot)] = slot > s % 40 + 1 ? std::int16_t(-1) : std::int16_t(150 + 10 * ((s + slot) % 120));
-        for (int c = 41; c <= 150; ++c)
+        r.Column[0] = std::int16_t(s % core::kFareSlots + 1);
+        for (int slot = 1; slot <= core::kFareSlots; ++slot)
+            r.Column[size_t(slot)] = slot > s % core::kFareSlots + 1
+                                         ? std::int16_t(-1)
+                                         : std::int16_t(150 + 10 * ((s + slot) % 120));
+        for (int c = core::kFareSlots + 1; c <= 150; ++c)
             r.Column[size_t(c)] = std::int16_t((s * c) % 4);
     }
     return route;
