@@ -241,7 +241,8 @@ int main(int argc, char **argv)
     if (mode == u"idle")
         return runIdle(args.value(2, QStringLiteral("5")).toDouble());
     if (mode == u"scroll")
-        return runScroll(args.value(2, QStringLiteral("5")).toDouble(), args.value(3, QStringLiteral("16")).toInt(),
+        return runScroll(args.value(2, QStringLiteral("5")).toDouble(),
+                         args.value(3, QStringLiteral("16")).toInt(),
                          args.value(4, QStringLiteral("200")).toInt());
     std::fprintf(stderr, "usage: k27_bench_panel step N | idle S | scroll S MS SPEED\n");
     return 1;

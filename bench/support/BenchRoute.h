@@ -15,11 +15,13 @@ namespace bench {
 // reached, and further data columns.
 inline std::vector<core::StopRecord> benchRoute(int stops = 301)
 {
-    const QStringList first = {QStringLiteral("市役所"), QStringLiteral("中央"), QStringLiteral("県立病院"),
-                               QStringLiteral("第二小学校"), QStringLiteral("駅"), QStringLiteral("北町"),
+    const QStringList first = {QStringLiteral("市役所"),       QStringLiteral("中央"),
+                               QStringLiteral("県立病院"),     QStringLiteral("第二小学校"),
+                               QStringLiteral("駅"),           QStringLiteral("北町"),
                                QStringLiteral("国際センター"), QStringLiteral("市立総合運動公園")};
-    const QStringList second = {QStringLiteral("前"), QStringLiteral("東口"), QStringLiteral("入口"),
-                                QStringLiteral("三丁目"), QStringLiteral("南"), QStringLiteral("北口バスターミナル")};
+    const QStringList second = {QStringLiteral("前"),   QStringLiteral("東口"),
+                                QStringLiteral("入口"), QStringLiteral("三丁目"),
+                                QStringLiteral("南"),   QStringLiteral("北口バスターミナル")};
     std::vector<core::StopRecord> route(static_cast<size_t>(stops));
     for (int s = 0; s < stops; ++s) {
         core::StopRecord &r = route[size_t(s)];
