@@ -3,8 +3,8 @@
 // them and closed with "OK". What OK stores must be what was loaded, and must save and read back.
 #include "core/messages/Messenger.h"
 #include "core/settings/SettingsFile.h"
-#include "platform/CompanionLibrary.h"
 #include "options_dialog/frmOption.h"
+#include "platform/CompanionLibrary.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const plg::ParseResult measured = plg::parseTicketPlugin(bytes, measure);
     const plg::ParseResult parsed = plg::parseTicketPlugin(bytes);
     if (measured.ok() && !parsed.ok())
-        std::abort();  // measuring only ever refuses more
+        std::abort(); // measuring only ever refuses more
     if (!parsed.ok()) {
         if (parsed.error.isEmpty())
             std::abort(); // a refusal always says why

@@ -9,6 +9,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # the layout check: clang-format pinned at 14, as the tree is written
+  clang-format-14
   qt6-base-dev qt6-speech-dev qt6-declarative-dev qt6-translations-l10n
   qt6-svg-dev libicu-dev libzip-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev

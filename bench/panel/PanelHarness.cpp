@@ -9,6 +9,7 @@
 #include "controls/M_Degit.h"
 #include "core/messages/Messenger.h"
 #include "core/route/FareFile.h"
+#include "core/route/FareSlots.h"
 #include "core/route/RouteOperation.h"
 #include "core/time/SystemClock.h"
 #include "panel/Form1.h"
@@ -130,7 +131,7 @@ int runStep(int steps)
     print("rss_route_kib", double(bench::statusKiB("VmHWM")));
 
     PaintCounter fields, labels;
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= core::kFareSlots; ++n) {
         p.form.Degit(n)->installEventFilter(&fields);
         p.form.lblSeiriNum(n)->installEventFilter(&labels);
     }
@@ -240,7 +241,8 @@ int main(int argc, char **argv)
     if (mode == u"idle")
         return runIdle(args.value(2, QStringLiteral("5")).toDouble());
     if (mode == u"scroll")
-        return runScroll(args.value(2, QStringLiteral("5")).toDouble(), args.value(3, QStringLiteral("16")).toInt(),
+        return runScroll(args.value(2, QStringLiteral("5")).toDouble(),
+                         args.value(3, QStringLiteral("16")).toInt(),
                          args.value(4, QStringLiteral("200")).toInt());
     std::fprintf(stderr, "usage: k27_bench_panel step N | idle S | scroll S MS SPEED\n");
     return 1;

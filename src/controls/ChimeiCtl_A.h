@@ -118,8 +118,8 @@ private:
     int m_stripRevision = 0;   // counts changes of the strip's dots
     QImage m_deviceStrip;      // the strip in device pixels at a fractional pixel ratio
     int m_deviceStripFor = -1; // the revision it shows
-    double m_position = 0; // p of the scroll, in pixels
-    int m_shownTop = 0;    // the strip's top as painted
+    double m_position = 0;     // p of the scroll, in pixels
+    int m_shownTop = 0;        // the strip's top as painted
     Scroll m_scroll = Scroll::Idle;
     QTimer m_passTimer;
     QTimer m_pauseTimer;

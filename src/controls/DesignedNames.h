@@ -21,4 +21,4 @@ template <typename W> W *named(W *widget, const QString &name)
     return widget;
 }
 
-}  // namespace controls
+} // namespace controls

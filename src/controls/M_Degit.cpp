@@ -281,8 +281,8 @@ struct CellKey {
     friend bool operator==(const CellKey &, const CellKey &) = default;
     friend size_t qHash(const CellKey &k, size_t seed = 0)
     {
-        return qHashMulti(seed, k.style, k.width, k.height, k.dpr, k.charExtra, k.bold, k.unlit, k.lit, k.base,
-                          k.litColour, k.back);
+        return qHashMulti(seed, k.style, k.width, k.height, k.dpr, k.charExtra, k.bold, k.unlit, k.lit,
+                          k.base, k.litColour, k.back);
     }
 };
 
@@ -356,11 +356,13 @@ bool M_Degit::drawCachedCells(const SevenSegmentPainter &glyphs)
     const QRect clip = QRect(0, 0, faceWidth * dpr, m_drawing.size.height() * dpr).intersected(m_face.rect());
     QHash<CellKey, QImage> &cache = cellCache();
     for (int p = 0; p < positions; ++p) {
-        const std::uint8_t segments = p >= first ? core::segmentsOf(m_drawing.text[p - first]) : std::uint8_t(0);
+        const std::uint8_t segments =
+            p >= first ? core::segmentsOf(m_drawing.text[p - first]) : std::uint8_t(0);
         if (p >= unlit && segments == 0)
             continue;
-        const CellKey key{int(glyphs.style()), cellWidth, cellHeight, dpr, m_charExtra, m_degitBold, p < unlit,
-                          segments, m_drawing.baseColour, m_drawing.litColour, m_drawing.backColour};
+        const CellKey key{int(glyphs.style()),  cellWidth,           cellHeight,          dpr,
+                          m_charExtra,          m_degitBold,         p < unlit,           segments,
+                          m_drawing.baseColour, m_drawing.litColour, m_drawing.backColour};
         auto it = cache.constFind(key);
         if (it == cache.cend()) {
             if (cache.size() >= kCellCacheLimit)
@@ -376,10 +378,12 @@ bool M_Degit::drawCachedCells(const SevenSegmentPainter &glyphs)
             painter.end();
             it = cache.insert(key, cell);
         }
-        const QRect target = QRect(p * cellWidth * dpr, 0, cellWidth * dpr, cellHeight * dpr).intersected(clip);
+        const QRect target =
+            QRect(p * cellWidth * dpr, 0, cellWidth * dpr, cellHeight * dpr).intersected(clip);
         const size_t bytes = size_t(target.width()) * sizeof(QRgb);
         for (int y = target.top(); y <= target.bottom(); ++y)
-            std::memcpy(reinterpret_cast<QRgb *>(m_face.scanLine(y)) + target.left(), it->constScanLine(y), bytes);
+            std::memcpy(reinterpret_cast<QRgb *>(m_face.scanLine(y)) + target.left(), it->constScanLine(y),
+                        bytes);
     }
     return true;
 }

@@ -65,4 +65,4 @@ QString backlightErrorText(int errorNumber)
     return text;
 }
 
-}  // namespace panel
+} // namespace panel

@@ -25,7 +25,7 @@ class CompanionLibrary;
 namespace controls {
 class M_Degit;
 class ChimeiCtl_A;
-}  // namespace controls
+} // namespace controls
 
 namespace panel {
 
@@ -42,7 +42,7 @@ public:
     static constexpr int kCornerEllipse = 12;
 
     struct FormInfo {
-        std::int32_t Left = 0;  // twips
+        std::int32_t Left = 0; // twips
         std::int32_t Top = 0;
     };
 
@@ -137,4 +137,4 @@ private:
     QImage m_picture;
 };
 
-}  // namespace panel
+} // namespace panel

@@ -29,4 +29,4 @@ QImage builtInPanelFace(qreal devicePixelRatio)
     return image;
 }
 
-}  // namespace panel
+} // namespace panel

@@ -11,4 +11,4 @@ QImage builtInPanelFace(qreal devicePixelRatio = 1.0);
 
 inline constexpr QSize kPanelFaceSize{526, 244};
 
-}  // namespace panel
+} // namespace panel

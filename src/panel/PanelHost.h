@@ -25,4 +25,4 @@ public:
     virtual void setStopNamePageEnabled(bool enabled) = 0;
 };
 
-}  // namespace panel
+} // namespace panel

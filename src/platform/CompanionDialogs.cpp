@@ -31,7 +31,7 @@ const QString kFillZero = u"ゼロ埋めする桁数（0 = ゼロ埋めしない
 const QString kDigitsOf = u"表示桁数：%1 桁"_s;
 const QString kVersionTitle = u"バージョン情報"_s;
 const QString kDateTitle = u"日付の選択"_s;
-}  // namespace text
+} // namespace text
 
 QDialogButtonBox *okCancel(QDialog *dialog)
 {
@@ -41,7 +41,7 @@ QDialogButtonBox *okCancel(QDialog *dialog)
     return buttons;
 }
 
-}  // namespace
+} // namespace
 
 DigitSettingsDialog::DigitSettingsDialog(std::int16_t keta, std::int16_t zeroMode, std::int16_t shift,
                                          std::int16_t fillZero, QWidget *parent)
@@ -86,8 +86,14 @@ std::int16_t DigitSettingsDialog::zeroMode() const
     return id < 0 ? m_zeroModeIn : std::int16_t(id);
 }
 
-std::int16_t DigitSettingsDialog::shift() const { return std::int16_t(m_shift->value()); }
-std::int16_t DigitSettingsDialog::fillZero() const { return std::int16_t(m_fillZero->value()); }
+std::int16_t DigitSettingsDialog::shift() const
+{
+    return std::int16_t(m_shift->value());
+}
+std::int16_t DigitSettingsDialog::fillZero() const
+{
+    return std::int16_t(m_fillZero->value());
+}
 
 VersionDialog::VersionDialog(const QString &versionText, QWidget *parent) : QDialog(parent)
 {
@@ -111,7 +117,10 @@ VersionDialog::VersionDialog(const QString &versionText, QWidget *parent) : QDia
     setMinimumWidth(320);
 }
 
-QString VersionDialog::shownText() const { return m_text; }
+QString VersionDialog::shownText() const
+{
+    return m_text;
+}
 
 DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent), m_calendar(new QCalendarWidget(this))
 {
@@ -128,7 +137,13 @@ DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent), m_calenda
     layout->addWidget(okCancel(this));
 }
 
-QDate DatePickerDialog::selectedDate() const { return m_calendar->selectedDate(); }
-void DatePickerDialog::setSelectedDate(const QDate &date) { m_calendar->setSelectedDate(date); }
+QDate DatePickerDialog::selectedDate() const
+{
+    return m_calendar->selectedDate();
+}
+void DatePickerDialog::setSelectedDate(const QDate &date)
+{
+    m_calendar->setSelectedDate(date);
+}
 
-}  // namespace platform
+} // namespace platform

@@ -56,4 +56,4 @@ private:
     QCalendarWidget *m_calendar;
 };
 
-}  // namespace platform
+} // namespace platform

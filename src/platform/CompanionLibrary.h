@@ -11,8 +11,8 @@
 class QWidget;
 
 // The companion library: dialogs, pickers, an OS test and byte-wise text helpers, with the calls and
-// results the windows rely on (the ticket plug-in calls are in TicketPluginLibrary.h). Arguments the library writes go by reference. Tests answer the dialogs
-// in advance through a fake of this interface.
+// results the windows rely on (the ticket plug-in calls are in TicketPluginLibrary.h). Arguments the library
+// writes go by reference. Tests answer the dialogs in advance through a fake of this interface.
 namespace platform {
 
 // The 16-byte date record filled by the date picker (SYSTEMTIME layout).
@@ -21,7 +21,7 @@ struct DateRecord {
     std::uint16_t hour = 0, minute = 0, second = 0, milliseconds = 0;
 };
 
-using CustomColours = std::array<std::uint32_t, 17>;  // 0x00BBGGRR
+using CustomColours = std::array<std::uint32_t, 17>; // 0x00BBGGRR
 
 class CompanionLibrary {
 public:
@@ -45,10 +45,13 @@ public:
 
 // The byte-wise helpers measure in CP932, as the library's callers count; they need no dialog, so
 // they are plain functions over core/text rather than calls of the interface.
-inline std::int32_t LenB_ASCII(QStringView text) { return std::int32_t(core::text::byteLength(text)); }
+inline std::int32_t LenB_ASCII(QStringView text)
+{
+    return std::int32_t(core::text::byteLength(text));
+}
 inline QString MidB_ASCII(QStringView text, std::int32_t start, std::int32_t count)
 {
     return core::text::byteSlice(text, start, count);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -31,4 +31,4 @@ QString qtFileFilter(std::span<const QString> pairs)
     return filters.join(u";;"_s);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -12,4 +12,4 @@ namespace platform {
 // patterns becomes a blank. A description without a pattern is dropped.
 QString qtFileFilter(std::span<const QString> pairs);
 
-}  // namespace platform
+} // namespace platform

@@ -31,4 +31,4 @@ bool FirstPaintReport::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-}  // namespace platform
+} // namespace platform

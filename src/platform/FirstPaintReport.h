@@ -23,4 +23,4 @@ private:
     std::vector<QObject *> m_pending;
 };
 
-}  // namespace platform
+} // namespace platform

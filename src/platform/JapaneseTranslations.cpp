@@ -22,4 +22,4 @@ bool installJapaneseTranslations(QApplication &app)
     return QCoreApplication::installTranslator(translator);
 }
 
-}  // namespace platform
+} // namespace platform

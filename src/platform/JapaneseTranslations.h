@@ -8,4 +8,4 @@ namespace platform {
 // too, whatever the system locale. Loads qtbase_ja once; false when the catalogue is not installed.
 bool installJapaneseTranslations(QApplication &app);
 
-}  // namespace platform
+} // namespace platform

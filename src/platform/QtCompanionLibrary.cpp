@@ -18,7 +18,10 @@ namespace platform {
 namespace {
 
 // Dialogs belong to the owner's window, so they stay above it and are centred on it.
-QWidget *ownerWindow(QWidget *owner) { return owner ? owner->window() : nullptr; }
+QWidget *ownerWindow(QWidget *owner)
+{
+    return owner ? owner->window() : nullptr;
+}
 
 QString chosenPath(QFileDialog &dialog)
 {
@@ -27,7 +30,7 @@ QString chosenPath(QFileDialog &dialog)
     return QDir::toNativeSeparators(dialog.selectedFiles().value(0));
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t QtCompanionLibrary::Call_dlg100(QWidget *owner, std::int16_t keta, std::int16_t &zeroMode,
                                              std::int16_t &shift, std::int16_t &fillZero)
@@ -56,7 +59,7 @@ std::int32_t QtCompanionLibrary::Call_dlg111(QWidget *owner, DateRecord &date)
     date = DateRecord{};
     date.year = std::uint16_t(d.year());
     date.month = std::uint16_t(d.month());
-    date.dayOfWeek = std::uint16_t(d.dayOfWeek() % 7);  // 0 = Sunday
+    date.dayOfWeek = std::uint16_t(d.dayOfWeek() % 7); // 0 = Sunday
     date.day = std::uint16_t(d.day());
     return 1;
 }
@@ -145,7 +148,8 @@ void QtCompanionLibrary::ZT4_DrawSeiriken(const QString &path, QPainter &dc, QSt
     const auto plugin = m_plugins.plugin(path);
     if (!plugin || !dc.isActive())
         return;
-    drawTicket(dc, *plugin, core::plugin::TicketFields{stopName, date, time, routeNo, ticketNo, stop, company});
+    drawTicket(dc, *plugin,
+               core::plugin::TicketFields{stopName, date, time, routeNo, ticketNo, stop, company});
 }
 
-}  // namespace platform
+} // namespace platform

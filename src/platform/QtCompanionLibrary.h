@@ -35,4 +35,4 @@ private:
     TicketPluginCache m_plugins;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -158,7 +158,7 @@ void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
     p.drawImage(QPointF(std::floor(centre.x() * s) / s, std::floor(centre.y() * s) / s), *image);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
                                     plg::Rgb colour)

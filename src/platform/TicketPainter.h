@@ -30,4 +30,4 @@ std::optional<QSize> barcodeModules(core::plugin::Symbology symbology, const QSt
 // bar codes measured by this drawing, so that a code that could never print refuses the plug-in.
 core::plugin::ParseResult readTicketPlugin(const QString &path);
 
-}  // namespace platform
+} // namespace platform

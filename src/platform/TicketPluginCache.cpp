@@ -39,4 +39,4 @@ QString TicketPluginCache::refusal(const QString &path)
     return found != m_entries.cend() ? found->refusal : core::plugin::readTicketPluginFile(path).error;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -33,4 +33,4 @@ private:
     int m_parses = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -35,4 +35,4 @@ public:
                                   std::int16_t stop, std::int16_t company) = 0;
 };
 
-}  // namespace platform
+} // namespace platform

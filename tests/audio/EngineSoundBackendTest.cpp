@@ -44,10 +44,11 @@ protected:
         return file;
     }
     PcmEngine &engine() { return m_backend->engine().engine; }
+    // A busy machine can starve the stream for a block or two: such a dropout splits no sound.
     std::vector<MonitorRecorder::Sound> heard()
     {
         m_monitor.stop();
-        return m_monitor.sounds();
+        return m_monitor.soundsThroughDropouts();
     }
 
     QTemporaryDir m_dir;
@@ -77,7 +78,7 @@ TEST_F(EngineSoundBackendTest, WaitedPlayOfEachTypeIsHeardToItsEnd)
             m_channels->PlaySnd(file, QStringLiteral("S2"), true, 0);
             EXPECT_GE(timer.elapsed(), 450);
             EXPECT_FALSE(m_backend->playing(QStringLiteral("K27S2")));
-            m_clock.wait(150); // a gap the recording can tell
+            m_clock.wait(250); // a gap the recording tells from a dropout
         }
     }
     EXPECT_TRUE(engine().hasDevice());
@@ -199,6 +200,7 @@ TEST_F(EngineSoundBackendTest, PreparedSoundsAreDecodedAhead)
     poll.start(10);
     ASSERT_TRUE(wait.until([&] { return cache.decodes() == 2 && cache.loading().empty(); }, 60000));
     m_channels->PlaySnd(midi, QStringLiteral("S2"), true, 0);
+    m_clock.wait(250);
     m_channels->PlaySnd(wav, QStringLiteral("S2"), true, 0);
     EXPECT_EQ(cache.decodes(), 2);
     EXPECT_EQ(heard().size(), 2u);

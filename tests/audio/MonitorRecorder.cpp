@@ -111,6 +111,32 @@ std::vector<MonitorRecorder::Sound> MonitorRecorder::dropouts(double minMs, doub
     return found;
 }
 
+std::vector<MonitorRecorder::Sound> MonitorRecorder::soundsThroughDropouts(int threshold, double mergeMs,
+                                                                           double dropoutMs) const
+{
+    const std::vector<Sound> drops = dropouts(3, dropoutMs);
+    const auto droppedIn = [&drops](double from, double to) {
+        double ms = 0;
+        for (const Sound &d : drops)
+            ms += std::max(0.0, std::min(to, d.startMs + d.lengthMs) - std::max(from, d.startMs));
+        return ms;
+    };
+    std::vector<Sound> joined;
+    for (const Sound &s : sounds(threshold, mergeMs)) {
+        if (!joined.empty()) {
+            const double end = joined.back().startMs + joined.back().lengthMs;
+            if (s.startMs - end - droppedIn(end, s.startMs) <= mergeMs) {
+                joined.back().lengthMs = s.startMs + s.lengthMs - joined.back().startMs;
+                continue;
+            }
+        }
+        joined.push_back(s);
+    }
+    for (Sound &s : joined)
+        s.lengthMs -= droppedIn(s.startMs, s.startMs + s.lengthMs);
+    return joined;
+}
+
 double MonitorRecorder::longestGapMs(int threshold) const
 {
     const std::vector<Sound> all = sounds(threshold, 0);

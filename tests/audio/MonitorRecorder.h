@@ -29,6 +29,10 @@ public:
     // Stretches where the sink was fed nothing at all (every sample exactly 0), as a starved player
     // leaves them, from `minMs` to `maxMs` long.
     std::vector<Sound> dropouts(double minMs = 3, double maxMs = 300) const;
+    // The sounds as a listener tells them on a busy machine: as sounds(), but a dropout of up to
+    // `dropoutMs` joins the sounds on its sides, and no sound's length counts its dropouts.
+    std::vector<Sound> soundsThroughDropouts(int threshold = 600, double mergeMs = 40,
+                                             double dropoutMs = 80) const;
     // Longest stretch of silence inside the span from the first to the last sound, in ms.
     double longestGapMs(int threshold = 600) const;
     // How much has been recorded so far, in ms.

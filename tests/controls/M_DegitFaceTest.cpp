@@ -1,8 +1,8 @@
 #include "controls/M_Degit.h"
 #include "controls/SevenSegmentPainter.h"
 #include "core/digits/DigitFormat.h"
-#include "support/SilentCompanionLibrary.h"
 #include "support/QtApplication.h"
+#include "support/SilentCompanionLibrary.h"
 
 #include <QPainter>
 
@@ -28,8 +28,8 @@ QImage drawnInPlace(const controls::M_Degit &field)
     out.setDevicePixelRatio(face.devicePixelRatio());
     out.fill(colourOf(p.BackColor));
     const controls::SevenSegmentPainter glyphs(controls::SevenSegmentPainter::styleOf(p.DegitStyle),
-                                               core::degitCell(p.DegitSize), field.DegitBold(), field.CharExtra(),
-                                               face.devicePixelRatio());
+                                               core::degitCell(p.DegitSize), field.DegitBold(),
+                                               field.CharExtra(), face.devicePixelRatio());
     const QString text = core::formatDigits(p.Value, p.format());
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -50,8 +50,8 @@ TEST(M_DegitFace, CellsMatchGlyphsDrawnInPlace)
 {
     support::qtApplication();
     support::SilentCompanionLibrary library;
-    const core::DigitValue values[] = {std::int32_t(0),    std::int32_t(7),     std::int32_t(1230),
-                                       std::int32_t(-45),  std::int32_t(98765), QStringLiteral("8888"),
+    const core::DigitValue values[] = {std::int32_t(0),       std::int32_t(7),        std::int32_t(1230),
+                                       std::int32_t(-45),     std::int32_t(98765),    QStringLiteral("8888"),
                                        QStringLiteral(" -1"), QStringLiteral("12 3"), QString()};
     struct Colours {
         core::Colour back, unlit, lit;

@@ -1,7 +1,7 @@
 #include "controls/M_Degit.h"
 #include "controls/SevenSegmentPainter.h"
-#include "support/SilentCompanionLibrary.h"
 #include "support/QtApplication.h"
+#include "support/SilentCompanionLibrary.h"
 
 #include <QAccessible>
 #include <QMouseEvent>

@@ -2,8 +2,8 @@
 
 #include "controls/ChimeiCtl_A.h"
 #include "controls/M_Degit.h"
-#include "panel/Form1.h"
 #include "options_dialog/Form1SettingsTarget.h"
+#include "panel/Form1.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 

@@ -1,7 +1,7 @@
 #include "SettingsFakes.h"
 
-#include "platform/QtCompanionLibrary.h"
 #include "options_dialog/PluginSelectionPage.h"
+#include "platform/QtCompanionLibrary.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 

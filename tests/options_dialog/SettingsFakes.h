@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/settings/SettingsPorts.h"
-#include "platform/CompanionLibrary.h"
 #include "options_dialog/frmOption.h"
+#include "platform/CompanionLibrary.h"
 
 #include <QStringList>
 

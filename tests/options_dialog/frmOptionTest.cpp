@@ -1,10 +1,10 @@
 #include "SettingsFakes.h"
 
 #include "controls/M_Degit.h"
-#include "platform/QtCompanionLibrary.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
 #include "options_dialog/PluginSelectionPage.h"
+#include "platform/QtCompanionLibrary.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 

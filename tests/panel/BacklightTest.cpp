@@ -52,7 +52,7 @@ protected:
     QTemporaryDir dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BacklightTest, BuiltInFaceForEveryModeDiffersOnlyInColour)
 {
@@ -70,10 +70,10 @@ TEST_F(BacklightTest, UserPicturesAndTheirFailures)
 {
     struct Case {
         const char *what;
-        QString file;  // user panel of ON1; empty = the mode's built-in option is chosen
+        QString file; // user panel of ON1; empty = the mode's built-in option is chosen
         bool userChosen;
         bool pictureChanges;
-        int error;  // 0 = no message
+        int error; // 0 = no message
     };
     const Case table[] = {
         {"built-in chosen, file ignored", u"notes.bmp"_s, false, false, 0},
@@ -108,7 +108,9 @@ TEST_F(BacklightTest, UserPicturesAndTheirFailures)
         EXPECT_EQ(m.title, u"エラー"_s);
         EXPECT_EQ(m.icon, core::Message::Icon::Critical);
         EXPECT_EQ(m.buttons, core::Message::Buttons::Ok);
-        EXPECT_EQ(m.text, u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_s);
+        EXPECT_EQ(
+            m.text,
+            u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_s);
     }
 }
 
@@ -148,13 +150,22 @@ TEST_F(BacklightTest, LoaderMapsFailuresToTheMessageGroups)
         int number;
         QString tail;
     };
-    const QString internal = u"\u3000内部的なエラーです。ソルテアへ報告してください。エラー場所：frmCtl.Option4_Click()"_s;
+    const QString internal =
+        u"\u3000内部的なエラーです。ソルテアへ報告してください。エラー場所：frmCtl.Option4_Click()"_s;
     const QString notFound = u"\u3000画像ファイルが見つからないか、指定している場所が不正です。"_s;
     const QString device = u"\u3000デバイスエラーもしくは準備が出来ていません。"_s;
     const Text table[] = {
-        {7, internal},  {28, internal}, {51, internal}, {53, notFound}, {75, notFound}, {76, notFound},
-        {57, device},   {68, device},   {481, u"\u3000指定した画像の内容が不正です。この部分では扱えません。"_s},
-        {9, QString()}, {0, QString()},
+        {7, internal},
+        {28, internal},
+        {51, internal},
+        {53, notFound},
+        {75, notFound},
+        {76, notFound},
+        {57, device},
+        {68, device},
+        {481, u"\u3000指定した画像の内容が不正です。この部分では扱えません。"_s},
+        {9, QString()},
+        {0, QString()},
     };
     for (const auto &t : table)
         EXPECT_EQ(panel::backlightErrorText(t.number),

@@ -27,7 +27,7 @@ void press(QWidget *target, QPoint at, Qt::MouseButton button)
     QApplication::sendEvent(target, &event);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PanelTest, StartsUpWithoutSettingsFile)
 {
@@ -85,19 +85,19 @@ TEST_F(PanelTest, LaysOutTheDesignedControls)
         bool visible;
     };
     const Place table[] = {
-        {u"Degit(1)"_s, {59, 47, 52, 20}, true},      {u"Degit(8)"_s, {454, 47, 52, 20}, true},
-        {u"Degit(33)"_s, {59, 202, 52, 20}, true},    {u"Degit(40)"_s, {454, 202, 52, 20}, true},
-        {u"lblSeiriNum(2)"_s, {116, 30, 52, 16}, true}, {u"lblSeiriNum(13)"_s, {284, 67, 52, 16}, true},
+        {u"Degit(1)"_s, {59, 47, 52, 20}, true},          {u"Degit(8)"_s, {454, 47, 52, 20}, true},
+        {u"Degit(33)"_s, {59, 202, 52, 20}, true},        {u"Degit(40)"_s, {454, 202, 52, 20}, true},
+        {u"lblSeiriNum(2)"_s, {116, 30, 52, 16}, true},   {u"lblSeiriNum(13)"_s, {284, 67, 52, 16}, true},
         {u"lblSeiriNum(35)"_s, {171, 184, 52, 16}, true}, {u"Degit(0)"_s, {140, 2, 52, 20}, false},
-        {u"lblSeiriNum(0)"_s, {79, 3, 52, 16}, false},  {u"TimeDegit(0)"_s, {363, 2, 26, 20}, false},
-        {u"TimeDegit(1)"_s, {390, 2, 26, 20}, false},   {u"ChimeiCtl"_s, {17, 229, 37, 196}, false},
+        {u"lblSeiriNum(0)"_s, {79, 3, 52, 16}, false},    {u"TimeDegit(0)"_s, {363, 2, 26, 20}, false},
+        {u"TimeDegit(1)"_s, {390, 2, 26, 20}, false},     {u"ChimeiCtl"_s, {17, 229, 37, 196}, false},
     };
     form->show();
     for (const auto &place : table) {
         auto *w = form->findChild<QWidget *>(place.name);
         ASSERT_NE(w, nullptr) << place.name.toStdString();
         EXPECT_EQ(w->geometry().topLeft(), place.rect.topLeft()) << place.name.toStdString();
-        if (place.name != u"ChimeiCtl"_s) {  // the board sizes itself by its border style
+        if (place.name != u"ChimeiCtl"_s) { // the board sizes itself by its border style
             EXPECT_EQ(w->size(), place.rect.size()) << place.name.toStdString();
         }
         EXPECT_EQ(w->isVisible(), place.visible) << place.name.toStdString();

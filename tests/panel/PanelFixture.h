@@ -3,9 +3,9 @@
 #include "controls/M_Degit.h"
 #include "core/options/Options.h"
 #include "panel/Form1.h"
-#include "support/SilentCompanionLibrary.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
+#include "support/SilentCompanionLibrary.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,4 +115,4 @@ protected:
     std::unique_ptr<TestForm> form;
 };
 
-}  // namespace panel_test
+} // namespace panel_test

@@ -12,11 +12,11 @@ namespace {
 
 // One call or a chain of calls, and what labels 1, 2 and 40 then show.
 struct Step {
-    std::vector<std::pair<int, int>> calls;  // (mode, zeroPad)
+    std::vector<std::pair<int, int>> calls; // (mode, zeroPad)
     QString font1, label1, label2, label40;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PanelTest, NumbersTheRowByMode)
 {

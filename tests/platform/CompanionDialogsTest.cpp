@@ -36,7 +36,9 @@ void whenDialogOpens(std::function<void(QDialog &)> answer)
         if (!dialog)
             return whenDialogOpens(answer);
         if (const QByteArray dir = qgetenv("K27_DIALOG_PNG_DIR"); !dir.isEmpty())
-            dialog->grab().save(QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(dialog->metaObject()->className()).section(u"::"_s, -1) + u".png"_s);
+            dialog->grab().save(QString::fromLocal8Bit(dir) + u'/' +
+                                QString::fromLatin1(dialog->metaObject()->className()).section(u"::"_s, -1) +
+                                u".png"_s);
         answer(*dialog);
     });
 }
@@ -60,7 +62,7 @@ protected:
     QApplication &app = support::qtApplication();
     QtCompanionLibrary library;
     QWidget owner;
-    QWidget *child = nullptr;  // the field that asks, inside the owner window
+    QWidget *child = nullptr; // the field that asks, inside the owner window
 };
 
 TEST_F(CompanionDialogsTest, QtSpeaksJapanese)
@@ -70,7 +72,7 @@ TEST_F(CompanionDialogsTest, QtSpeaksJapanese)
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), u"はい(&Y)"_s);
     EXPECT_EQ(box.button(QMessageBox::No)->text(), u"いいえ(&N)"_s);
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), u"キャンセル"_s);
-    EXPECT_TRUE(platform::installJapaneseTranslations(support::qtApplication()));  // once is enough
+    EXPECT_TRUE(platform::installJapaneseTranslations(support::qtApplication())); // once is enough
     EXPECT_EQ(support::qtApplication().findChildren<QTranslator *>(u"qtbase_ja"_s).size(), 1);
 }
 
@@ -83,12 +85,12 @@ TEST_F(CompanionDialogsTest, DigitSettingsAcceptedWriteTheChoiceBack)
         EXPECT_TRUE(d.findChild<QRadioButton *>(u"ZeroMode(0)"_s)->isChecked());
         auto *shiftBox = d.findChild<QSpinBox *>(u"Shift"_s);
         auto *fillBox = d.findChild<QSpinBox *>(u"FillZero"_s);
-        EXPECT_EQ(shiftBox->maximum(), 3);  // Keta 4
+        EXPECT_EQ(shiftBox->maximum(), 3); // Keta 4
         EXPECT_EQ(fillBox->maximum(), 4);
         EXPECT_EQ(button(d, QDialogButtonBox::Cancel)->text(), u"キャンセル"_s);
         d.findChild<QRadioButton *>(u"ZeroMode(2)"_s)->click();
         shiftBox->setValue(2);
-        fillBox->setValue(9);  // held to Keta
+        fillBox->setValue(9); // held to Keta
         button(d, QDialogButtonBox::Ok)->click();
     });
     EXPECT_EQ(library.Call_dlg100(child, 4, zeroMode, shift, fillZero), 1);
@@ -147,7 +149,7 @@ TEST_F(CompanionDialogsTest, DatePickerFillsTheDateRecord)
     EXPECT_EQ(date.year, 2026);
     EXPECT_EQ(date.month, 1);
     EXPECT_EQ(date.day, 5);
-    EXPECT_EQ(date.dayOfWeek, 1);  // a Monday; 0 = Sunday
+    EXPECT_EQ(date.dayOfWeek, 1); // a Monday; 0 = Sunday
     EXPECT_EQ(date.hour, 0);
 
     platform::DateRecord untouched;
@@ -163,8 +165,8 @@ TEST(FileFilter, PairsBecomeQtFilters)
         QString filter;
     };
     const Case cases[] = {
-        {{u"Waveサウンド(*.wav)"_s, u"*.wav"_s, u"MP3サウンド(*.mp3)"_s, u"*.mp3"_s, u"MIDIシーケンス(*.mid)"_s,
-          u"*.mid"_s},
+        {{u"Waveサウンド(*.wav)"_s, u"*.wav"_s, u"MP3サウンド(*.mp3)"_s, u"*.mp3"_s,
+          u"MIDIシーケンス(*.mid)"_s, u"*.mid"_s},
          u"Waveサウンド(*.wav);;MP3サウンド(*.mp3);;MIDIシーケンス(*.mid)"_s},
         {{u"整理券プラグイン(*.4SP)"_s, u"*.4SP"_s}, u"整理券プラグイン(*.4SP)"_s},
         {{u"JPEG画像"_s, u"*.jpg;*.jpeg"_s}, u"JPEG画像 (*.jpg *.jpeg)"_s},
@@ -183,7 +185,8 @@ TEST_F(CompanionDialogsTest, FileDialogReturnsTheChosenPathOrNothing)
     QTemporaryDir dir;
     const QString wav = dir.filePath(u"chime.wav"_s);
     QFile(wav).open(QIODevice::WriteOnly);
-    const std::vector<QString> filter{u"Waveサウンド(*.wav)"_s, u"*.wav"_s, u"MP3サウンド(*.mp3)"_s, u"*.mp3"_s};
+    const std::vector<QString> filter{u"Waveサウンド(*.wav)"_s, u"*.wav"_s, u"MP3サウンド(*.mp3)"_s,
+                                      u"*.mp3"_s};
 
     whenDialogOpens([&](QDialog &d) {
         auto &files = static_cast<QFileDialog &>(d);
@@ -192,7 +195,7 @@ TEST_F(CompanionDialogsTest, FileDialogReturnsTheChosenPathOrNothing)
         EXPECT_EQ(files.parentWidget(), &owner);
         files.setDirectory(dir.path());
         files.selectFile(wav);
-        d.accept();  // QFileDialog::accept, which checks the selection
+        d.accept(); // QFileDialog::accept, which checks the selection
     });
     EXPECT_EQ(library.Zt3FileDlg(child, 0, filter, QString(), u"サウンドの選択"_s), wav);
 
@@ -209,7 +212,7 @@ TEST_F(CompanionDialogsTest, FolderDialogHasThePromptAsTitle)
         EXPECT_EQ(files.fileMode(), QFileDialog::Directory);
         files.setDirectory(dir.path());
         files.selectFile(dir.path());
-        d.accept();  // QFileDialog::accept, which checks the selection
+        d.accept(); // QFileDialog::accept, which checks the selection
     });
     EXPECT_EQ(library.Zt3FolderDlg(child, u"フォルダーを選択してください"_s), dir.path());
 }
@@ -220,14 +223,14 @@ TEST_F(CompanionDialogsTest, ColourDialogOpensAtTheColourAndKeepsTheCustomTable)
     for (std::size_t i = 0; i < custom.size(); ++i)
         custom[i] = std::uint32_t(0x010203 * (i + 1));
     custom[16] = 0x00ABCDEF;
-    std::uint32_t colour = 0x0072D2F8;  // 0x00BBGGRR: R F8, G D2, B 72
+    std::uint32_t colour = 0x0072D2F8; // 0x00BBGGRR: R F8, G D2, B 72
 
     whenDialogOpens([&](QDialog &d) {
         auto &picker = static_cast<QColorDialog &>(d);
         EXPECT_EQ(picker.currentColor(), QColor(0xF8, 0xD2, 0x72));
         EXPECT_EQ(QColorDialog::customColor(0), QColor(0x03, 0x02, 0x01));
         EXPECT_EQ(QColorDialog::customColor(15), QColor(0x30, 0x20, 0x10));
-        QColorDialog::setCustomColor(3, QColor(0x11, 0x22, 0x33));  // the user defines one
+        QColorDialog::setCustomColor(3, QColor(0x11, 0x22, 0x33)); // the user defines one
         picker.setCurrentColor(QColor(0x10, 0x80, 0xF0));
         picker.accept();
     });
@@ -235,7 +238,7 @@ TEST_F(CompanionDialogsTest, ColourDialogOpensAtTheColourAndKeepsTheCustomTable)
     EXPECT_EQ(colour, 0x00F08010u);
     EXPECT_EQ(custom[3], 0x00332211u);
     EXPECT_EQ(custom[0], 0x00010203u);
-    EXPECT_EQ(custom[16], 0x00ABCDEFu);  // Qt has 16; the 17th stays
+    EXPECT_EQ(custom[16], 0x00ABCDEFu); // Qt has 16; the 17th stays
 
     whenDialogOpens([](QDialog &d) {
         static_cast<QColorDialog &>(d).setCurrentColor(Qt::red);
@@ -261,4 +264,4 @@ TEST(ByteHelpers, MeasureInTheMultibyteCodePage)
     EXPECT_EQ(platform::MidB_ASCII(u"市役所前", 9, 2), QString());
 }
 
-}  // namespace
+} // namespace

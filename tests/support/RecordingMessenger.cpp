@@ -28,4 +28,4 @@ core::Answer RecordingMessenger::show(const core::Message &message)
     return answer;
 }
 
-}  // namespace support
+} // namespace support

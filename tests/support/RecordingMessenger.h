@@ -28,4 +28,4 @@ public:
     std::deque<core::Answer> answers;
 };
 
-}  // namespace support
+} // namespace support

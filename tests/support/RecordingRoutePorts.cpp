@@ -75,4 +75,4 @@ QStringList RecordingRoutePorts::calls(const QString &prefix) const
     return out;
 }
 
-}  // namespace support
+} // namespace support

@@ -49,4 +49,4 @@ public:
 
 QString describe(const core::DigitValue &value);
 
-}  // namespace support
+} // namespace support

@@ -39,4 +39,4 @@ protected:
     }
 };
 
-}  // namespace support
+} // namespace support

@@ -51,5 +51,4 @@ bool DegitLayout::truth(QStringView key, bool fallback) const
     return numberOf(value, fallback ? -1 : 0) != 0;
 }
 
-
 } // namespace core

@@ -25,4 +25,4 @@ public:
     virtual Answer show(const Message &message) = 0;
 };
 
-}  // namespace core
+} // namespace core

@@ -8,7 +8,7 @@ namespace core::plugin {
 
 struct PlgInfo {
     std::int32_t PlgReserved = 0;
-    std::int32_t PrevWidth = 0;   // ticket picture, pixels
+    std::int32_t PrevWidth = 0; // ticket picture, pixels
     std::int32_t PrevHeight = 0;
     std::int32_t CanDate = 0;
     std::int32_t CanTime = 0;
@@ -17,7 +17,7 @@ struct PlgInfo {
     std::int32_t CanBarcode = 0;
     std::int32_t BarcodeCount = 0;
     std::int32_t MaxRouteNo = 0;
-    std::int32_t BarcodeRouteMode = 0;  // 1 = routes by serial number, else route number + return flag
+    std::int32_t BarcodeRouteMode = 0; // 1 = routes by serial number, else route number + return flag
     std::int32_t StopRangeFrom = 0;
     std::int32_t StopRangeTo = 0;
     std::int32_t CorpSwitch = 0;
@@ -26,4 +26,4 @@ struct PlgInfo {
 };
 static_assert(sizeof(PlgInfo) == 56);
 
-}  // namespace core::plugin
+} // namespace core::plugin

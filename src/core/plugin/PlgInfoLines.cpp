@@ -24,25 +24,29 @@ const QString kStopRange = u"停留所認識範囲 ---> "_s;
 const QString kRangeTo = u" ～ "_s;
 const QString kCorpSwitch = u"社名切り替え:"_s;
 
-QString ability(std::int32_t flag) { return flag == 1 ? kPossible : kImpossible; }
+QString ability(std::int32_t flag)
+{
+    return flag == 1 ? kPossible : kImpossible;
+}
 
-}  // namespace
+} // namespace
 
 QStringList plgInfoLines(const PlgInfo &info)
 {
     QStringList lines{
-        kDate + ability(info.CanDate),         kTime + ability(info.CanTime),
-        kRouteNo + ability(info.CanRouteNo),   kStopName + ability(info.CanStopName),
+        kDate + ability(info.CanDate),       kTime + ability(info.CanTime),
+        kRouteNo + ability(info.CanRouteNo), kStopName + ability(info.CanStopName),
         kBarcode + ability(info.CanBarcode),
     };
     if (info.CanBarcode == 1) {
         lines << kBarcodeCount + QString::number(info.BarcodeCount)
               << kRouteMode + (info.BarcodeRouteMode == 1 ? kSerial : kRoutePlusFlag)
               << kRouteRange + kRouteRangeFrom + QString::number(info.MaxRouteNo)
-              << kStopRange + QString::number(info.StopRangeFrom) + kRangeTo + QString::number(info.StopRangeTo);
+              << kStopRange + QString::number(info.StopRangeFrom) + kRangeTo +
+                     QString::number(info.StopRangeTo);
     }
     lines << kCorpSwitch + (info.CorpSwitch >= 1 ? kPossible : kImpossible);
     return lines;
 }
 
-}  // namespace core::plugin
+} // namespace core::plugin

@@ -10,4 +10,4 @@ namespace core::plugin {
 // printing abilities, the four bar-code lines only when CanBarcode is 1, then the company switch.
 QStringList plgInfoLines(const PlgInfo &info);
 
-}  // namespace core::plugin
+} // namespace core::plugin

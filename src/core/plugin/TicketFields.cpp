@@ -14,9 +14,9 @@ namespace {
 constexpr int kOutbound = 0;
 
 struct Value {
-    std::optional<qint64> number;  // numeric placeholders
-    QString text;                  // the others
-    bool known = true;             // false: a date part of a date that cannot be read
+    std::optional<qint64> number; // numeric placeholders
+    QString text;                 // the others
+    bool known = true;            // false: a date part of a date that cannot be read
 };
 
 Value valueOf(Field field, const TicketFields &f, const TicketPlugin &plugin)
@@ -44,7 +44,8 @@ Value valueOf(Field field, const TicketFields &f, const TicketPlugin &plugin)
     case Field::RouteNo:
         return {f.routeNo, {}};
     case Field::RouteCode:
-        return {plugin.info.BarcodeRouteMode == 1 ? qint64(f.routeNo) : qint64(f.routeNo) * 10 + kOutbound, {}};
+        return {plugin.info.BarcodeRouteMode == 1 ? qint64(f.routeNo) : qint64(f.routeNo) * 10 + kOutbound,
+                {}};
     case Field::Company:
         return {std::nullopt, companyName(plugin, f.company)};
     }
@@ -112,7 +113,7 @@ QStringList alternativesOf(const TemplatePart &part, const TicketPlugin &plugin)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<QString> widestBarcodeContents(const BarcodeItem &barcode, const TicketPlugin &plugin)
 {
@@ -200,4 +201,4 @@ std::optional<QString> expandBarcode(const BarcodeItem &barcode, const TicketFie
     return out;
 }
 
-}  // namespace core::plugin
+} // namespace core::plugin

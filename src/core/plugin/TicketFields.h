@@ -14,8 +14,8 @@ namespace core::plugin {
 // The values of one ticket, as the preview hands them over.
 struct TicketFields {
     QString stopName;
-    QString date;  // "MM-DD-YYYY" (system date) or "YYYY/MM/DD" (fixed date)
-    QString time;  // "HH:MM:SS"
+    QString date; // "MM-DD-YYYY" (system date) or "YYYY/MM/DD" (fixed date)
+    QString time; // "HH:MM:SS"
     std::int32_t routeNo = 0;
     std::int16_t ticketNo = 0;
     std::int16_t stop = 0;     // 1-based row of the stop
@@ -46,4 +46,4 @@ inline constexpr int kDesignStopNameLength = 20;
 // kDesignStopNameLength characters and the longest company name.
 std::vector<QString> widestBarcodeContents(const BarcodeItem &barcode, const TicketPlugin &plugin);
 
-}  // namespace core::plugin
+} // namespace core::plugin

@@ -26,11 +26,11 @@ struct PlaceholderName {
 };
 
 constexpr PlaceholderName kPlaceholders[] = {
-    {u"ticket", Field::TicketNo, true}, {u"stop", Field::StopName, false},
-    {u"stopno", Field::StopNo, true},   {u"date", Field::Date, false},
-    {u"year", Field::Year, true},       {u"month", Field::Month, true},
-    {u"day", Field::Day, true},         {u"time", Field::Time, false},
-    {u"route", Field::RouteNo, true},   {u"routecode", Field::RouteCode, true},
+    {u"ticket", Field::TicketNo, true},  {u"stop", Field::StopName, false},
+    {u"stopno", Field::StopNo, true},    {u"date", Field::Date, false},
+    {u"year", Field::Year, true},        {u"month", Field::Month, true},
+    {u"day", Field::Day, true},          {u"time", Field::Time, false},
+    {u"route", Field::RouteNo, true},    {u"routecode", Field::RouteCode, true},
     {u"company", Field::Company, false},
 };
 
@@ -209,9 +209,9 @@ const std::pair<QStringView, HAlign> kHAligns[] = {
 const std::pair<QStringView, VAlign> kVAligns[] = {
     {u"top", VAlign::Top}, {u"middle", VAlign::Middle}, {u"bottom", VAlign::Bottom}};
 const std::pair<QStringView, Symbology> kSymbologies[] = {{u"ITF", Symbology::ITF},
-                                                         {u"Codabar", Symbology::Codabar},
-                                                         {u"Code128", Symbology::Code128},
-                                                         {u"QRCode", Symbology::QRCode}};
+                                                          {u"Codabar", Symbology::Codabar},
+                                                          {u"Code128", Symbology::Code128},
+                                                          {u"QRCode", Symbology::QRCode}};
 
 // `sized` tells whether the ticket's size could be read: the items are placed within it.
 PlgInfo readInfo(Reader &r, bool &sized)
@@ -307,8 +307,9 @@ void checkBarcodeData(Reader &r, const BarcodeItem &barcode)
         }
         length += int(part.literal.size());
         for (QChar c : part.literal) {
-            const bool ok = barcode.symbology == Symbology::ITF       ? c.isDigit() && c.unicode() < 128
-                            : barcode.symbology == Symbology::Codabar ? QStringView(u"0123456789-$:/.+").contains(c)
+            const bool ok = barcode.symbology == Symbology::ITF ? c.isDigit() && c.unicode() < 128
+                            : barcode.symbology == Symbology::Codabar
+                                ? QStringView(u"0123456789-$:/.+").contains(c)
                             : barcode.symbology == Symbology::Code128 ? c.unicode() >= 32 && c.unicode() < 127
                                                                       : true;
             if (!ok)
@@ -563,7 +564,7 @@ QStringList placed(const QStringList &problems, QByteArrayView json)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QString symbologyName(Symbology symbology)
 {
@@ -733,4 +734,4 @@ ParseResult readTicketPluginFile(const QString &path, const BarcodeMeasure &meas
     return parseTicketPlugin(bytes, measure);
 }
 
-}  // namespace core::plugin
+} // namespace core::plugin

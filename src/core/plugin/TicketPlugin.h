@@ -37,7 +37,7 @@ struct TemplatePart {
 };
 using TicketTemplate = std::vector<TemplatePart>;
 
-using Rgb = std::uint32_t;  // 0xRRGGBB
+using Rgb = std::uint32_t; // 0xRRGGBB
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
@@ -47,12 +47,12 @@ struct TextItem {
     QRect rect;
     TicketTemplate text;
     QString font;
-    int size = 12;  // pixels
+    int size = 12; // pixels
     int weight = 400;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
     Rgb color = 0x000000;
-    bool shrink = true;  // squeeze a text wider than its box instead of cutting it
+    bool shrink = true; // squeeze a text wider than its box instead of cutting it
 };
 
 struct LineItem {
@@ -64,7 +64,7 @@ struct LineItem {
 
 struct BoxItem {
     QRect rect;
-    int lineWidth = 1;  // 0 = no outline
+    int lineWidth = 1; // 0 = no outline
     Rgb color = 0x000000;
     std::optional<Rgb> fill;
     int radius = 0;
@@ -105,7 +105,7 @@ inline constexpr int kMaxStop = 999;
 inline constexpr int kMaxLinearBarcodeLength = 32;
 // The smallest module a scanner reads off the ticket, in ticket pixels (0.26 mm at 96 dots per inch).
 inline constexpr int kMinModulePixels = 1;
-}  // namespace limits
+} // namespace limits
 
 // The room the control panel gives a ticket: from the preview's place to the window's right edge and
 // down to the company list under it. A larger ticket is allowed, but the window shows only this much.
@@ -137,4 +137,4 @@ ParseResult readTicketPluginFile(const QString &path, const BarcodeMeasure &meas
 // malformed.
 std::optional<TicketTemplate> parseTemplate(QStringView text, QString *error = nullptr);
 
-}  // namespace core::plugin
+} // namespace core::plugin

@@ -226,8 +226,8 @@ void RouteOperation::Command2_Click(int index)
         ++m_state.StopIndex;
     }
     if (const std::optional<QString> sound = stepSound(m_state.StopIndex + 1))
-        m_ports.sound.PlaySnd(*sound, core::channel::S2,
-                              m_options.stepSoundTiming == SoundTiming::WaitForEnd, 0);
+        m_ports.sound.PlaySnd(*sound, core::channel::S2, m_options.stepSoundTiming == SoundTiming::WaitForEnd,
+                              0);
     DispData(m_state.StopIndex + 1);
 }
 

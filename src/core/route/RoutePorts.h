@@ -16,8 +16,8 @@ namespace core {
 class FareDisplay {
 public:
     virtual ~FareDisplay() = default;
-    virtual void setSlotValue(int slot, const DigitValue &value) = 0;  // Degit(slot).Value, slot 1…40
-    virtual void lampTest() = 0;                                        // ResetDegit(True) on slots 1…40
+    virtual void setSlotValue(int slot, const DigitValue &value) = 0; // Degit(slot).Value, slot 1…40
+    virtual void lampTest() = 0;                                      // ResetDegit(True) on slots 1…40
     virtual void SetChimei(const QString &name) = 0;
 };
 
@@ -60,8 +60,8 @@ public:
     // The route text and section text of the entry frame: 0 = digit lists, 1 = keypad.
     virtual QString routeEntry(int index) const = 0;
     virtual QString sectionEntry(int index) const = 0;
-    virtual bool lateNight() const = 0;  // Check2 "深夜料金"
-    virtual void enableStepping() = 0;   // Command2(0), Command2(1), Check1
+    virtual bool lateNight() const = 0; // Check2 "深夜料金"
+    virtual void enableStepping() = 0;  // Command2(0), Command2(1), Check1
     // Redraws the preview for this ticket and returns the stop name as the plug-in left it.
     virtual QString drawTicketPreview(const TicketPreview &ticket) = 0;
 };
@@ -75,4 +75,4 @@ public:
     virtual void yieldToPaint() = 0;
 };
 
-}  // namespace core
+} // namespace core

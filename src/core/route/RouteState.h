@@ -14,4 +14,4 @@ struct RouteState {
     QString KeptDate;           // for the ticket preview
 };
 
-}  // namespace core
+} // namespace core

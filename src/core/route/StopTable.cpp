@@ -19,4 +19,4 @@ std::optional<QString> StopTable::SetStopData(int r, int col, const QVariant &va
     return std::nullopt;
 }
 
-}  // namespace core
+} // namespace core

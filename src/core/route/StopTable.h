@@ -21,7 +21,7 @@ struct StopRecord {
 class StopTable {
 public:
     static constexpr int kRows = 301;
-    static constexpr int kColumns = 152;  // SetStopData's cells: name, ticket, columns 1…150
+    static constexpr int kColumns = 152; // SetStopData's cells: name, ticket, columns 1…150
 
     const StopRecord &row(int r) const { return m_rows.at(size_t(r - 1)); }
     StopRecord &row(int r) { return m_rows.at(size_t(r - 1)); }
@@ -37,4 +37,4 @@ private:
 
 inline const QString kSubscriptOutOfRange = QStringLiteral("インデックスが有効範囲にありません。");
 
-}  // namespace core
+} // namespace core

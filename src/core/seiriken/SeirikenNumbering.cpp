@@ -10,7 +10,7 @@ QString noTicketWord(int mode)
     switch (mode) {
     case 2:
     case 3:
-        return QStringLiteral("な し");  // half-width space, as on the real row
+        return QStringLiteral("な し"); // half-width space, as on the real row
     case 4:
     case 5:
         return QStringLiteral("無 券");
@@ -25,7 +25,7 @@ QString noTicketWord(int mode)
     }
 }
 
-}  // namespace
+} // namespace
 
 QString toFullWidth(QStringView text)
 {
@@ -65,7 +65,7 @@ SeirikenRow seirikenRow(std::int16_t mode, bool zeroPad)
         return row;
 
     if (mode == 0 || mode == 1) {
-        const int offset = mode;  // mode 1 counts from 0
+        const int offset = mode; // mode 1 counts from 0
         for (int n = 1; n <= kFareSlots; ++n)
             row.captions[size_t(n)] = seirikenNumber(n - offset, zeroPad);
         return row;
@@ -84,4 +84,4 @@ QString seirikenErrorText(int errorNumber, const QString &description)
            QStringLiteral("\r\n\r\nモジュール：IniIO-SeirikenNumSet( )");
 }
 
-}  // namespace core
+} // namespace core

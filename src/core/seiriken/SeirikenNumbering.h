@@ -36,4 +36,4 @@ QString toFullWidth(QStringView text);
 inline const QString kSeirikenErrorTitle = QStringLiteral("エラー！");
 QString seirikenErrorText(int errorNumber, const QString &description);
 
-}  // namespace core
+} // namespace core

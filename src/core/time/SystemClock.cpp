@@ -25,4 +25,4 @@ void SystemClock::yieldToPaint()
     wait(0);
 }
 
-}  // namespace core
+} // namespace core

@@ -13,4 +13,4 @@ public:
     void yieldToPaint() override;
 };
 
-}  // namespace core
+} // namespace core

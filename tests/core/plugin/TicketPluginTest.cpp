@@ -1,5 +1,5 @@
-#include "core/plugin/TicketFields.h"
 #include "core/plugin/TicketPlugin.h"
+#include "core/plugin/TicketFields.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,26 +20,41 @@ namespace {
 QJsonObject minimal()
 {
     const QJsonObject info{
-        {u"PrevWidth"_s, 200},  {u"PrevHeight"_s, 80},   {u"CanDate"_s, 1},
-        {u"CanTime"_s, 0},      {u"CanRouteNo"_s, 1},    {u"CanStopName"_s, 1},
-        {u"CanBarcode"_s, 1},   {u"BarcodeCount"_s, 1},  {u"MaxRouteNo"_s, 999},
-        {u"BarcodeRouteMode"_s, 0}, {u"StopRangeFrom"_s, 1}, {u"StopRangeTo"_s, 300},
+        {u"PrevWidth"_s, 200},  {u"PrevHeight"_s, 80},      {u"CanDate"_s, 1},       {u"CanTime"_s, 0},
+        {u"CanRouteNo"_s, 1},   {u"CanStopName"_s, 1},      {u"CanBarcode"_s, 1},    {u"BarcodeCount"_s, 1},
+        {u"MaxRouteNo"_s, 999}, {u"BarcodeRouteMode"_s, 0}, {u"StopRangeFrom"_s, 1}, {u"StopRangeTo"_s, 300},
         {u"CorpSwitch"_s, 1},
     };
     const QJsonArray items{
-        QJsonObject{{u"type"_s, u"text"_s}, {u"x"_s, 0}, {u"y"_s, 0}, {u"width"_s, 200}, {u"height"_s, 40},
-                    {u"text"_s, u"{ticket} {stop} {date}"_s}, {u"size"_s, 20}},
-        QJsonObject{{u"type"_s, u"barcode"_s}, {u"x"_s, 0}, {u"y"_s, 40}, {u"width"_s, 200}, {u"height"_s, 40},
-                    {u"symbology"_s, u"ITF"_s}, {u"data"_s, u"{routecode}{stopno:4}"_s}},
+        QJsonObject{{u"type"_s, u"text"_s},
+                    {u"x"_s, 0},
+                    {u"y"_s, 0},
+                    {u"width"_s, 200},
+                    {u"height"_s, 40},
+                    {u"text"_s, u"{ticket} {stop} {date}"_s},
+                    {u"size"_s, 20}},
+        QJsonObject{{u"type"_s, u"barcode"_s},
+                    {u"x"_s, 0},
+                    {u"y"_s, 40},
+                    {u"width"_s, 200},
+                    {u"height"_s, 40},
+                    {u"symbology"_s, u"ITF"_s},
+                    {u"data"_s, u"{routecode}{stopno:4}"_s}},
     };
     return QJsonObject{
-        {u"format"_s, u"K27-ticket-plugin"_s}, {u"version"_s, 1}, {u"info"_s, info},
-        {u"comment"_s, u"注意\n二行目"_s},       {u"companies"_s, QJsonArray{u"朝凪市営バス"_s}},
+        {u"format"_s, u"K27-ticket-plugin"_s},
+        {u"version"_s, 1},
+        {u"info"_s, info},
+        {u"comment"_s, u"注意\n二行目"_s},
+        {u"companies"_s, QJsonArray{u"朝凪市営バス"_s}},
         {u"ticket"_s, QJsonObject{{u"items"_s, items}}},
     };
 }
 
-QByteArray bytesOf(const QJsonObject &o) { return QJsonDocument(o).toJson(); }
+QByteArray bytesOf(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson();
+}
 
 // Edits at a path of keys / item indices, so each refusal case is one line.
 void setAt(QJsonObject &root, std::initializer_list<QString> path, const QJsonValue &value);
@@ -70,7 +85,10 @@ void setAt(QJsonObject &root, std::initializer_list<QString> path, const QJsonVa
 
 const QJsonValue kRemove = QJsonValue(QJsonValue::Undefined);
 
-QString samples() { return QStringLiteral(K27_SOURCE_DIR "/data/plugins/"); }
+QString samples()
+{
+    return QStringLiteral(K27_SOURCE_DIR "/data/plugins/");
+}
 
 TEST(TicketPlugin, TheSamplesAndTheMinimalDocumentAreAccepted)
 {
@@ -88,7 +106,7 @@ TEST(TicketPlugin, TheSamplesAndTheMinimalDocumentAreAccepted)
     ASSERT_EQ(r.plugin->items.size(), 2u);
     const auto &text = std::get<TextItem>(r.plugin->items[0]);
     EXPECT_EQ(text.rect, QRect(0, 0, 200, 40));
-    EXPECT_EQ(text.font, u"IPAGothic"_s);  // defaults
+    EXPECT_EQ(text.font, u"IPAGothic"_s); // defaults
     EXPECT_EQ(text.weight, 400);
     EXPECT_EQ(r.plugin->background, 0xFFFFFFu);
 }
@@ -101,7 +119,7 @@ TEST(TicketPlugin, AByteOrderMarkIsAccepted)
 struct Refusal {
     const char *name;
     std::function<QByteArray()> bytes;
-    const char *reason;  // part of the reason given
+    const char *reason; // part of the reason given
 };
 
 QByteArray edited(std::initializer_list<QString> path, const QJsonValue &value)
@@ -122,48 +140,134 @@ TEST(TicketPlugin, DocumentsThatAreNotPluginsAreRefused)
         {"no tag", [] { return edited({u"format"_s}, kRemove); }, "missing \"format\""},
         {"unknown version", [] { return edited({u"version"_s}, 2); }, "unknown version 2"},
         {"version as text", [] { return edited({u"version"_s}, u"1"_s); }, "\"version\""},
-        {"missing info field", [] { return edited({u"info"_s, u"StopRangeTo"_s}, kRemove); },
+        {"missing info field",
+         [] {
+             return edited({u"info"_s, u"StopRangeTo"_s}, kRemove);
+         },
          "missing \"StopRangeTo\""},
-        {"unknown info field", [] { return edited({u"info"_s, u"CanSing"_s}, 1); }, "unknown key \"CanSing\""},
-        {"negative size", [] { return edited({u"info"_s, u"PrevWidth"_s}, -220); }, "\"PrevWidth\""},
-        {"huge size", [] { return edited({u"info"_s, u"PrevHeight"_s}, 100000); }, "\"PrevHeight\""},
-        {"fractional number", [] { return edited({u"info"_s, u"CanDate"_s}, 0.5); }, "\"CanDate\""},
-        {"flag 2", [] { return edited({u"info"_s, u"CanTime"_s}, 2); }, "\"CanTime\""},
-        {"stop range backwards", [] { return edited({u"info"_s, u"StopRangeFrom"_s}, 301); }, "\"StopRangeTo\""},
-        {"route code of three digits", [] { return edited({u"info"_s, u"MaxRouteNo"_s}, 1000); }, "\"MaxRouteNo\""},
-        {"bar codes counted wrong", [] { return edited({u"info"_s, u"BarcodeCount"_s}, 2); }, "\"BarcodeCount\" says 2"},
-        {"bar codes without CanBarcode", [] { return edited({u"info"_s, u"CanBarcode"_s}, 0); }, "\"BarcodeCount\""},
-        {"company switch without companies", [] { return edited({u"companies"_s}, QJsonArray{}); }, "CorpSwitch"},
+        {"unknown info field",
+         [] {
+             return edited({u"info"_s, u"CanSing"_s}, 1);
+         },
+         "unknown key \"CanSing\""},
+        {"negative size",
+         [] {
+             return edited({u"info"_s, u"PrevWidth"_s}, -220);
+         },
+         "\"PrevWidth\""},
+        {"huge size",
+         [] {
+             return edited({u"info"_s, u"PrevHeight"_s}, 100000);
+         },
+         "\"PrevHeight\""},
+        {"fractional number",
+         [] {
+             return edited({u"info"_s, u"CanDate"_s}, 0.5);
+         },
+         "\"CanDate\""},
+        {"flag 2",
+         [] {
+             return edited({u"info"_s, u"CanTime"_s}, 2);
+         },
+         "\"CanTime\""},
+        {"stop range backwards",
+         [] {
+             return edited({u"info"_s, u"StopRangeFrom"_s}, 301);
+         },
+         "\"StopRangeTo\""},
+        {"route code of three digits",
+         [] {
+             return edited({u"info"_s, u"MaxRouteNo"_s}, 1000);
+         },
+         "\"MaxRouteNo\""},
+        {"bar codes counted wrong",
+         [] {
+             return edited({u"info"_s, u"BarcodeCount"_s}, 2);
+         },
+         "\"BarcodeCount\" says 2"},
+        {"bar codes without CanBarcode",
+         [] {
+             return edited({u"info"_s, u"CanBarcode"_s}, 0);
+         },
+         "\"BarcodeCount\""},
+        {"company switch without companies", [] { return edited({u"companies"_s}, QJsonArray{}); },
+         "CorpSwitch"},
         {"company not a text", [] { return edited({u"companies"_s}, QJsonArray{1}); }, "company name"},
-        {"company too long", [] { return edited({u"companies"_s}, QJsonArray{QString(41, u'社')}); }, "company name"},
-        {"comment too long", [] { return edited({u"comment"_s}, QString(4001, u'あ')); }, "\"comment\" is longer"},
+        {"company too long", [] { return edited({u"companies"_s}, QJsonArray{QString(41, u'社')}); },
+         "company name"},
+        {"comment too long", [] { return edited({u"comment"_s}, QString(4001, u'あ')); },
+         "\"comment\" is longer"},
         {"control character", [] { return edited({u"comment"_s}, u"a\u0007b"_s); }, "control characters"},
-        {"no items", [&] { return edited({items, u"items"_s}, QJsonArray{}); }, "\"items\""},
+        {"no items",
+         [&] {
+             return edited({items, u"items"_s}, QJsonArray{});
+         },
+         "\"items\""},
         {"too many items",
          [&] {
-             const QJsonValue text = minimal().value(u"ticket"_s).toObject().value(u"items"_s).toArray().at(0);
+             const QJsonValue text =
+                 minimal().value(u"ticket"_s).toObject().value(u"items"_s).toArray().at(0);
              QJsonArray many;
              for (int i = 0; i < 65; ++i)
                  many.append(text);
              return edited({items, u"items"_s}, many);
          },
          "\"items\""},
-        {"unknown item type", [&] { return edited({items, u"items"_s, u"0"_s, u"type"_s}, u"script"_s); }, "\"type\""},
-        {"unknown item key", [&] { return edited({items, u"items"_s, u"0"_s, u"onDraw"_s}, u"x"_s); }, "unknown key"},
-        {"item outside the ticket", [&] { return edited({items, u"items"_s, u"0"_s, u"width"_s}, 201); }, "\"width\""},
-        {"negative place", [&] { return edited({items, u"items"_s, u"0"_s, u"x"_s}, -1); }, "\"x\""},
-        {"font too small", [&] { return edited({items, u"items"_s, u"0"_s, u"size"_s}, 2); }, "\"size\""},
-        {"bad colour", [&] { return edited({items, u"items"_s, u"0"_s, u"color"_s}, u"red"_s); }, "colour"},
-        {"unknown placeholder", [&] { return edited({items, u"items"_s, u"0"_s, u"text"_s}, u"{fare}"_s); },
+        {"unknown item type",
+         [&] {
+             return edited({items, u"items"_s, u"0"_s, u"type"_s}, u"script"_s);
+         },
+         "\"type\""},
+        {"unknown item key",
+         [&] {
+             return edited({items, u"items"_s, u"0"_s, u"onDraw"_s}, u"x"_s);
+         },
+         "unknown key"},
+        {"item outside the ticket",
+         [&] {
+             return edited({items, u"items"_s, u"0"_s, u"width"_s}, 201);
+         },
+         "\"width\""},
+        {"negative place",
+         [&] {
+             return edited({items, u"items"_s, u"0"_s, u"x"_s}, -1);
+         },
+         "\"x\""},
+        {"font too small",
+         [&] {
+             return edited({items, u"items"_s, u"0"_s, u"size"_s}, 2);
+         },
+         "\"size\""},
+        {"bad colour",
+         [&] {
+             return edited({items, u"items"_s, u"0"_s, u"color"_s}, u"red"_s);
+         },
+         "colour"},
+        {"unknown placeholder",
+         [&] {
+             return edited({items, u"items"_s, u"0"_s, u"text"_s}, u"{fare}"_s);
+         },
          "unknown placeholder"},
         {"prints the time it says it does not",
-         [&] { return edited({items, u"items"_s, u"0"_s, u"text"_s}, u"{time}"_s); }, "does not print"},
+         [&] {
+             return edited({items, u"items"_s, u"0"_s, u"text"_s}, u"{time}"_s);
+         },
+         "does not print"},
         {"odd ITF digits",
-         [&] { return edited({items, u"items"_s, u"1"_s, u"data"_s}, u"{routecode}{stopno:3}"_s); }, "even"},
+         [&] {
+             return edited({items, u"items"_s, u"1"_s, u"data"_s}, u"{routecode}{stopno:3}"_s);
+         },
+         "even"},
         {"ITF with a name",
-         [&] { return edited({items, u"items"_s, u"1"_s, u"data"_s}, u"{stop}"_s); }, "fixed width"},
+         [&] {
+             return edited({items, u"items"_s, u"1"_s, u"data"_s}, u"{stop}"_s);
+         },
+         "fixed width"},
         {"unknown symbology",
-         [&] { return edited({items, u"items"_s, u"1"_s, u"symbology"_s}, u"EAN13"_s); }, "\"symbology\""},
+         [&] {
+             return edited({items, u"items"_s, u"1"_s, u"symbology"_s}, u"EAN13"_s);
+         },
+         "\"symbology\""},
         {"oversize", [] { return QByteArray(bytesOf(minimal()) + QByteArray(kMaxPluginFileBytes, ' ')); },
          "larger than"},
     };
@@ -270,7 +374,7 @@ TEST(TicketPlugin, AnOversizeFileIsRefusedBeforeItIsRead)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytesOf(minimal()));
-    file.write(QByteArray(kMaxPluginFileBytes, ' '));  // still valid JSON, but too large
+    file.write(QByteArray(kMaxPluginFileBytes, ' ')); // still valid JSON, but too large
     file.close();
     const ParseResult r = readTicketPluginFile(path);
     EXPECT_FALSE(r.ok());
@@ -292,8 +396,8 @@ TEST(TicketPlugin, Templates)
         {"{ticket:3}番", true, {{{}, Field::TicketNo, 3}, {u"番"_s, {}, 0}}},
         {"{routecode}", true, {{{}, Field::RouteCode, 4}}},
         {"{stop}{company}", true, {{{}, Field::StopName, 0}, {{}, Field::Company, 0}}},
-        {"{stop:2}", false, {}},       // names have no width
-        {"{routecode:3}", false, {}},  // fixed width
+        {"{stop:2}", false, {}},      // names have no width
+        {"{routecode:3}", false, {}}, // fixed width
         {"{ticket:0}", false, {}},
         {"{ticket:12}", false, {}},
         {"{ticket", false, {}},
@@ -345,17 +449,18 @@ TEST(TicketFields, TextsAndBarcodesOfOneTicket)
         {"no route", [](TicketFields &f, TicketPlugin &) { f.routeNo = 0; }, "{route:3}", std::nullopt},
         {"route above MaxRouteNo", [](TicketFields &f, TicketPlugin &) { f.routeNo = 1000; }, "{routecode}",
          std::nullopt},
-        {"stop before the range", [](TicketFields &, TicketPlugin &p) { p.info.StopRangeFrom = 8; }, "{stopno:3}",
-         std::nullopt},
+        {"stop before the range", [](TicketFields &, TicketPlugin &p) { p.info.StopRangeFrom = 8; },
+         "{stopno:3}", std::nullopt},
         {"stop after the range", [](TicketFields &f, TicketPlugin &) { f.stop = 301; }, "{stopno:3}",
          std::nullopt},
         {"the stop range does not matter without the stop",
          [](TicketFields &f, TicketPlugin &) { f.stop = 301; }, "{ticket:2}", u"05"_s},
-        {"number wider than its width", [](TicketFields &f, TicketPlugin &) { f.ticketNo = 123; }, "{ticket:2}",
-         std::nullopt},
+        {"number wider than its width", [](TicketFields &f, TicketPlugin &) { f.ticketNo = 123; },
+         "{ticket:2}", std::nullopt},
         {"negative ticket number", [](TicketFields &f, TicketPlugin &) { f.ticketNo = -1; }, "{ticket:2}",
          std::nullopt},
-        {"unreadable date", [](TicketFields &f, TicketPlugin &) { f.date = u"明日"_s; }, "{day:2}", std::nullopt},
+        {"unreadable date", [](TicketFields &f, TicketPlugin &) { f.date = u"明日"_s; }, "{day:2}",
+         std::nullopt},
         {"time in Code128", {}, "T{time}", u"T08:15:42"_s},
         {"non-ASCII in Code128", [](TicketFields &f, TicketPlugin &) { f.date = u"１月"_s; }, "{date}",
          std::nullopt},
@@ -381,4 +486,4 @@ TEST(TicketFields, TextsAndBarcodesOfOneTicket)
     EXPECT_EQ(companyName(plugin, 0), QString());
 }
 
-}  // namespace
+} // namespace

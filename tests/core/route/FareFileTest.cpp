@@ -28,13 +28,13 @@ QByteArray threeStops()
 {
     QByteArray file;
     appendInt16(file, 3);
-    file += record("\x89\x77\x91\x4F", 1, 170);  // 駅前: two double-byte characters, L = 4
+    file += record("\x89\x77\x91\x4F", 1, 170); // 駅前: two double-byte characters, L = 4
     file += record("", 2, -1);                  // L = 0: the empty name
     file += record("ABC", 2, 230);
     return file;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FareFile, ReadsRecordsWrittenByteByByte)
 {
@@ -75,7 +75,7 @@ TEST(FareFile, HostileCountsAndLengthsNeverReadPastTheEnd)
 {
     QByteArray hugeName;
     appendInt16(hugeName, 1);
-    appendInt16(hugeName, 0xFFFF);  // L = 65535 with nothing behind it
+    appendInt16(hugeName, 0xFFFF); // L = 65535 with nothing behind it
     EXPECT_FALSE(readStopRecords(hugeName, 1).ok());
 
     QByteArray manyRecords;

@@ -1,5 +1,5 @@
-#include "core/route/FareFile.h"
 #include "core/route/RouteOperation.h"
+#include "core/route/FareFile.h"
 #include "support/RecordingRoutePorts.h"
 
 #include <QDir>
@@ -77,7 +77,7 @@ protected:
     RouteOperation operation{options, RoutePorts{ports, ports, ports, ports, messenger, ports}};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RouteOperationTest, RouteSettingRunsItsStepsInOrder)
 {
@@ -98,7 +98,7 @@ TEST_F(RouteOperationTest, RouteSettingRunsItsStepsInOrder)
     EXPECT_EQ(operation.state().StopIndex, 1);
     EXPECT_EQ(operation.state().StopCount, 6);
     EXPECT_EQ(operation.state().KeptDate, QStringLiteral("01-05-2026"));
-    EXPECT_EQ(slot(1), QStringLiteral("0"));  // below the section: the lamp test's 0 stays
+    EXPECT_EQ(slot(1), QStringLiteral("0")); // below the section: the lamp test's 0 stays
     EXPECT_EQ(slot(2), QStringLiteral("121"));
     EXPECT_EQ(slot(40), QStringLiteral("501"));
 }
@@ -142,10 +142,11 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
         {u"99", u"1", RouteOperation::kMissingRoute, 6},
         {u"1", u"1", RouteOperation::kSectionTooLarge, 1},
         {u"2", u"1", RouteOperation::kEmptyRoute, 0},
-        {u"3", u"1", QStringLiteral("運賃データが壊れています（2件目の停留所データが途中で終わっています）。"), 3},
+        {u"3", u"1",
+         QStringLiteral("運賃データが壊れています（2件目の停留所データが途中で終わっています）。"), 3},
         {u"4", u"1", QStringLiteral("運賃データが壊れています（データの数が読めません）。"), 3},
-        {u"6", u"1", RouteOperation::kNotAFile.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("6.hy3")))),
-         3},
+        {u"6", u"1",
+         RouteOperation::kNotAFile.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("6.hy3")))), 3},
     };
     for (const Case &c : table) {
         messenger.expect();
@@ -154,7 +155,7 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
         ASSERT_EQ(messenger.shown.size(), 1u);
         EXPECT_EQ(messenger.shown[0].title, kApplicationTitle);
         EXPECT_EQ(messenger.shown[0].icon, Message::Icon::None);
-        EXPECT_TRUE(ports.calls(QStringLiteral("LoadTape")).size() == 1);  // the tape is loaded first
+        EXPECT_TRUE(ports.calls(QStringLiteral("LoadTape")).size() == 1); // the tape is loaded first
         EXPECT_TRUE(ports.calls(QStringLiteral("slot")).isEmpty());
         EXPECT_TRUE(ports.calls(QStringLiteral("enableStepping")).isEmpty());
         EXPECT_EQ(operation.state().StopIndex, 2);
@@ -211,7 +212,7 @@ TEST_F(RouteOperationTest, StepsAtBothEndsAreSilentAndTheSoundFollowsTheStopReac
     setRoute(QStringLiteral("12"), QStringLiteral("1"));
 
     ports.log.clear();
-    operation.Command2_Click(0);  // at the first stop
+    operation.Command2_Click(0); // at the first stop
     EXPECT_TRUE(ports.log.isEmpty());
 
     const char16_t *expected[] = {u"one.wav", u"two.wav", u"three.wav", nullptr, nullptr};
@@ -220,21 +221,23 @@ TEST_F(RouteOperationTest, StepsAtBothEndsAreSilentAndTheSoundFollowsTheStopReac
         operation.Command2_Click(1);
         const QStringList played = ports.calls(QStringLiteral("PlaySnd"));
         if (sound)
-            EXPECT_EQ(played, QStringList{QStringLiteral("PlaySnd %1 S2 1 0").arg(QString::fromUtf16(sound))});
+            EXPECT_EQ(played,
+                      QStringList{QStringLiteral("PlaySnd %1 S2 1 0").arg(QString::fromUtf16(sound))});
         else
             EXPECT_TRUE(played.isEmpty());
         EXPECT_FALSE(ports.calls(QStringLiteral("SetChimei")).isEmpty());
     }
     EXPECT_EQ(operation.state().StopIndex, 5);
     ports.log.clear();
-    operation.Command2_Click(1);  // at the last stop
+    operation.Command2_Click(1); // at the last stop
     EXPECT_TRUE(ports.log.isEmpty());
 
     ports.log.clear();
-    operation.Command2_Click(0);  // back to stop 5, whose column holds 4: silent
+    operation.Command2_Click(0); // back to stop 5, whose column holds 4: silent
     EXPECT_TRUE(ports.calls(QStringLiteral("PlaySnd")).isEmpty());
-    operation.Command2_Click(0);  // stop 4 holds 3
-    EXPECT_EQ(ports.calls(QStringLiteral("PlaySnd")), QStringList{QStringLiteral("PlaySnd three.wav S2 1 0")});
+    operation.Command2_Click(0); // stop 4 holds 3
+    EXPECT_EQ(ports.calls(QStringLiteral("PlaySnd")),
+              QStringList{QStringLiteral("PlaySnd three.wav S2 1 0")});
 }
 
 TEST_F(RouteOperationTest, InformationDigitsOverrideInOrder)
@@ -249,9 +252,9 @@ TEST_F(RouteOperationTest, InformationDigitsOverrideInOrder)
     options.ticketDateMode = core::TicketDateMode::Fixed;
     options.fixedTicketDate = QStringLiteral("2026/01/05");
     setRoute(QStringLiteral("00012"), QStringLiteral("1"));
-    EXPECT_EQ(slot(1), QStringLiteral("0"));    // stop order counted from 0
-    EXPECT_EQ(slot(2), QStringLiteral("1"));    // ticket number
-    EXPECT_EQ(slot(3), QStringLiteral("900"));  // column 42
+    EXPECT_EQ(slot(1), QStringLiteral("0"));   // stop order counted from 0
+    EXPECT_EQ(slot(2), QStringLiteral("1"));   // ticket number
+    EXPECT_EQ(slot(3), QStringLiteral("900")); // column 42
     EXPECT_EQ(operation.state().KeptDate, QStringLiteral("2026/01/05"));
     for (int i = 0; i < 4; ++i)
         operation.Command2_Click(1);
@@ -268,7 +271,7 @@ TEST_F(RouteOperationTest, ListsWithoutSelectionNameNoSlotAndNoColumn)
     std::vector<StopRecord> route = makeRoute(3);
     for (StopRecord &r : route) {
         r.Column.fill(0);
-        r.Column[0] = 2;  // would choose a step sound, and would show if read as a column
+        r.Column[0] = 2; // would choose a step sound, and would show if read as a column
     }
     writeRoute(QStringLiteral("9.hy3"), route);
     options.infoDigits = {.stopPosition = {true, -1},
@@ -286,7 +289,7 @@ TEST_F(RouteOperationTest, ListsWithoutSelectionNameNoSlotAndNoColumn)
     ports.log.clear();
     operation.Command2_Click(1);
     EXPECT_TRUE(ports.calls(QStringLiteral("PlaySnd")).isEmpty());
-    EXPECT_EQ(ports.calls(QStringLiteral("slot")).size(), 40);  // the fares only
+    EXPECT_EQ(ports.calls(QStringLiteral("slot")).size(), 40); // the fares only
     EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所2"));
 }
 
@@ -351,7 +354,8 @@ TEST(RoutePaths, FolderAndRoutePart)
     const QString sep = QDir::separator();
     EXPECT_EQ(RouteOperation::fareFilePath(QStringLiteral("data"), QStringLiteral("00012")),
               QStringLiteral("data") + sep + QStringLiteral("12.hy3"));
-    EXPECT_EQ(RouteOperation::fareFilePath(QStringLiteral("data/"), QStringLiteral("12")), QStringLiteral("data/12.hy3"));
+    EXPECT_EQ(RouteOperation::fareFilePath(QStringLiteral("data/"), QStringLiteral("12")),
+              QStringLiteral("data/12.hy3"));
     EXPECT_EQ(RouteOperation::fareFilePath(QStringLiteral("C:\\data\\"), QStringLiteral("12")),
               QStringLiteral("C:\\data\\12.hy3"));
     EXPECT_EQ(RouteOperation::fareFilePath(QString(), QString()), QStringLiteral("0.hy3"));

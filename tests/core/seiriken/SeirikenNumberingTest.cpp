@@ -9,8 +9,8 @@ namespace {
 struct ModeCase {
     int mode;
     bool zeroPad;
-    const char16_t *font;    // label 1
-    const char16_t *label1;  // nullptr = left alone
+    const char16_t *font;   // label 1
+    const char16_t *label1; // nullptr = left alone
     const char16_t *label2;
     const char16_t *label10;
     const char16_t *label40;
@@ -26,7 +26,7 @@ QString expected(const char16_t *s)
     return s ? QString::fromUtf16(s) : QStringLiteral("<unchanged>");
 }
 
-}  // namespace
+} // namespace
 
 TEST(SeirikenRow, NumbersTheTwelveModes)
 {
