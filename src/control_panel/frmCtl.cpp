@@ -662,8 +662,9 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
     info.HScroll1 = {m_hScroll1[0]->value(), m_hScroll1[1]->value()};
     info.Check2 = m_check2->isChecked() ? 1 : 0;
     info.Check4 = m_check4->isChecked() ? 1 : 0;
-    info.Left = toTwips(pos().x());
-    info.Top = toTwips(pos().y());
+    const QPoint outer = platform::outerPosition(this);
+    info.Left = toTwips(outer.x());
+    info.Top = toTwips(outer.y());
     return info;
 }
 

@@ -265,7 +265,8 @@ void Form1::setSeiriNumColor(core::Colour colour)
 
 Form1::FormInfo Form1::GetFormInfo() const
 {
-    return {core::toTwips(pos().x()), core::toTwips(pos().y())};
+    const QPoint outer = platform::outerPosition(this);
+    return {core::toTwips(outer.x()), core::toTwips(outer.y())};
 }
 
 void Form1::SetFormInfo(const FormInfo &info)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -28,6 +29,35 @@ bool frameKnown(const QWidget *window)
            (handle && !handle->frameMargins().isNull());
 }
 
+template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&free)>;
+
+// The X11 connection of the toolkit, or null on another window system.
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    const XReply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The toolkit's pixels to the screen's and back, as the toolkit maps them: about the screen's corner.
+QPoint toDevice(const QWindow *handle, QPoint logical)
+{
+    const QPoint origin = handle->screen() ? handle->screen()->geometry().topLeft() : QPoint();
+    return (QPointF(logical - origin) * handle->devicePixelRatio()).toPoint() + origin;
+}
+
+QPoint fromDevice(const QWindow *handle, QPoint device)
+{
+    const QPoint origin = handle->screen() ? handle->screen()->geometry().topLeft() : QPoint();
+    return (QPointF(device - origin) / handle->devicePixelRatio()).toPoint() + origin;
+}
+
 // Asks an X11 window manager to move the window's frame so that its corner stands at `outer`, worked
 // out in the screen's own pixels. A request through the toolkit goes by the window's own corner, which
 // the toolkit works out with the frame's size rounded to its own pixels: at a fractional scale that
@@ -36,26 +66,20 @@ bool frameKnown(const QWidget *window)
 // that finds the frame already there may not answer. False where there is no such window manager.
 bool askWindowManager(QWindow *handle, QPoint outer)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = x11Connection();
     if (!c)
         return false;
-    const auto atom = [c](const char *name) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
-            &free);
-        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
     const auto window = xcb_window_t(handle->winId());
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &free);
-    const xcb_atom_t moveResize = atom("_NET_MOVERESIZE_WINDOW");
+    const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr),
+                                              &free);
+    const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
     if (!tree || moveResize == XCB_ATOM_NONE)
         return false;
     // Only a window manager that says it takes the request; another would ignore it.
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> supported(
+    const XReply<xcb_get_property_reply_t> supported(
         xcb_get_property_reply(
-            c, xcb_get_property(c, 0, tree->root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr),
+            c, xcb_get_property(c, 0, tree->root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
+            nullptr),
         &free);
     if (!supported || supported->format != 32)
         return false;
@@ -64,10 +88,7 @@ bool askWindowManager(QWindow *handle, QPoint outer)
     if (std::find(atoms, atoms + count, moveResize) == atoms + count)
         return false;
 
-    // The toolkit's pixels to the screen's, as the toolkit maps them: about the screen's corner.
-    const QPoint origin = handle->screen() ? handle->screen()->geometry().topLeft() : QPoint();
-    const QPoint device = (QPointF(outer - origin) * handle->devicePixelRatio()).toPoint() + origin;
-
+    const QPoint device = toDevice(handle, outer);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -82,6 +103,35 @@ bool askWindowManager(QWindow *handle, QPoint outer)
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
     return true;
+}
+
+// The outer corner as the X server has it now, in device pixels; nullopt off X11.
+std::optional<QPoint> outerOnServer(const QWindow *handle)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c)
+        return std::nullopt;
+    const auto window = xcb_window_t(handle->winId());
+    const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr),
+                                              &free);
+    if (!tree)
+        return std::nullopt;
+    const XReply<xcb_translate_coordinates_reply_t> at(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, tree->root, 0, 0), nullptr),
+        &free);
+    if (!at)
+        return std::nullopt;
+    QPoint outer(at->dst_x, at->dst_y);
+    const XReply<xcb_get_property_reply_t> frame(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &free);
+    if (frame && frame->format == 32 && xcb_get_property_value_length(frame.get()) == 16) {
+        const auto *ltrb = static_cast<const uint32_t *>(xcb_get_property_value(frame.get()));
+        outer -= QPoint(int(ltrb[0]), int(ltrb[2]));
+    }
+    return outer;
 }
 
 void place(QWidget *window, QPoint outer)
@@ -168,6 +218,15 @@ void moveOuterBottomRight(QWidget *window, QPoint corner)
         const QSize outer = w->size().grownBy(frame);
         return corner - QPoint(outer.width(), outer.height());
     });
+}
+
+QPoint outerPosition(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    if (handle && window->isVisible())
+        if (const std::optional<QPoint> device = outerOnServer(handle))
+            return fromDevice(handle, *device);
+    return window->pos();
 }
 
 } // namespace platform

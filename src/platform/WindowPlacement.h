@@ -16,4 +16,8 @@ void moveOuter(QWidget *window, QPoint outer);
 // The outer bottom-right corner at `corner` (exclusive: a window of width w starts at corner.x − w).
 void moveOuterBottomRight(QWidget *window, QPoint corner);
 
+// Where the outer top-left corner stands now. Asked of the window system where it can be: the
+// toolkit learns of a move by the window manager only when told, and a close may come first.
+QPoint outerPosition(const QWidget *window);
+
 } // namespace platform

@@ -170,13 +170,6 @@ class X:
         return (int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"]), int(v["Width"]),
                 int(v["Height"]))
 
-    def caption(self, wid):
-        out = self.run("xprop", "-id", str(wid), "_NET_WM_NAME")
-        m = re.search(r'= "(.*)"', out)
-        if not m:
-            raise Failure(f"window {wid:#x} has no caption")
-        return m.group(1)
-
     def frame_extents(self, wid):
         """What the window manager's frame adds on each side: left, right, top, bottom."""
         out = self.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS", check=False)
@@ -390,14 +383,6 @@ class App:
                 action.doAction(i)
                 return name
         raise Failure(f"{node.description} offers no {' or '.join(names)} action, only {offered}")
-
-    def window(self, caption):
-        """The top-level accessible window with this caption."""
-        for i in range(self.root.childCount):
-            w = self.root.getChildAtIndex(i)
-            if w is not None and w.name == caption:
-                return w
-        raise Failure(f"no window {caption!r} on the accessibility bus")
 
     def dialogs(self):
         """Shown top-level windows beyond the panel and the control panel (dialogs, message boxes)."""
@@ -753,18 +738,16 @@ class Run:
             raise Failure(f"K27 ended with status {code}")
         log("closed with はい")
 
-    def agrees(self, app, node, wid):
-        """Whether the program's idea of where a top-level window stands (its accessible extents)
-        agrees with the X server's, and both as seen."""
-        # At a fractional scale the toolkit's whole pixels may round one way or the other.
-        seen, inner = app.extents(node), self.x.inner(wid)
-        return all(abs(a - b) <= (app.scale != int(app.scale)) for a, b in zip(seen, inner)), (seen, inner)
-
     def click_when_placed(self, p, app, dialog, button):
         """Clicks `button` of the top-level `dialog` once the program's idea of where the dialog
         stands agrees with the X server's: the window manager may still be placing a new window."""
         wid = self.x.window(dialog.name, p.pid)
-        wait_until(f"{dialog.name} to be placed", lambda: self.agrees(app, dialog, wid))
+
+        def agreed():
+            # At a fractional scale the toolkit's whole pixels may round one way or the other.
+            seen, inner = app.extents(dialog), self.x.inner(wid)
+            return all(abs(a - b) <= (app.scale != int(app.scale)) for a, b in zip(seen, inner)), (seen, inner)
+        wait_until(f"{dialog.name} to be placed", agreed)
         x, y, w, h = app.extents(button)
         self.x.click(x + w // 2, y + h // 2)
 
@@ -772,15 +755,9 @@ class Run:
         return tuple(self.x.geometry(w)[:2] for w in windows)
 
     def wait_for_places(self, what, app, windows, want, timeout=10):
-        """Waits until the X server shows the windows at `want`, and then until K27 has seen them
-        there too: the window manager tells K27 of a move after it has made it, and on a busy machine
-        a close can reach K27 first, which would then save the place it last knew."""
-        g = wait_until(what, lambda: ((g := self.places(*windows)) == tuple(want), g), timeout, app)
-        for wid in windows:
-            node = app.window(self.x.caption(wid))
-            wait_until(f"K27 to see {node.name} where the X server shows it",
-                       lambda: self.agrees(app, node, wid), timeout, app)
-        return g
+        """Waits until the X server shows the windows at `want`. Not for K27 to have heard of a move
+        as well: a user may close at once, and K27 must save where the windows stand."""
+        return wait_until(what, lambda: ((g := self.places(*windows)) == tuple(want), g), timeout, app)
 
     def check_first_run_places(self, app, panel, control):
         """Without a settings file: the panel at the top-left corner, the control panel's outer

@@ -80,6 +80,24 @@ public:
         return framed;
     }
 
+    // What a user's drag through the window manager does: the frame's corner to `outer`.
+    void userMoves(xcb_window_t w, QPoint outer) const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = atom("_NET_MOVERESIZE_WINDOW");
+        event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (2U << 12);
+        event.data.data32[1] = uint32_t(outer.x());
+        event.data.data32[2] = uint32_t(outer.y());
+        xcb_send_event(m_c, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_c);
+    }
+
 private:
     xcb_atom_t atom(const char *name) const
     {
@@ -189,6 +207,27 @@ TEST_F(WindowPlacement, ShownFirstThenPlaced)
     EXPECT_TRUE(standsAt(QPoint(0, 0)));
     platform::moveOuter(window.get(), QPoint(100, 60));
     EXPECT_TRUE(standsAt(device(QPoint(100, 60))));
+}
+
+// A close right after a user's move: the place read for saving is where the window now stands, though
+// the toolkit has not yet heard of the move (its events are not run here).
+TEST_F(WindowPlacement, PlaceReadForSavingIsTheServersBeforeTheToolkitHears)
+{
+    platform::moveOuter(window.get(), QPoint(40, 24));
+    showFramed();
+    ASSERT_TRUE(standsAt(device(QPoint(40, 24))));
+    for (const QPoint place : {QPoint(100, 60), QPoint(0, 0)}) {
+        x.userMoves(id(), device(place));
+        std::optional<XServer::Place> seen;
+        for (int tries = 0; tries < 1000 && (!seen || seen->outer != device(place)); ++tries) {
+            QTest::qSleep(10);
+            seen = x.place(id());
+        }
+        ASSERT_TRUE(seen && seen->outer == device(place)) << "the window manager did not move the window";
+        EXPECT_EQ(platform::outerPosition(window.get()), place) << "at scale " << scale;
+        EXPECT_TRUE(standsAt(device(place)));
+        EXPECT_EQ(window->pos(), place) << "at scale " << scale << ", once the toolkit has heard";
+    }
 }
 
 } // namespace
