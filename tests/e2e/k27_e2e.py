@@ -18,6 +18,7 @@ tool of the headless desktop is missing).
 import argparse
 import csv
 import ctypes
+import functools
 import os
 import re
 import secrets
@@ -225,29 +226,7 @@ class X:
     def wm_frames_windows(self, timeout=HANG_GUARD):
         """Maps a small window of our own and waits until the window manager has framed it: only then
         does it take a new window's map request (before, one may be lost while it starts)."""
-        xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
-        xlib.XOpenDisplay.restype = ctypes.c_void_p
-        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
-        xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                             ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
-                                             ctypes.c_ulong]
-        xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        xlib.XUnmapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        xlib.XFlush.argtypes = [ctypes.c_void_p]
-        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        xlib.XFree.argtypes = [ctypes.c_void_p]
-        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        xlib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
-                                    ctypes.POINTER(ctypes.c_uint)]
-        dpy = xlib.XOpenDisplay(self.display.encode())
-        if not dpy:
-            raise Failure(f"cannot open display {self.display}")
-        try:
+        def probe(xlib, dpy):
             root = xlib.XDefaultRootWindow(dpy)
             win = xlib.XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0)
             xlib.XMapWindow(dpy, win)
@@ -273,22 +252,10 @@ class X:
                     remap = time.monotonic() + 1
                 time.sleep(0.05)
             xlib.XDestroyWindow(dpy, win)
-            xlib.XSync(dpy, 0)
-        finally:
-            xlib.XCloseDisplay(dpy)
+        self._xlib(probe)
 
     def _xlib(self, action):
-        xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
-        xlib.XOpenDisplay.restype = ctypes.c_void_p
-        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        xlib.XInternAtom.restype = ctypes.c_ulong
-        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                    ctypes.POINTER(XEvent)]
-        xlib.XFlush.argtypes = [ctypes.c_void_p]
-        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xlib = libx11()
         dpy = xlib.XOpenDisplay(self.display.encode())
         if not dpy:
             raise Failure(f"cannot open display {self.display}")
@@ -298,6 +265,35 @@ class X:
         finally:
             xlib.XCloseDisplay(dpy)
 
+
+@functools.cache
+def libx11():
+    """Xlib with the prototypes of the calls this test makes."""
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    display, window = ctypes.c_void_p, ctypes.c_ulong
+    prototypes = {
+        "XOpenDisplay": ([ctypes.c_char_p], display),
+        "XCloseDisplay": ([display], None),
+        "XDefaultRootWindow": ([display], window),
+        "XInternAtom": ([display, ctypes.c_char_p, ctypes.c_int], ctypes.c_ulong),
+        "XSendEvent": ([display, window, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)], None),
+        "XCreateSimpleWindow": ([display, window, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                 ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong], window),
+        "XMapWindow": ([display, window], None),
+        "XUnmapWindow": ([display, window], None),
+        "XDestroyWindow": ([display, window], None),
+        "XQueryTree": ([display, window, ctypes.POINTER(window), ctypes.POINTER(window),
+                        ctypes.POINTER(ctypes.c_void_p), ctypes.POINTER(ctypes.c_uint)], None),
+        "XFlush": ([display], None),
+        "XSync": ([display, ctypes.c_int], None),
+        "XFree": ([ctypes.c_void_p], None),
+    }
+    for name, (args, result) in prototypes.items():
+        function = getattr(xlib, name)
+        function.argtypes = args
+        if result is not None:
+            function.restype = result
+    return xlib
 
 # ---------------------------------------------------------------------------------------------
 # The running program seen through its accessible interface: every control is found by its
