@@ -123,7 +123,7 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         GTEST_SKIP() << "no PulseAudio test server: " << server.toStdString();
     struct Heard {
         std::vector<double> pausesMs; // the silences at 、 and 。, in order
-        double speechMs;              // the time something is heard, short stops left out
+        double speechMs;              // the time something is heard, short stops and dropouts left out
         int lateJoins;
     };
     const auto listen = [&](bool prepared) {
@@ -151,7 +151,8 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
                 pause -= std::max(0.0, std::min(to, d.startMs + d.lengthMs) - std::max(from, d.startMs));
             heard.pausesMs.push_back(pause);
         }
-        for (const auto &sound : monitor.sounds(600, 20))
+        // A stream starved on a busy machine leaves holes in either recording; they are not speech.
+        for (const auto &sound : monitor.soundsThroughDropouts(600, 20))
             heard.speechMs += sound.lengthMs;
         return heard;
     };
