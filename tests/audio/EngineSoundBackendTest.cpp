@@ -14,6 +14,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +91,41 @@ TEST_F(EngineSoundBackendTest, WaitedPlayOfEachTypeIsHeardToItsEnd)
     ASSERT_EQ(sounds.size(), 6u) << "plays heard";
     for (const auto &s : sounds)
         EXPECT_NEAR(s.lengthMs, 500, 80); // the MIDI note's release rings a little longer
+}
+
+// A server that gets the processor only now and then, as on a machine far busier than its cores,
+// plays the sound slowly and with holes: the waited play lasts until the device has played all of
+// it, long past the sound's expected end, and the sink hears all of it.
+TEST_F(EngineSoundBackendTest, AStarvedServerDelaysTheSoundButCutsNoneOfIt)
+{
+    const QString file = tone("long.wav", 3.0);
+    const auto server = pid_t(sharedAudioServerProcessId());
+    ASSERT_GT(server, 0);
+    // Stopped for 120 ms of every 180, from a thread of its own so that nothing the test waits for
+    // can keep the server stopped; given up after 30 s as a guard against hangs.
+    std::atomic<bool> over{false};
+    std::thread stutter([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (!over && std::chrono::steady_clock::now() < until) {
+            ::kill(server, SIGSTOP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            ::kill(server, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    m_channels->PlaySnd(file, QStringLiteral("S2"), true, 0);
+    const qint64 played = timer.elapsed();
+    over = true;
+    stutter.join();
+    EXPECT_GT(played, 3000 + PcmEngine::kStallMarginMs);
+    EXPECT_EQ(engine().stalledPlays(), 0);
+    m_monitor.stop();
+    const auto sounds = m_monitor.soundsThroughDropouts(600, 40, 400);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(sounds[0].lengthMs, 3000, 100);
 }
 
 // Unwaited sounds return at once and play side by side; a missing file leaves the channel

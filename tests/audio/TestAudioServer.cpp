@@ -169,6 +169,7 @@ public:
         const QString server = start();
         return server.isEmpty() ? s_server->startSpeechDispatcher() : server;
     }
+    static qint64 processId() { return s_server ? s_server->processId() : 0; }
     void TearDown() override
     {
         delete s_server;
@@ -192,4 +193,9 @@ QString sharedAudioServer()
 QString sharedSpeechDispatcher()
 {
     return AudioServerEnvironment::startSpeech();
+}
+
+qint64 sharedAudioServerProcessId()
+{
+    return AudioServerEnvironment::processId();
 }

@@ -18,6 +18,7 @@ public:
     // (SPEECHD_ADDRESS names it). Empty on success, otherwise why it did not start.
     QString startSpeechDispatcher();
     void stop();
+    qint64 processId() const { return m_pulse.processId(); }
 
 private:
     void restoreEnvironment();
@@ -37,3 +38,5 @@ private:
 QString sharedAudioServer();
 // The shared server's speech-dispatcher, started at the first call.
 QString sharedSpeechDispatcher();
+// The shared server's process (0 when it is not running), for tests that starve it of the processor.
+qint64 sharedAudioServerProcessId();

@@ -33,6 +33,17 @@ PcmEngine::PcmEngine()
             Voice &voice = m_voices[std::size_t(i)];
             if (!voice.activeId)
                 return;
+            if (m_device && m_clock.elapsed() - m_lastMixMs.load() < kStallMarginMs) {
+                // Late but moving, as on a busy machine: the device is given the rest of the play.
+                lock();
+                const std::int64_t left = voice.mixing ? framesLeft(voice) : -1;
+                unlock();
+                if (left >= 0) {
+                    voice.endsAtMs = m_clock.elapsed() + framesToMs(left);
+                    armGuard(i);
+                    return;
+                }
+            }
             if (m_device) {
                 // The device did not play it out in time: it is gone or stuck, and is opened afresh.
                 ++m_stalled;
@@ -255,6 +266,14 @@ void PcmEngine::collect()
     }
 }
 
+std::int64_t PcmEngine::framesLeft(const Voice &v)
+{
+    std::int64_t left = -v.pos;
+    for (std::size_t p = v.part; p < v.parts.size(); ++p)
+        left += v.parts[p]->frames();
+    return left;
+}
+
 void PcmEngine::callback(void *user, std::uint8_t *stream, int len)
 {
     static_cast<PcmEngine *>(user)->mix(reinterpret_cast<std::int16_t *>(stream),
@@ -263,6 +282,7 @@ void PcmEngine::callback(void *user, std::uint8_t *stream, int len)
 
 void PcmEngine::mix(std::int16_t *out, int frames)
 {
+    m_lastMixMs = m_clock.elapsed();
     const std::size_t samples = std::size_t(frames) * PcmSound::kChannels;
     if (m_accumulator.size() < samples)
         m_accumulator.resize(samples); // only if the device asks for more than it said

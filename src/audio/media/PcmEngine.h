@@ -25,7 +25,8 @@ class PcmEngine : public QObject {
 public:
     enum class End { Played, Cut };
     static constexpr int kMaxVoices = 8;
-    // Beyond its expected end a play is taken as over even if the device never said so.
+    // A play is taken as over, and the device as stuck, when the play is this far beyond its expected
+    // end and the device has asked for nothing for as long.
     static constexpr int kStallMarginMs = 1500;
 
     PcmEngine();
@@ -78,6 +79,7 @@ private:
     void armGuard(int voice);
     void finish(int voice, std::uint64_t id, End how);
     void collect();
+    static std::int64_t framesLeft(const Voice &v); // under the device lock
     static void callback(void *user, std::uint8_t *stream, int len);
     void mix(std::int16_t *out, int frames);
 
@@ -90,6 +92,7 @@ private:
     std::uint64_t m_nextId = 0;
     QElapsedTimer m_clock;
     std::vector<std::int32_t> m_accumulator; // audio thread
+    std::atomic<qint64> m_lastMixMs{-1};     // when the device last asked for samples, on m_clock
 
     // Plays whose last sample was mixed, handed from the audio thread.
     std::mutex m_doneMutex;
