@@ -3,6 +3,7 @@
 
   sound_bench.py soak    --build-dir B --source-dir S --out DIR [--minutes 30] [--cycle 7]
   sound_bench.py latency --build-dir B --source-dir S --out DIR [--runs 10]
+  sound_bench.py stream  --build-dir B --source-dir S --out DIR [--runs 5] [--seconds 30]
 
 Both install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a PulseAudio
 server with a null sink, and record the sink's monitor with parec, timestamping what arrives. K27 is
@@ -16,6 +17,11 @@ longer than its sound), and K27's resident memory over the run.
 latency: from the click to the first audible sample at the sink, beside paplay playing the same
 samples in the same run: the step sound as WAV, MP3 and MIDI, the pre-announcement sound, and the
 speech of a short and a long line, each as the next line (made beforehand) and as an unforeseen one.
+
+stream: a long tone as the step sound, and paplay playing the same tone with as small a buffer as
+K27's stream asks of the server, in turn: the holes (runs of exact digital silence) each leaves at the
+sink, and how much CPU time the host took from this machine meanwhile (steal). Run it beside a load
+(stress-ng) to see whether K27's stream holds where a plain client's does.
 
 Needs a build with -DK27_BUILD_BENCH=ON (the settings writer). Not part of the test suite.
 """
@@ -34,6 +40,8 @@ from pathlib import Path
 RATE = 16000
 THRESHOLD = 600  # of 32767: the sinks's silence is digital zero
 SINK = "k27bench"
+# What K27's sound stream asks the server to hold: one mixing block of 512 frames at 44.1 kHz.
+STREAM_BUFFER_MS = 12
 
 
 def load_e2e(source_dir):
@@ -164,6 +172,41 @@ def matches(heard, shape, tolerance_ms=60):
     return all(abs((a - t0) * 1000 / RATE - start) <= tolerance_ms and
                abs((b - a) * 1000 / RATE - length) <= tolerance_ms
                for (a, b), (start, length) in zip(heard, shape))
+
+
+def holes(samples, start, end, min_ms=3):
+    """Runs of exact digital silence of at least min_ms inside the sound heard between start and end:
+    the sink was fed nothing there."""
+    loud = [i for i in range(start, min(end, len(samples))) if samples[i]]
+    if not loud:
+        return []
+    found, run = [], 0
+    for i in range(loud[0], loud[-1] + 1):
+        if samples[i] == 0:
+            run += 1
+            continue
+        if run >= min_ms * RATE // 1000:
+            found.append(run * 1000 / RATE)
+        run = 0
+    return found
+
+
+def write_tone(path, seconds, rate=44100):
+    """A 440 Hz tone: never exactly silent for as long as a millisecond."""
+    import math
+    import wave
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * 440 * i / rate)))
+                               for i in range(int(seconds * rate))))
+
+
+def steal_seconds():
+    """CPU time the hypervisor has taken from this machine's processors, in seconds."""
+    fields = Path("/proc/stat").read_text().splitlines()[0].split()
+    return int(fields[8]) / os.sysconf("SC_CLK_TCK")
 
 
 def med(values):
@@ -367,6 +410,40 @@ class Bench:
         }
         return result
 
+    # --- stream ---
+
+    def stream(self):
+        a = self.args
+        tone = self.demo / "tone.wav"
+        write_tone(tone, a.seconds)
+        self.settings("--step", tone.name, "--tape", "chime.wav")
+        self.start_k27(1)
+        self.set_route()
+        env = self.run.procs.env
+        result = {"K27": [], "paplay": []}
+        for i in range(a.runs):
+            for who in result:
+                self.quiet_for(0.4)
+                t0, steal0 = time.monotonic(), steal_seconds()
+                if who == "K27":
+                    # Forward and back in turn, so the route's end is never reached.
+                    self.app.click("Command2(1)" if i % 2 == 0 else "Command2(0)")
+                else:
+                    subprocess.run(["paplay", f"--device={SINK}", f"--latency-msec={STREAM_BUFFER_MS}", str(tone)],
+                                   env=env, check=True)
+                time.sleep(max(0.0, t0 + a.seconds + 1 - time.monotonic()))
+                self.quiet_for(0.4)
+                t1 = time.monotonic()
+                s = self.recorder.samples()
+                start, end = self.recorder.index_at(t0), self.recorder.index_at(t1)
+                loud = stretches(s, start, end)
+                row = {"heard_s": round((loud[-1][1] - loud[0][0]) / RATE, 1) if loud else 0,
+                       "holes_ms": holes(s, start, end),
+                       "steal_cores": round((steal_seconds() - steal0) / (t1 - t0), 2)}
+                print(who, row, flush=True)
+                result[who].append(row)
+        return result
+
     # --- latency ---
 
     def quit_k27(self):
@@ -549,6 +626,18 @@ class Bench:
         return rows
 
 
+def table_stream(r):
+    out = ["| Player | Runs | Tone heard | Holes (≥ 3 ms) per run | Longest hole | Host's steal, cores |",
+           "|---|---|---|---|---|---|"]
+    for who, rows in r.items():
+        counts = [len(x["holes_ms"]) for x in rows]
+        longest = max((h for x in rows for h in x["holes_ms"]), default=0)
+        out.append(f"| {who} | {len(rows)} | {sum(x['heard_s'] for x in rows):.0f} s | "
+                   f"{', '.join(map(str, counts))} | {longest:.1f} ms | "
+                   f"{', '.join(format(x['steal_cores'], '.2f') for x in rows)} |")
+    return "\n".join(out)
+
+
 def table_latency(rows):
     out = ["| Case | K27, median | K27, max | first press | paplay floor, median | K27 − floor | heard |",
            "|---|---|---|---|---|---|---|"]
@@ -581,7 +670,7 @@ def write_doc(path, mode, result, note):
     doc = Path(path)
     text = doc.read_text(encoding="utf-8") if doc.exists() else "# Performance\n"
     begin, end = f"<!-- sound-{mode} -->", f"<!-- /sound-{mode} -->"
-    body = table_latency(result) if mode == "latency" else table_soak(result)
+    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream}[mode](result)
     block = f"{begin}\n{note}\n\n{body}\n{end}"
     if begin in text and end in text:
         text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
@@ -594,7 +683,7 @@ def write_doc(path, mode, result, note):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("mode", choices=("soak", "latency"))
+    ap.add_argument("mode", choices=("soak", "latency", "stream"))
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--out", required=True)
@@ -602,14 +691,17 @@ def main():
     ap.add_argument("--config", default="Release")
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--cycle", type=float, default=7)
-    ap.add_argument("--runs", type=int, default=10)
+    ap.add_argument("--runs", type=int, default=None, help="latency: 10 presses a case; stream: 5 tones each")
+    ap.add_argument("--seconds", type=float, default=30, help="stream: the tone's length")
     ap.add_argument("--cases", default="sounds,speech", help="latency: sounds, speech or both")
     ap.add_argument("--doc", help="docs/performance.md: its sound section gets this run's table")
     a = ap.parse_args()
     bench = Bench(a)
     try:
         bench.start()
-        result = bench.soak() if a.mode == "soak" else bench.latency()
+        if a.runs is None:
+            a.runs = 5 if a.mode == "stream" else 10
+        result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream}[a.mode]()
     finally:
         bench.stop()
     (Path(a.out) / f"{a.mode}.json").write_text(json.dumps(result, ensure_ascii=False, indent=1))
