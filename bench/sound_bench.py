@@ -5,7 +5,7 @@
   sound_bench.py latency --build-dir B --source-dir S --out DIR [--runs 10]
   sound_bench.py stream  --build-dir B --source-dir S --out DIR [--runs 5] [--seconds 30]
 
-Both install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a PulseAudio
+All three install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a PulseAudio
 server with a null sink, and record the sink's monitor with parec, timestamping what arrives. K27 is
 driven by real mouse clicks on its buttons (xdotool, placed through the accessibility tree).
 
@@ -27,6 +27,7 @@ Needs a build with -DK27_BUILD_BENCH=ON (the settings writer). Not part of the t
 """
 import argparse
 import json
+import math
 import os
 import shutil
 import statistics
@@ -35,6 +36,7 @@ import subprocess
 import sys
 import threading
 import time
+import wave
 from pathlib import Path
 
 RATE = 16000
@@ -193,8 +195,6 @@ def holes(samples, start, end, min_ms=3):
 
 def write_tone(path, seconds, rate=44100):
     """A 440 Hz tone: never exactly silent for as long as a millisecond."""
-    import math
-    import wave
     with wave.open(str(path), "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
