@@ -128,6 +128,22 @@ TEST_F(EngineSoundBackendTest, AStarvedServerDelaysTheSoundButCutsNoneOfIt)
     EXPECT_NEAR(sounds[0].lengthMs, 3000, 100);
 }
 
+// A window busy for two seconds while a short sound ends beside a long one: the short play is over
+// and the device is well, so nothing is cut and no device is taken as stuck.
+TEST_F(EngineSoundBackendTest, ABusyWindowCutsNoSoundBesideTheOneThatEnded)
+{
+    const QString shortTone = tone("short.wav", 0.2), longTone = tone("long.wav", 3.0);
+    m_channels->PlaySnd(longTone, QStringLiteral("S1"), false, 0);
+    m_channels->PlaySnd(shortTone, QStringLiteral("S2"), false, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (int i = 0; i < 600 && m_backend->playing(QStringLiteral("K27S1")); ++i)
+        m_clock.wait(50); // a guard against hangs only
+    EXPECT_EQ(engine().stalledPlays(), 0);
+    const auto sounds = heard();
+    ASSERT_EQ(sounds.size(), 1u) << "the short sound lies within the long one";
+    EXPECT_NEAR(sounds[0].lengthMs, 3000, 100);
+}
+
 // Unwaited sounds return at once and play side by side; a missing file leaves the channel
 // playing, a file of another type closes it; the same file again restarts it.
 TEST_F(EngineSoundBackendTest, ChannelsPlaySideBySideAndRestart)

@@ -34,15 +34,18 @@ PcmEngine::PcmEngine()
             if (!voice.activeId)
                 return;
             if (m_device && m_clock.elapsed() - m_lastMixMs.load() < kStallMarginMs) {
-                // Late but moving, as on a busy machine: the device is given the rest of the play.
+                // The device is well. Late, as on a busy machine: it is given the rest of the play;
+                // its last sample mixed (its end not yet collected): the play is over.
                 lock();
-                const std::int64_t left = voice.mixing ? framesLeft(voice) : -1;
+                const std::int64_t left = voice.mixing ? framesLeft(voice) : 0;
                 unlock();
-                if (left >= 0) {
+                if (left > 0) {
                     voice.endsAtMs = m_clock.elapsed() + framesToMs(left);
                     armGuard(i);
-                    return;
+                } else {
+                    finish(i, voice.activeId, End::Played);
                 }
+                return;
             }
             if (m_device) {
                 // The device did not play it out in time: it is gone or stuck, and is opened afresh.

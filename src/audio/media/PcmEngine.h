@@ -25,8 +25,8 @@ class PcmEngine : public QObject {
 public:
     enum class End { Played, Cut };
     static constexpr int kMaxVoices = 8;
-    // A play is taken as over, and the device as stuck, when the play is this far beyond its expected
-    // end and the device has asked for nothing for as long.
+    // This far beyond its expected end a play is over unless the device is still playing it; a device
+    // that has asked for nothing for as long is taken as stuck and opened afresh.
     static constexpr int kStallMarginMs = 1500;
 
     PcmEngine();
