@@ -26,6 +26,8 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi xdotool imagemagick sox libsox-fmt-mp3 strace
   # a window manager around the windows under test, and xprop to see it has started
   openbox x11-utils
+  # a second window manager, and xrandr to plug heads in and out under them
+  icewm x11-xserver-utils
 )
 
 missing=()

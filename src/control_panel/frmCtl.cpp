@@ -670,7 +670,7 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
 {
-    // Positions restore as saved, even off the screen. Placed on the way out, after the preview may
+    // Placed on the way out, after the preview may
     // have widened the window: a resize sends the window system the place the toolkit last knew, which
     // for a window not yet framed is not this one.
     const QPoint outer = fromTwips(QPoint(info.Left, info.Top));
