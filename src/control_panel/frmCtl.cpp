@@ -13,6 +13,7 @@
 #include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
+#include "platform/WindowFrame.h"
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
@@ -129,6 +130,7 @@ frmCtl::frmCtl(ControlPanelServices services, QWidget *parent)
                                                                       .messenger = m_s.messenger,
                                                                       .clock = m_s.clock})
 {
+    platform::askDesignedFrame(this, platform::DesignedFrame::TitleAndClose);
     if (m_s.baseName.isEmpty())
         m_s.baseName = defaultBaseName();
     if (m_s.version.isEmpty())

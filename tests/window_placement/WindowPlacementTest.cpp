@@ -1,4 +1,5 @@
 #include "platform/WindowPlacement.h"
+#include "platform/WindowFrame.h"
 #include "support/QtApplication.h"
 
 #include <QGuiApplication>
@@ -20,8 +21,11 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // What the X server itself says, on a connection of our own: the toolkit's idea of a place is in its
 // own pixels and lags the server's.
@@ -66,6 +70,51 @@ public:
         return Place{
             inner, outer,
             QRect(outer, QSize(size->width + int(ltrb[0] + ltrb[1]), size->height + int(ltrb[2] + ltrb[3])))};
+    }
+
+    // A property of 32-bit items (atoms, cardinals) as the server holds it.
+    std::vector<uint32_t> property(xcb_window_t w, const char *name) const
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(
+                m_c, xcb_get_property(m_c, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr),
+            &free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto *items = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+        return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
+    // The names of the atoms in a property.
+    QStringList atomNames(xcb_window_t w, const char *name) const
+    {
+        QStringList names;
+        for (const uint32_t a : property(w, name)) {
+            std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&free)> reply(
+                xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, a), nullptr), &free);
+            if (reply)
+                names.append(QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                                                 xcb_get_atom_name_name_length(reply.get())));
+        }
+        return names;
+    }
+
+    // The window manager's own name.
+    QString windowManager() const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const std::vector<uint32_t> check = property(root, "_NET_SUPPORTING_WM_CHECK");
+        if (check.empty())
+            return {};
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(
+                m_c,
+                xcb_get_property(m_c, 0, check[0], atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                nullptr),
+            &free);
+        return reply ? QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                                         xcb_get_property_value_length(reply.get()))
+                     : QString();
     }
 
     // Maps a small window until the window manager frames it: one that is still starting loses a map
@@ -381,6 +430,44 @@ TEST_F(WindowsOnHeads, HeadsChangingWhileRunning)
     // A move would follow the toolkit's news of the heads at once; a moment is given for it to show.
     QTest::qWait(200);
     EXPECT_EQ(x.place(id())->outer, before) << "a window wholly on a head stays";
+}
+
+// The frames of the control panel (a close box, nothing else) and of the options dialog (no box):
+// the request the window manager reads stays exactly that through hides and shows, and a window
+// manager that honours it offers neither minimising nor maximising.
+TEST_F(WindowPlacement, DesignedFramesAreAskedForExactly)
+{
+    const Qt::WindowFlags dialog = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const struct {
+        Qt::WindowFlags flags;
+        platform::DesignedFrame frame;
+        std::vector<uint32_t> hints; // flags, functions, decorations, input mode, status
+    } cases[] = {
+        {dialog | Qt::WindowCloseButtonHint,
+         platform::DesignedFrame::TitleAndClose,
+         {3, 4 | 32, 2 | 8 | 16, 0, 0}},
+        {dialog, platform::DesignedFrame::TitleOnly, {3, 4, 2 | 8, 0, 0}},
+    };
+    // Window managers that take the request as it stands; openbox, for one, keeps minimising.
+    const bool honoured =
+        QStringList{u"IceWM"_s, u"Fluxbox"_s}.contains(x.windowManager().section(u' ', 0, 0));
+    for (const auto &c : cases) {
+        window = std::make_unique<QWidget>(nullptr, c.flags);
+        window->setFixedSize(300, 200);
+        platform::askDesignedFrame(window.get(), c.frame);
+        for (int show = 0; show < 2; ++show) {
+            showFramed();
+            EXPECT_EQ(x.property(id(), "_MOTIF_WM_HINTS"), c.hints);
+            if (honoured) {
+                const QStringList allowed = x.atomNames(id(), "_NET_WM_ALLOWED_ACTIONS");
+                EXPECT_FALSE(allowed.contains(u"_NET_WM_ACTION_MINIMIZE"_s))
+                    << allowed.join(u' ').toStdString();
+                EXPECT_FALSE(allowed.contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s))
+                    << allowed.join(u' ').toStdString();
+            }
+            window->hide();
+        }
+    }
 }
 
 } // namespace
