@@ -9,6 +9,13 @@ if(K27_SANITIZE)
   target_compile_options(k27_build_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(k27_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz build: every library instrumented for libFuzzer's coverage; only the fuzz programs link
+# libFuzzer's main (fuzz/CMakeLists.txt).
+if(K27_FUZZ)
+  target_compile_options(k27_build_flags INTERFACE -O1 -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(k27_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
 
 # k27_library(name SOURCES ... LIBS ...): one static library per source folder.
 function(k27_library name)
