@@ -1,5 +1,5 @@
 // Builds the three windows, wires them and runs the event loop.
-#include "app/CommandLine.h"
+#include "CommandLine.h"
 #include "audio/AnnouncementTape.h"
 #include "audio/MediaModuleLoader.h"
 #include "audio/MediaSoundChannels.h"
