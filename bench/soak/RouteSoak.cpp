@@ -188,7 +188,8 @@ int main(int argc, char **argv)
         const int before = route.state().StopIndex;
         route.step(direction);
         if (route.state().StopIndex == before) { // an end of the route: turn round
-            direction = direction == core::Direction::Forward ? core::Direction::Back : core::Direction::Forward;
+            direction =
+                direction == core::Direction::Forward ? core::Direction::Back : core::Direction::Forward;
             route.step(direction);
         }
         scrolled += board.isScrolling();

@@ -268,8 +268,7 @@ void frmCtl::buildRightSide()
         m_command2[i]->setGeometry(fromTwips(kCommand2[i]));
         m_command2[i]->setColours(kYellow, kBlack);
         m_command2[i]->setEnabled(false);
-        connect(m_command2[i], &QPushButton::clicked, this,
-                operatorAction(m_command2[i], [this, i] {
+        connect(m_command2[i], &QPushButton::clicked, this, operatorAction(m_command2[i], [this, i] {
                     m_operator.step(i == 0 ? core::Direction::Back : core::Direction::Forward);
                 }));
     }

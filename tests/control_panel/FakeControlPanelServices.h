@@ -104,8 +104,8 @@ public:
     // The services, with an operator interface of their own over these fakes.
     control_panel::ControlPanelServices services(core::Options &options, core::Messenger &messenger)
     {
-        op = std::make_unique<core::Operator>(
-            options, core::OperatorPorts{*this, *this, *this, messenger, ports});
+        op = std::make_unique<core::Operator>(options,
+                                              core::OperatorPorts{*this, *this, *this, messenger, ports});
         return {.options = options,
                 .operatorInterface = *op,
                 .panel = *this,

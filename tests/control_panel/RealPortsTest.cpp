@@ -68,8 +68,8 @@ protected:
         form = std::make_unique<panel::Form1>(options, fake, messenger);
         tape = std::make_unique<audio::AnnouncementTape>(
             options, fake, fake, [this] { return std::make_unique<SilentEngine>(spoken, fake.ports.log); });
-        op = std::make_unique<core::Operator>(
-            options, core::OperatorPorts{*form, fake, *tape, messenger, fake.ports});
+        op = std::make_unique<core::Operator>(options,
+                                              core::OperatorPorts{*form, fake, *tape, messenger, fake.ports});
         ctl = std::make_unique<frmCtl>(control_panel::ControlPanelServices{.options = options,
                                                                            .operatorInterface = *op,
                                                                            .panel = *form,

@@ -2,8 +2,8 @@
 // the mouse and the keys back, but an assistive tool's press still arrives: it must run after the
 // wait, never inside it. While a modal message box is open it must not act at all. The presses here
 // go through the buttons' accessible interfaces, as the AT-SPI bridge delivers them.
-#include "core/operator/Operator.h"
 #include "FakeControlPanelServices.h"
+#include "core/operator/Operator.h"
 
 #include "audio/AnnouncementTape.h"
 #include "audio/LocalWait.h"

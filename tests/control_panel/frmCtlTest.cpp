@@ -674,3 +674,36 @@ TEST_F(FrmCtlTest, CopyPutsThePictureOnTheClipboardAndRightClickOffersIt)
 }
 
 } // namespace
+
+// Another client (D-Bus, a game controller) drives the operator interface: the control panel shows
+// each change, and showing it sends nothing back.
+TEST_F(FrmCtlTest, ItShowsWhatAnotherClientOfTheOperatorDid)
+{
+    core::Operator &op = *fake.op;
+    op.setRoute(QStringLiteral("12"), QStringLiteral("1"));
+    EXPECT_TRUE(button(QStringLiteral("Command2(1)"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("Check1"))->isEnabled());
+
+    fake.ports.log.clear();
+    op.setLateNight(true);
+    op.setBacklight(core::Backlight::On2);
+    op.setScroll(700, 1200);
+    op.setDisplayCleared(true);
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("Check2"))->isChecked());
+    EXPECT_TRUE(button(QStringLiteral("Option4(2)"))->isChecked());
+    EXPECT_FALSE(button(QStringLiteral("Option4(0)"))->isChecked());
+    EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(0)"))->value(), 700);
+    EXPECT_EQ(label(QStringLiteral("Label1(1)"))->text(), QStringLiteral("1200"));
+    EXPECT_TRUE(button(QStringLiteral("Check1"))->isChecked());
+    EXPECT_FALSE(button(QStringLiteral("Command2(1)"))->isEnabled());
+    EXPECT_FALSE(child(QStringLiteral("Frame6"))->isEnabled());
+    EXPECT_EQ(fake.ports.calls(QStringLiteral("Option4_Click")),
+              QStringList{QStringLiteral("Option4_Click 2")});
+    EXPECT_EQ(fake.ports.calls(QStringLiteral("scroll")), QStringList{QStringLiteral("scroll 700 1200")});
+
+    op.setDisplayCleared(false);
+    EXPECT_FALSE(button(QStringLiteral("Check1"))->isChecked());
+    EXPECT_TRUE(button(QStringLiteral("Command2(1)"))->isEnabled());
+    EXPECT_TRUE(child(QStringLiteral("Frame1(1)"))->isEnabled());
+    EXPECT_EQ(ctl->GetCtrlDataInfo().Check2, 1);
+}

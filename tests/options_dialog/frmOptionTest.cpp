@@ -291,7 +291,8 @@ TEST_F(OptionDialog, SetPropFollowsTheBacklightButtons)
         const char16_t *colour;
         const char16_t *applied;
     };
-    for (const Case &c : {Case{0, u"00000001", u"0"}, Case{1, u"00000002", u"1"}, Case{2, u"00000003", u"2"}}) {
+    for (const Case &c :
+         {Case{0, u"00000001", u"0"}, Case{1, u"00000002", u"1"}, Case{2, u"00000003", u"2"}}) {
         targets.log.clear();
         targets.backlightMode = c.backlight;
         dialog.SetProp();
