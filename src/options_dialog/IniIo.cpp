@@ -19,7 +19,6 @@ IniIo::IniIo(core::Options &options, frmOption &dialog, core::PanelSettingsTarge
     : m_options(options), m_dialog(dialog), m_panel(panel), m_controlPanel(controlPanel),
       m_messenger(messenger), m_folder(std::move(folder)), m_path(m_folder.file(u".in4"))
 {
-    m_dialog.setTargets(&m_panel, &m_controlPanel);
 }
 
 IniIo::DiskState IniIo::diskState(const QString &path)

@@ -75,6 +75,7 @@ protected:
           ini(options, dialog, targets, targets, messenger, core::files::SettingsFolder::at(dir.path()))
     {
         dialog.setPlginPage(&plugins);
+        dialog.setTargets(&targets, &targets);
     }
 
     void write(const core::SettingsFile &file) { write(core::writeSettingsFile(file).bytes); }
@@ -116,7 +117,7 @@ TEST_F(SettingsModule, MissingFileChangesNothingAndSaysNothing)
 TEST_F(SettingsModule, LoadAppliesEverythingInItsOrder)
 {
     write(changedFile());
-    targets.backlight = 2;
+    targets.backlightMode = 2;
     plugins.accepted = {QStringLiteral("/p/券.4SP")};
     ini.LoadIni();
 
@@ -235,6 +236,7 @@ TEST_F(SettingsModule, SaveWritesEveryRecordAndLoadGivesItBack)
     core::Options next;
     RecordingTargets nextTargets;
     settings::frmOption nextDialog(next, library, messenger);
+    nextDialog.setTargets(&nextTargets, &nextTargets);
     settings::IniIo(next, nextDialog, nextTargets, nextTargets, messenger,
                     core::files::SettingsFolder::at(dir.path()))
         .LoadIni();
