@@ -31,9 +31,9 @@ enum : std::uint32_t {
 void writeHints(const QWidget *window, DesignedFrame frame)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->windowHandle())
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c || !window->windowHandle())
         return;
-    xcb_connection_t *c = x11->connection();
     const char *name = "_MOTIF_WM_HINTS";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &free);

@@ -456,10 +456,20 @@ TEST_F(WindowPlacement, DesignedFramesAreAskedForExactly)
         window->setFixedSize(300, 200);
         platform::askDesignedFrame(window.get(), c.frame);
         for (int show = 0; show < 2; ++show) {
-            showFramed();
+            // Managed once the window manager says what it allows. One that is still starting loses a
+            // map request now and then: the window is shown again then.
+            QStringList allowed;
+            for (int tries = 0; tries < 5 && allowed.isEmpty(); ++tries) {
+                window->hide();
+                window->show();
+                const bool managed = QTest::qWaitFor(
+                    [&] { return !(allowed = x.atomNames(id(), "_NET_WM_ALLOWED_ACTIONS")).isEmpty(); },
+                    6000);
+                Q_UNUSED(managed);
+            }
+            ASSERT_FALSE(allowed.isEmpty()) << "the window manager did not manage the window";
             EXPECT_EQ(x.property(id(), "_MOTIF_WM_HINTS"), c.hints);
             if (honoured) {
-                const QStringList allowed = x.atomNames(id(), "_NET_WM_ALLOWED_ACTIONS");
                 EXPECT_FALSE(allowed.contains(u"_NET_WM_ACTION_MINIMIZE"_s))
                     << allowed.join(u' ').toStdString();
                 EXPECT_FALSE(allowed.contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s))
