@@ -55,10 +55,10 @@ frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library
 
 frmOption::~frmOption() = default;
 
-void frmOption::setTargets(core::PanelSettingsTarget *panel, core::ControlPanelSettingsTarget *controlPanel)
+void frmOption::setTargets(core::PanelSettingsTarget *panel, core::BacklightOwner *backlight)
 {
     m_panel = panel;
-    m_controlPanel = controlPanel;
+    m_backlight = backlight;
 }
 
 void frmOption::ensureWidgets()
@@ -145,19 +145,16 @@ void frmOption::loadPages()
 
 void frmOption::SetProp()
 {
-    if (m_panel && m_controlPanel)
-        settings::SetProp(m_options, *m_panel, *m_controlPanel);
+    if (m_panel && m_backlight)
+        settings::SetProp(m_options, *m_panel, *m_backlight);
 }
 
 namespace {
 
-int applyBacklight(core::ControlPanelSettingsTarget *controlPanel)
+void applyBacklight(core::BacklightOwner *backlight)
 {
-    if (!controlPanel)
-        return -1;
-    const int index = controlPanel->backlightIndex();
-    controlPanel->Option4_Click(backlightToApply(index));
-    return index;
+    if (backlight)
+        backlight->setBacklight(backlight->backlight());
 }
 
 } // namespace
@@ -185,7 +182,7 @@ std::optional<core::SettingsError> frmOption::SetOptionInfo(const core::OptionIn
             return e;
         if (record == core::OptionRecord::Panel) {
             follow();
-            applyBacklight(m_controlPanel);
+            applyBacklight(m_backlight);
         } else if (record == core::OptionRecord::Degit) {
             follow(); // the preview digit takes the three colours
         }
