@@ -1,4 +1,5 @@
 // Builds the three windows, wires them and runs the event loop.
+#include "CommandLine.h"
 #include "audio/AnnouncementTape.h"
 #include "audio/MediaModuleLoader.h"
 #include "audio/MediaSoundChannels.h"
@@ -7,6 +8,7 @@
 #include "control_panel/PreviewPicture.h"
 #include "control_panel/frmCtl.h"
 #include "controls/DotMatrixFonts.h"
+#include "core/operator/Operator.h"
 #include "core/options/Options.h"
 #include "core/time/SystemClock.h"
 #include "options_dialog/Form1SettingsTarget.h"
@@ -22,7 +24,11 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = cli::answerInformationOptions(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
+    if (const std::optional<int> refused = cli::refuseUnknownArguments(app.arguments()))
+        return *refused;
     platform::installJapaneseTranslations(app);
     controls::installFontSubstitutions();
 
@@ -38,9 +44,13 @@ int main(int argc, char *argv[])
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
     settings::Form1SettingsTarget panelSettings(form1);
+    core::Operator operatorInterface(
+        options, {.display = form1, .sound = sound, .tape = tape, .messenger = messenger, .clock = clock});
+    optionsDialog.setTargets(&panelSettings, &operatorInterface);
     std::unique_ptr<settings::IniIo> ini;
 
     control_panel::frmCtl controlPanel({.options = options,
+                                        .operatorInterface = operatorInterface,
                                         .panel = form1,
                                         .sound = sound,
                                         .tape = tape,

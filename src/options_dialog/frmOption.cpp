@@ -55,10 +55,10 @@ frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library
 
 frmOption::~frmOption() = default;
 
-void frmOption::setTargets(core::PanelSettingsTarget *panel, core::ControlPanelSettingsTarget *controlPanel)
+void frmOption::setTargets(core::PanelSettingsTarget *panel, core::BacklightOwner *backlight)
 {
     m_panel = panel;
-    m_controlPanel = controlPanel;
+    m_backlight = backlight;
 }
 
 void frmOption::ensureWidgets()
@@ -145,19 +145,16 @@ void frmOption::loadPages()
 
 void frmOption::SetProp()
 {
-    if (m_panel && m_controlPanel)
-        settings::SetProp(m_options, *m_panel, *m_controlPanel);
+    if (m_panel && m_backlight)
+        settings::SetProp(m_options, *m_panel, *m_backlight);
 }
 
 namespace {
 
-int applyBacklight(core::ControlPanelSettingsTarget *controlPanel)
+void applyBacklight(core::BacklightOwner *backlight)
 {
-    if (!controlPanel)
-        return -1;
-    const int index = controlPanel->backlightIndex();
-    controlPanel->Option4_Click(backlightToApply(index));
-    return index;
+    if (backlight)
+        backlight->setBacklight(backlight->backlight());
 }
 
 } // namespace
@@ -180,20 +177,16 @@ std::optional<core::SettingsError> frmOption::SetOptionInfo(const core::OptionIn
             follow();
         return error;
     };
-    core::applyFolderInfo(info.folder, m_options);
-    if (auto e = stop(core::applyPanelInfo(info.panel, m_options)))
-        return e;
-    follow();
-    applyBacklight(m_controlPanel);
-    if (auto e = stop(core::applyDegitInfo(info.degit, m_options)))
-        return e;
-    follow(); // the preview digit takes the three colours
-    for (auto apply :
-         {+[](const core::OptionInfo &r, core::Options &o) { return core::applyChimeiInfo(r.chimei, o); },
-          +[](const core::OptionInfo &r, core::Options &o) { return core::applySoundInfo(r.sound, o); },
-          +[](const core::OptionInfo &r, core::Options &o) { return core::applyPreviewInfo(r.preview, o); }})
-        if (auto e = stop(apply(info, m_options)))
+    for (const core::OptionRecord record : core::kOptionRecords) {
+        if (auto e = stop(core::applyOptionRecord(record, info, m_options)))
             return e;
+        if (record == core::OptionRecord::Panel) {
+            follow();
+            applyBacklight(m_backlight);
+        } else if (record == core::OptionRecord::Degit) {
+            follow(); // the preview digit takes the three colours
+        }
+    }
     follow();
     SetPlgin(m_options.ticketPluginPath); // what txtSeiriPlgDir shows
     return std::nullopt;
