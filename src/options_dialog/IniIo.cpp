@@ -1,12 +1,12 @@
 #include "options_dialog/IniIo.h"
 
-#include "core/files/ProgramFolder.h"
 #include "core/files/ReplaceFile.h"
 #include "core/messages/Messenger.h"
 #include "core/settings/SettingsFile.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/frmOption.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cstdio>
@@ -14,18 +14,22 @@
 namespace settings {
 
 IniIo::IniIo(core::Options &options, frmOption &dialog, core::PanelSettingsTarget &panel,
-             core::ControlPanelSettingsTarget &controlPanel, core::Messenger &messenger, QString path)
+             core::ControlPanelSettingsTarget &controlPanel, core::Messenger &messenger,
+             core::files::SettingsFolder folder)
     : m_options(options), m_dialog(dialog), m_panel(panel), m_controlPanel(controlPanel),
-      m_messenger(messenger), m_path(std::move(path))
+      m_messenger(messenger), m_folder(std::move(folder)), m_path(m_folder.file(u".in4"))
 {
 }
 
-QString IniIo::defaultPath()
+IniIo::DiskState IniIo::diskState(const QString &path)
 {
-    const core::files::ProgramLocation &where = core::files::programLocation();
-    if (!where.known())
+    const core::files::ReadResult read = core::files::readFile(path, core::kLargestSettingsFileSize);
+    if (read.failure == core::files::ReadFailure::Missing)
         return {};
-    return core::settingsFilePath(where.folder, where.baseName);
+    DiskState state{.exists = true, .size = read.size, .digest = {}};
+    if (read.ok())
+        state.digest = QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256);
+    return state;
 }
 
 void IniIo::report(const QString &text)
@@ -42,6 +46,8 @@ QString IniIo::refusedCopyPath() const
 
 void IniIo::keepRefusedFile()
 {
+    if (!m_folder.canSave)
+        return;
     // A file too large to be a settings file is moved aside rather than copied at start-up.
     if (m_loadedTooLarge) {
         std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(refusedCopyPath()).constData());
@@ -66,6 +72,15 @@ void IniIo::LoadIni()
         report(texts::kProgramFolderUnknown);
         return;
     }
+    // Said at once, not at the end, so that the user can make a place before changing anything.
+    if (!m_folder.canSave)
+        report(texts::nowhereToSave(m_folder.looked));
+    readAndApply();
+    m_readState = diskState(m_path);
+}
+
+void IniIo::readAndApply()
+{
     core::SettingsLoad load = core::loadSettingsFile(m_path);
     if (load.status == core::SettingsLoad::Status::Missing)
         return;
@@ -101,9 +116,19 @@ void IniIo::LoadIni()
     m_loadedBytes.clear();
 }
 
+bool IniIo::replaceChangedFileAllowed()
+{
+    if (!m_readState || diskState(m_path) == *m_readState)
+        return true;
+    const core::Answer answer = m_messenger.show(core::Message{.text = texts::changedOnDisk(m_path),
+                                                               .icon = core::Message::Icon::Warning,
+                                                               .buttons = core::Message::Buttons::YesNo});
+    return answer == core::Answer::Yes;
+}
+
 bool IniIo::SaveIni()
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty() || !m_folder.canSave || !replaceChangedFileAllowed())
         return false;
     core::SettingsFile file;
     for (int slot = 1; slot <= core::kFareSlots; ++slot)

@@ -284,12 +284,6 @@ QString saveErrorText(const SettingsError &e)
     return u"エラー Code:" % QString::number(e.code) % u"\r\n内容:" % e.description;
 }
 
-QString settingsFilePath(const QString &folder, const QString &baseName)
-{
-    const bool separated = folder.endsWith(u'/') || folder.endsWith(u'\\');
-    return folder % (separated ? QString() : QStringLiteral("/")) % baseName % u".in4";
-}
-
 SettingsReadResult readSettingsFile(QByteArrayView bytes)
 {
     SettingsReadResult result;

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// K27.in4, the settings file beside the executable: eleven items one after the other, little-endian,
+// K27.in4, the settings file: eleven items one after the other, little-endian,
 // no header and no alignment gaps. Integers are 16-bit, Longs and colours 32-bit, a text is a
 // 16-bit byte count and that many CP932 bytes.
 namespace core {
@@ -36,9 +36,6 @@ inline constexpr int kInvalidProperty = 380;
 QString loadErrorText(const SettingsError &error);
 // The same without the module line.
 QString saveErrorText(const SettingsError &error);
-
-// The executable's folder, a separator when it has none at its end, the base name and ".in4".
-QString settingsFilePath(const QString &folder, const QString &baseName);
 
 // The file's size with every text empty.
 inline constexpr int kEmptySettingsFileSize = 478;

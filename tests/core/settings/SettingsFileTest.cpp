@@ -453,12 +453,6 @@ TEST(SettingsFile, ControlPanelRecordIsCheckedAgainstItsControls)
         EXPECT_EQ(!checkCtrlDataInfo(cases[i].record), cases[i].accepted) << "case " << i;
 }
 
-TEST(SettingsFile, PathIsFolderBaseNameAndExtension)
-{
-    EXPECT_EQ(settingsFilePath(u"/opt/k27"_qs, u"K27"_qs), u"/opt/k27/K27.in4"_qs);
-    EXPECT_EQ(settingsFilePath(u"/opt/k27/"_qs, u"K27"_qs), u"/opt/k27/K27.in4"_qs);
-}
-
 TEST(SettingsFile, MessagesCarryNumberAndDescription)
 {
     const SettingsError e{61, QStringLiteral("ディスクの空き容量が不足しています。")};
