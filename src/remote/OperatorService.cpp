@@ -27,7 +27,8 @@ QString text(const core::DigitValue &value)
     return {};
 }
 
-const std::array<QString, 3> kBacklightNames{QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")};
+const std::array<QString, 3> kBacklightNames{QStringLiteral("off"), QStringLiteral("on1"),
+                                             QStringLiteral("on2")};
 
 } // namespace
 
@@ -111,7 +112,8 @@ std::optional<OperatorService::Refusal> OperatorService::needsRoute(const QStrin
 }
 
 // What the route setting would refuse with a message box, told to the caller instead.
-std::optional<OperatorService::Refusal> OperatorService::routeRefusal(const QString &route, uint section) const
+std::optional<OperatorService::Refusal> OperatorService::routeRefusal(const QString &route,
+                                                                      uint section) const
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
     if (!digits.match(route).hasMatch())
@@ -166,8 +168,8 @@ std::optional<OperatorService::Refusal> OperatorService::step(core::Direction di
     if (m_op.displayCleared())
         return Refusal{texts::kErrorNotAccepted, texts::kCleared.arg(what)};
     if (!m_op.canStep(direction))
-        return Refusal{texts::kErrorAtEnd, forward ? texts::kAtLast.arg(StopIndex() + 1).arg(StopCount())
-                                                   : texts::kAtFirst};
+        return Refusal{texts::kErrorAtEnd,
+                       forward ? texts::kAtLast.arg(StopIndex() + 1).arg(StopCount()) : texts::kAtFirst};
     m_op.step(direction);
     return std::nullopt;
 }
@@ -275,8 +277,8 @@ void OperatorService::reportChanges()
     if (changed.isEmpty())
         return;
     m_reported = now;
-    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     signal << kInterface << changed << QStringList();
     m_bus.send(signal);
 }

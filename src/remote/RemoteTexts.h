@@ -15,8 +15,9 @@ inline const QString kErrorInvalidArgs = QStringLiteral("org.freedesktop.DBus.Er
 inline const QString kBusy = QStringLiteral("K27 has a dialog open (%1): close it first");
 inline const QString kNoRoute = QStringLiteral("%1 is not offered before a route has been set");
 inline const QString kCleared = QStringLiteral("%1 is not offered while the display is cleared (表示消去)");
-inline const QString kNoTape = QStringLiteral("the announcement tape is not available now (no tape loaded, speech "
-                                              "unavailable or the display cleared)");
+inline const QString kNoTape =
+    QStringLiteral("the announcement tape is not available now (no tape loaded, speech "
+                   "unavailable or the display cleared)");
 inline const QString kAtLast = QStringLiteral("already at the last stop (%1 of %2)");
 inline const QString kAtFirst = QStringLiteral("already at the first stop");
 inline const QString kBadRoute = QStringLiteral("the route must be 1 to 5 digits, not \"%1\"");
@@ -28,7 +29,8 @@ inline const QString kSectionPast = QStringLiteral("section %1 is past route %2,
 inline const QString kRefused = QStringLiteral("K27 refused route %1: its message box says why");
 inline const QString kNothingEntered = QStringLiteral("no route has been entered yet: use SetRoute");
 inline const QString kBadBacklight = QStringLiteral("the backlight is off, on1 or on2, not \"%1\"");
-inline const QString kBadScroll = QStringLiteral("the scroll speed is 1 to 2000 and the pause 0 to 3000, not %1 and %2");
+inline const QString kBadScroll =
+    QStringLiteral("the scroll speed is 1 to 2000 and the pause 0 to 3000, not %1 and %2");
 
 inline const QString kStep = QStringLiteral("データ送り");
 inline const QString kBack = QStringLiteral("データ戻し");

@@ -74,7 +74,8 @@ int failed(const QDBusMessage &reply)
     return Refused;
 }
 
-QDBusMessage call(QDBusConnection &bus, const QString &interface, const QString &method, const QVariantList &args)
+QDBusMessage call(QDBusConnection &bus, const QString &interface, const QString &method,
+                  const QVariantList &args)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, interface, method);
     message.setArguments(args);
@@ -136,7 +137,8 @@ int status(QDBusConnection &bus, bool json)
     line("tape:", QStringLiteral("line %1  %2")
                       .arg(p.value(QStringLiteral("TapeLine")).toInt())
                       .arg(p.value(QStringLiteral("TapeText")).toString()));
-    line("accepting:", p.value(QStringLiteral("Accepting")).toBool() ? QStringLiteral("yes") : QStringLiteral("no"));
+    line("accepting:",
+         p.value(QStringLiteral("Accepting")).toBool() ? QStringLiteral("yes") : QStringLiteral("no"));
     return Done;
 }
 
@@ -247,7 +249,9 @@ int run(const QStringList &args)
             return act(bus, QString::fromLatin1(method), {*on});
         }
     if (command == QLatin1String("backlight")) {
-        if (!arity(1) || !QStringList{QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")}.contains(rest[0]))
+        if (!arity(1) ||
+            !QStringList{QStringLiteral("off"), QStringLiteral("on1"), QStringLiteral("on2")}.contains(
+                rest[0]))
             return usage(QStringLiteral("backlight takes off, on1 or on2"));
         return act(bus, QStringLiteral("SetBacklight"), {rest[0]});
     }
