@@ -19,8 +19,11 @@
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "remote/OperatorService.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -79,6 +82,10 @@ int main(int argc, char *argv[])
     form1.setControlPanelHost(&controlPanel);
     form1.setOptionsDialogHost(&optionsDialog);
     platform::FirstPaintReport firstPaint({&form1, &controlPanel});
+    // Driven from outside too: a second K27 on the same bus runs without the service and says so.
+    remote::OperatorService service(operatorInterface, options);
+    if (const std::optional<QString> why = service.registerOn(QDBusConnection::sessionBus()))
+        std::fprintf(stderr, "K27: no remote control: %s\n", qPrintable(*why));
     form1.startUp([&] { ini->LoadIni(); });
     return app.exec();
 }
