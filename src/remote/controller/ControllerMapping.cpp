@@ -2,6 +2,7 @@
 #include "core/files/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <array>
 #include <utility>
@@ -131,6 +132,25 @@ QString controllerMappingPath()
     if (!where.known())
         return {};
     return QDir(where.folder).filePath(where.baseName + QStringLiteral(".controller.ini"));
+}
+
+ControllerMapping loadControllerMapping(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return ControllerMapping::standard();
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("%s: the standard controller mapping is used: %s", qPrintable(path), qPrintable(file.errorString()));
+        return ControllerMapping::standard();
+    }
+    // A mapping file is a few lines; more than this is not one.
+    constexpr qint64 kMaxBytes = 1 << 20;
+    ControllerMapping::Read read = ControllerMapping::read(file.read(kMaxBytes));
+    if (!file.atEnd())
+        read.errors << QStringLiteral("the file is longer than %1 bytes: the rest is not read").arg(kMaxBytes);
+    for (const QString &error : std::as_const(read.errors))
+        qWarning("%s: %s", qPrintable(path), qPrintable(error));
+    return read.mapping;
 }
 
 } // namespace remote
