@@ -18,8 +18,11 @@
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "remote/controller/ControllerClient.h"
+#include "remote/controller/ControllerDevices.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -74,5 +77,16 @@ int main(int argc, char *argv[])
     form1.setOptionsDialogHost(&optionsDialog);
     platform::FirstPaintReport firstPaint({&form1, &controlPanel});
     form1.startUp([&] { ini->LoadIni(); });
+
+    // Game controllers: one more client of the operator interface, looked for once the windows are up.
+    remote::ControllerClient controllerClient(operatorInterface,
+                                              remote::loadControllerMapping(remote::controllerMappingPath()));
+    std::unique_ptr<remote::ControllerDevices> controllers;
+    QTimer::singleShot(0, [&] {
+        controllers = std::make_unique<remote::ControllerDevices>(
+            remote::openControllerModule,
+            [&](const auto &device, const auto &input) { controllerClient.press(device, input); },
+            [&](const auto &device, bool plugged) { controllerClient.plugged(device, plugged); });
+    });
     return app.exec();
 }

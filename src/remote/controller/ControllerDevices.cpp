@@ -44,10 +44,15 @@ ControllerDevices::ControllerDevices(Opener open, PressHandler onPress, DeviceHa
       m_onPress(std::move(onPress)), m_onDevice(std::move(onDevice))
 {
     // Devices come and go as files in the folder; their permissions are set a moment later.
+    // Without the folder (a container, a system without input devices) nothing can come.
     m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotify >= 0 &&
         inotify_add_watch(m_inotify, QFile::encodeName(deviceFolder).constData(),
-                          IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM) >= 0) {
+                          IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM) < 0) {
+        ::close(m_inotify);
+        m_inotify = -1;
+    }
+    if (m_inotify >= 0) {
         m_changes = std::make_unique<QSocketNotifier>(m_inotify, QSocketNotifier::Read);
         QObject::connect(m_changes.get(), &QSocketNotifier::activated, [this] { folderChanged(); });
     }

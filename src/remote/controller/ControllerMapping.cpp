@@ -140,14 +140,16 @@ ControllerMapping loadControllerMapping(const QString &path)
     if (path.isEmpty() || !file.exists())
         return ControllerMapping::standard();
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("%s: the standard controller mapping is used: %s", qPrintable(path), qPrintable(file.errorString()));
+        qWarning("%s: the standard controller mapping is used: %s", qPrintable(path),
+                 qPrintable(file.errorString()));
         return ControllerMapping::standard();
     }
     // A mapping file is a few lines; more than this is not one.
     constexpr qint64 kMaxBytes = 1 << 20;
     ControllerMapping::Read read = ControllerMapping::read(file.read(kMaxBytes));
     if (!file.atEnd())
-        read.errors << QStringLiteral("the file is longer than %1 bytes: the rest is not read").arg(kMaxBytes);
+        read.errors
+            << QStringLiteral("the file is longer than %1 bytes: the rest is not read").arg(kMaxBytes);
     for (const QString &error : std::as_const(read.errors))
         qWarning("%s: %s", qPrintable(path), qPrintable(error));
     return read.mapping;

@@ -1,5 +1,8 @@
 #include "remote/controller/ControllerMapping.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace remote {
@@ -128,6 +131,27 @@ TEST(ControllerMappingTest, BadLinesAreLeftOutAndEachIsNamed)
     EXPECT_EQ(read.mapping.find({Kind::PadButton, 2, 0}), ControllerAction::Reset);
     EXPECT_EQ(read.mapping.find({Kind::PadButton, 9, 0}), ControllerAction::Back);
     EXPECT_FALSE(read.mapping.find({Kind::PadButton, 0, 0}));
+}
+
+QStringList g_warnings;
+
+TEST(ControllerMappingTest, AFilesBadLinesAreToldWithTheFileAndTheRestIsUsed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
+    EXPECT_EQ(loadControllerMapping(path).bindings(), ControllerMapping::standard().bindings()) << "no file";
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[joystick]\nbutton 5 = step\nbutton 6 = stpe\n");
+    file.close();
+    g_warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; });
+    const ControllerMapping mapping = loadControllerMapping(path);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(g_warnings, QStringList{path + QStringLiteral(": line 3: unknown action \"stpe\"")});
+    EXPECT_EQ(mapping.find({Kind::Button, 5, 0}), ControllerAction::Step);
 }
 
 } // namespace
