@@ -1,4 +1,5 @@
 // Builds the three windows, wires them and runs the event loop.
+#include "CommandLine.h"
 #include "audio/AnnouncementTape.h"
 #include "audio/MediaModuleLoader.h"
 #include "audio/MediaSoundChannels.h"
@@ -26,7 +27,11 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = cli::answerInformationOptions(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
+    if (const std::optional<int> refused = cli::refuseUnknownArguments(app.arguments()))
+        return *refused;
     platform::installJapaneseTranslations(app);
     controls::installFontSubstitutions();
 
