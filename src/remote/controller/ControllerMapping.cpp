@@ -1,7 +1,6 @@
 #include "remote/controller/ControllerMapping.h"
-#include "core/files/ProgramFolder.h"
+#include "core/files/SettingsFolder.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <array>
@@ -128,10 +127,11 @@ std::optional<ControllerAction> ControllerMapping::find(const ControllerInput &i
 
 QString controllerMappingPath()
 {
-    const core::files::ProgramLocation &where = core::files::programLocation();
-    if (!where.known())
-        return {};
-    return QDir(where.folder).filePath(where.baseName + QStringLiteral(".controller.ini"));
+    // The user's own, else one an administrator put beside a program the user cannot write.
+    const core::files::SettingsFolder &folder = core::files::settingsFolder();
+    const QString own = folder.file(u".controller.ini");
+    const QString shared = folder.programFile(u".controller.ini");
+    return !QFile::exists(own) && !shared.isEmpty() && QFile::exists(shared) ? shared : own;
 }
 
 ControllerMapping loadControllerMapping(const QString &path)

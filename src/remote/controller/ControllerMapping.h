@@ -38,7 +38,8 @@ struct ControllerMapping::Read {
     QStringList errors; // "line 3: …"
 };
 
-// Base name + ".controller.ini" beside the settings file; empty when the program's folder is not known.
+// Base name + ".controller.ini" in the settings folder, beside K27.in4, or beside the program when
+// only an administrator's is there; empty when the program's folder is not known.
 QString controllerMappingPath();
 
 // The mapping of the file at `path`, or the standard one when there is none. Each line that cannot
