@@ -2,6 +2,7 @@
 #include "core/files/SettingsFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <utility>
@@ -136,9 +137,15 @@ QString controllerMappingPath()
 
 ControllerMapping loadControllerMapping(const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.exists())
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
         return ControllerMapping::standard();
+    // A pipe would hold the start-up until someone writes to it.
+    if (!info.isFile()) {
+        qWarning("%s: the standard controller mapping is used: not a file", qPrintable(path));
+        return ControllerMapping::standard();
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("%s: the standard controller mapping is used: %s", qPrintable(path),
                  qPrintable(file.errorString()));

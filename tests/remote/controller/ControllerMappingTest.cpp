@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace remote {
 namespace {
 
@@ -152,6 +154,21 @@ TEST(ControllerMappingTest, AFilesBadLinesAreToldWithTheFileAndTheRestIsUsed)
     qInstallMessageHandler(before);
     EXPECT_EQ(g_warnings, QStringList{path + QStringLiteral(": line 3: unknown action \"stpe\"")});
     EXPECT_EQ(mapping.find({Kind::Button, 5, 0}), ControllerAction::Step);
+}
+
+TEST(ControllerMappingTest, APipeOfThatNameIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    g_warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; });
+    const ControllerMapping mapping = loadControllerMapping(path);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(g_warnings,
+              QStringList{path + QStringLiteral(": the standard controller mapping is used: not a file")});
+    EXPECT_EQ(mapping.bindings(), ControllerMapping::standard().bindings());
 }
 
 } // namespace
