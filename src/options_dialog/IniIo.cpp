@@ -94,11 +94,14 @@ void IniIo::readAndApply()
     // The colour picker's table is live state: it is the record itself.
     m_options.custColors = file.custColors;
 
-    const auto &digit = file.options.degit.Command8;
+    // The colours as the record holds them, before the dialog's controls check them.
+    const auto colour = [&file](QStringView control) { return core::Colour(file.options.number(control)); };
+    const core::Colour face = colour(u"Command8(0)"), unlit = colour(u"Command8(1)"),
+                       lit = colour(u"Command8(2)");
     for (int slot = 1; slot <= core::kFareSlots; ++slot)
-        m_panel.restoreDegit(slot, file.degitFormats[std::size_t(slot - 1)], digit[0], digit[1], digit[2]);
-    m_panel.setTimeDegitColors(digit[0], digit[1], digit[2]);
-    m_panel.setChimeiColors(file.options.chimei.Command9[0], file.options.chimei.Command9[1]);
+        m_panel.restoreDegit(slot, file.degitFormats[std::size_t(slot - 1)], face, unlit, lit);
+    m_panel.setTimeDegitColors(face, unlit, lit);
+    m_panel.setChimeiColors(colour(u"Command9(0)"), colour(u"Command9(1)"));
 
     if (const auto error = m_dialog.SetOptionInfo(file.options)) {
         refuse(*error);

@@ -168,7 +168,7 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
         {"Combo2 beyond its list",
          [] {
              core::SettingsFile f = changedFile();
-             f.options.panel.Combo2 = 12;
+             f.options.number(u"Combo2") = 12;
              return core::writeSettingsFile(f).bytes;
          },
          380,

@@ -203,7 +203,8 @@ protected:
 QByteArray adminSettings()
 {
     core::SettingsFile file;
-    file.options.folder.Text2 = {QStringLiteral("/srv/routes"), QStringLiteral("/srv/tapes")};
+    file.options.text(u"Text2(0)") = QStringLiteral("/srv/routes");
+    file.options.text(u"Text2(1)") = QStringLiteral("/srv/tapes");
     file.form = {1500, 3000};
     return core::writeSettingsFile(file).bytes;
 }
@@ -231,7 +232,7 @@ TEST_F(SystemWideInstall, SettingsGoToTheUsersFolderStartingFromTheAdministrator
     }
     core::SettingsReadResult saved = core::readSettingsFile(fileBytes(own));
     ASSERT_TRUE(saved.ok());
-    EXPECT_EQ(saved.file.options.folder.Text2[0], QStringLiteral("/srv/routes"));
+    EXPECT_EQ(saved.file.options.text(u"Text2(0)"), QStringLiteral("/srv/routes"));
     EXPECT_EQ(saved.file.form.Left, 1501); // the probe's change, saved in the user's file
 
     const Ran second = user->run(install(u"K27"), {}, env);
