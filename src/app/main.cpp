@@ -45,6 +45,7 @@ int main(int argc, char *argv[])
     settings::frmOption optionsDialog(options, companion, messenger, &form1);
 
     audio::MediaSoundChannels sound(options);
+    optionsDialog.setSoundProblems([&sound](const QString &path) { return sound.problems().problem(path); });
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
     settings::Form1SettingsTarget panelSettings(form1);
