@@ -20,8 +20,11 @@
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "remote/OperatorService.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -91,6 +94,10 @@ int main(int argc, char *argv[])
             window->raise();
         front->activateWindow();
     });
+    // Driven from outside too: a second K27 on the same bus runs without the service and says so.
+    remote::OperatorService service(operatorInterface, options);
+    if (const std::optional<QString> why = service.registerOn(QDBusConnection::sessionBus()))
+        std::fprintf(stderr, "K27: no remote control: %s\n", qPrintable(*why));
     form1.startUp([&] { ini->LoadIni(); });
     return app.exec();
 }
