@@ -51,7 +51,7 @@ void ControllerClient::plugged(const ControllerSource::Device &device, bool plug
 bool ControllerClient::accepts(ControllerAction action) const
 {
     // The control panel enables 表示消去 at the first route setting and keeps it so.
-    const bool routeSet = m_op.steppingEnabled() || m_op.displayCleared();
+    const bool routeSet = m_op.routeSet();
     switch (action) {
     case ControllerAction::Step:
     case ControllerAction::Back:
@@ -88,7 +88,8 @@ void ControllerClient::perform(ControllerAction action)
         return m_op.step(Direction::Back);
     case ControllerAction::Reset:
         // The route setting the core holds, again: the entry is the control panel's own.
-        return m_op.setRoute(m_op.route().RouteText, QString::number(m_op.route().Section));
+        m_op.setRoute(m_op.route().RouteText, QString::number(m_op.route().Section));
+        return;
     case ControllerAction::AnnounceNext:
         return m_op.announce(Direction::Forward);
     case ControllerAction::AnnouncePrevious:
