@@ -123,6 +123,8 @@ void SoundPage::soundRow(QWidget *parent, int index, int y)
     m_txtSelectSound[std::size_t(index)] =
         pathEdit(parent, designedName(u"txtSelectSound", index),
                  QRect(index <= 1 ? 150 : 206, y, index <= 1 ? 340 : 268, 20));
+    QLineEdit *field = m_txtSelectSound[std::size_t(index)];
+    connect(field, &QLineEdit::textChanged, this, [this, field] { showProblem(field); });
     auto *pick = place<QPushButton>(parent, designedName(u"cmdSelectSound", index),
                                     QRect(index <= 1 ? 494 : 478, y, 26, 20), texts::kEllipsis);
     connect(pick, &QPushButton::clicked, this, [this, index] { cmdSelectSound_Click(index); });
@@ -130,9 +132,12 @@ void SoundPage::soundRow(QWidget *parent, int index, int y)
 
 void SoundPage::load(const core::Options &o)
 {
-    for (QLineEdit *path : m_txtSelectSound)
-        if (path)
+    for (QLineEdit *path : m_txtSelectSound) {
+        if (path) {
             path->setText(*core::optionOf<QString>(o, path->objectName()));
+            showProblem(path);
+        }
+    }
     setOptionGroup(m_option6, int(o.stepSoundTiming));
     setOptionGroup(m_option2Step, int(o.stepSoundRule));
     m_combo1->setCurrentIndex(o.stepSoundColumn);
@@ -160,6 +165,16 @@ std::vector<PathField> SoundPage::pathFields(const core::Options &o) const
         fields.push_back({m_txtSelectSound[i], texts::kSoundNames[i],
                           *core::optionOf<QString>(o, m_txtSelectSound[i]->objectName())});
     return fields;
+}
+
+void SoundPage::showProblem(QLineEdit *field)
+{
+    const QString problem = m_host.soundProblem(field->text());
+    field->setToolTip(problem);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text,
+                     problem.isEmpty() ? this->palette().color(QPalette::Text) : QColor(0xC0, 0, 0));
+    field->setPalette(palette);
 }
 
 void SoundPage::cmdSelectSound_Click(int index)

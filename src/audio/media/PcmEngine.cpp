@@ -180,7 +180,14 @@ std::uint64_t PcmEngine::append(int voice, PcmPtr sound)
     if (!v.activeId)
         return play(voice, std::move(sound));
     const qint64 length = framesToMs(sound->frames());
+    std::vector<PcmPtr> played;
     lock();
+    // The parts already played are let go here, not on the audio thread: a long play appended
+    // piece by piece holds only what is still to come.
+    played.assign(std::make_move_iterator(v.parts.begin()),
+                  std::make_move_iterator(v.parts.begin() + std::ptrdiff_t(v.part)));
+    v.parts.erase(v.parts.begin(), v.parts.begin() + std::ptrdiff_t(v.part));
+    v.part = 0;
     const bool wasMixing = v.mixing;
     if (!m_device) {
         v.parts.push_back(std::move(sound));
