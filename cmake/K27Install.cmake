@@ -38,6 +38,7 @@ install(FILES
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/plugins/ DESTINATION ${K27_INSTALL_DATADIR}/plugins
   FILES_MATCHING PATTERN "*.4SP")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/ticket-plugins.md
+  ${PROJECT_SOURCE_DIR}/docs/remote-control.md
   DESTINATION ${K27_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/my-ticket.4SP DESTINATION ${K27_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright DESTINATION ${K27_INSTALL_DOCDIR})
