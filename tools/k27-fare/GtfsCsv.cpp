@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <array>
+#include <cstring>
+
 namespace fare_tool::gtfs {
 
 namespace {
@@ -13,6 +16,14 @@ namespace {
 // Older Japanese feeds were sometimes saved in Shift_JIS; the reference allows only UTF-8.
 const QString kNotUtf8 = QStringLiteral(
     "the text is not UTF-8 (GTFS files must be UTF-8; convert a file saved as Shift_JIS first)");
+
+// The bytes that end an unquoted field, or make it an error.
+constexpr auto kFieldEnd = [] {
+    std::array<bool, 256> end{};
+    for (unsigned char c : {',', '\r', '\n', '"'})
+        end[c] = true;
+    return end;
+}();
 
 bool decodeUtf8(QByteArrayView bytes, QString &out)
 {
@@ -75,6 +86,17 @@ bool CsvReader::fill()
         // Records end at a line end outside quotes; a CR at the very end waits for what follows it.
         const char *b = m_buffer.constData();
         const qsizetype size = m_buffer.size();
+        // Most pieces hold no quote at all: their records end at the last line end.
+        if (!m_scanInQuotes && m_scan < size && !std::memchr(b + m_scan, '"', size_t(size - m_scan))) {
+            qsizetype last = size - 1;
+            if (b[last] == '\r')
+                --last; // waits for what follows it
+            while (last >= m_scan && b[last] != '\n' && b[last] != '\r')
+                --last;
+            if (last >= m_scan)
+                m_recordsEnd = last + 1;
+            m_scan = b[size - 1] == '\r' ? size - 1 : size;
+        }
         for (; m_scan < size; ++m_scan) {
             const char c = b[m_scan];
             if (c == '"') {
@@ -178,17 +200,23 @@ bool CsvReader::readRecord(QStringList &fields)
             if (!decodeUtf8(raw, text))
                 return fail(startLine, kNotUtf8);
         } else {
+            // The hot loop of a large file: one table look-up a byte, and the bytes' high bits
+            // gathered on the way tell plain ASCII without a second pass.
+            const char *b = m_bytes.data();
+            const qsizetype size = m_bytes.size();
             const qsizetype start = m_pos;
-            while (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && m_bytes[m_pos] != '\r' &&
-                   m_bytes[m_pos] != '\n') {
-                if (m_bytes[m_pos] == '"')
-                    return fail(m_line, QStringLiteral("a quote inside a field that is not quoted"));
-                ++m_pos;
-            }
-            if (!decodeUtf8(m_bytes.sliced(start, m_pos - start), text))
+            unsigned char high = 0;
+            while (m_pos < size && !kFieldEnd[static_cast<unsigned char>(b[m_pos])])
+                high |= static_cast<unsigned char>(b[m_pos++]);
+            if (m_pos < size && b[m_pos] == '"')
+                return fail(m_line, QStringLiteral("a quote inside a field that is not quoted"));
+            const QByteArrayView raw(b + start, m_pos - start);
+            if (high < 0x80)
+                text = QString::fromLatin1(raw);
+            else if (!decodeUtf8(raw, text))
                 return fail(m_line, kNotUtf8);
         }
-        fields.append(text);
+        fields.append(std::move(text));
         if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
             ++m_pos;
             continue;
@@ -239,7 +267,7 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
     while (reader.next(record)) {
         values.clear();
         for (int c : columns)
-            values.append(c < 0 ? QString() : record[c]);
+            values.append(c < 0 ? QString() : std::move(record[c]));
         const QString problem = row(values, reader.line());
         if (!problem.isEmpty()) {
             error = QStringLiteral("%1:%2: %3").arg(file).arg(reader.line()).arg(problem);

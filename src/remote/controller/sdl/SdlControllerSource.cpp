@@ -51,7 +51,7 @@ SdlControllerSource::SdlControllerSource()
     QObject::connect(&m_poll, &QTimer::timeout, [this] { update(); });
     m_followUp.setSingleShot(true);
     QObject::connect(&m_followUp, &QTimer::timeout, [this] {
-        update();
+        lookAgain();
         if (++m_followUps < int(kFollowUpMs.size()))
             m_followUp.start(kFollowUpMs[m_followUps]);
     });
@@ -83,7 +83,7 @@ void SdlControllerSource::setDeviceHandler(std::function<void(const Device &, bo
 
 void SdlControllerSource::rescan()
 {
-    update();
+    lookAgain();
     m_followUps = 0;
     m_followUp.start(kFollowUpMs[0]);
 }
@@ -154,6 +154,13 @@ void SdlControllerSource::take(const SDL_Event &event)
         hatMoved(opened, event.jhat.hat, event.jhat.value);
 }
 
+void SdlControllerSource::lookAgain()
+{
+    update();
+    // A controller SDL already listed may have become readable only now (its permissions).
+    openNew();
+}
+
 void SdlControllerSource::openNew()
 {
     const int count = SDL_NumJoysticks();
@@ -173,8 +180,14 @@ void SdlControllerSource::open(int deviceIndex)
     } else {
         opened.joystick = SDL_JoystickOpen(deviceIndex);
     }
-    if (!opened.joystick)
+    if (!opened.joystick) {
+        // Said once: it is tried again whenever the device folder changes (its permissions come late).
+        if (m_refused.insert(SDL_JoystickGetDeviceInstanceID(deviceIndex)).second) {
+            const char *name = SDL_JoystickNameForIndex(deviceIndex);
+            qWarning("controller \"%s\" cannot be opened: %s", name ? name : "?", SDL_GetError());
+        }
         return;
+    }
     const SDL_JoystickID id = SDL_JoystickInstanceID(opened.joystick);
     const char *name = opened.pad ? SDL_GameControllerName(opened.pad) : SDL_JoystickName(opened.joystick);
     opened.device = {QString::fromUtf8(name ? name : "?"), opened.pad != nullptr};

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace remote {
@@ -42,6 +43,7 @@ private:
         std::map<int, int> hatBits;
     };
 
+    void lookAgain();
     void take(const SDL_Event &event);
     void openNew();
     void open(int deviceIndex);
@@ -55,6 +57,7 @@ private:
     bool m_usable = false;
     QString m_error;
     std::map<SDL_JoystickID, Opened> m_opened;
+    std::set<SDL_JoystickID> m_refused; // could not be opened, already said
     std::function<void(const Device &, const ControllerInput &)> m_onPress;
     std::function<void(const Device &, bool)> m_onDevice;
     std::deque<std::pair<Device, ControllerInput>> m_pressed;
