@@ -9,12 +9,41 @@ if(K27_SANITIZE)
   target_compile_options(k27_build_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(k27_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz build: every library instrumented for libFuzzer's coverage; only the fuzz programs link
+# libFuzzer's main (fuzz/CMakeLists.txt).
+if(K27_FUZZ)
+  target_compile_options(k27_build_flags INTERFACE -O1 -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(k27_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# k27_layer_includes(target [folder]): headers are included as "<folder>/<name>.h" from an include
+# folder of the target's own that holds its source folder only (a link in the build tree). Include
+# folders travel with the link, so a library sees its own folder and those of the layers it links,
+# and an include that breaks the layering fails to build. folder defaults to the current one.
+function(k27_layer_includes target)
+  # The folder is named from src/ (or tools/ for a tool's library), as its includes spell it.
+  set(tree src)
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tools/")
+    set(tree tools)
+  endif()
+  if(ARGC GREATER 1)
+    set(folder ${ARGV1})
+  else()
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/${tree} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${tree}/${folder} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
 
 # k27_library(name SOURCES ... LIBS ...): one static library per source folder.
 function(k27_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  k27_layer_includes(${name})
   target_link_libraries(${name} PUBLIC k27_build_flags ${ARG_LIBS})
 endfunction()
 

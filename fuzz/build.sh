@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds every fuzz/*_fuzzer.cpp with libFuzzer and sanitizers against the core sources, then runs
-# all of them side by side for the given number of seconds each (0 = build only).
-# Usage: fuzz/build.sh [seconds] [name-filter]
+# Builds every fuzz target (fuzz/CMakeLists.txt) with clang, libFuzzer and sanitizers in its own
+# build folder, then runs all of them side by side for the given number of seconds each (0 = build
+# only).
+# Usage: fuzz/build.sh [seconds] [name-filter]        K27_FUZZ_BUILD_DIR (build-fuzz)
 # Corpora grow in fuzz/out/corpus-<name>, logs go to fuzz/out/<name>.log, and a crashing, leaking
 # or hanging input is saved as fuzz/out/<name>-crash-… (leak-…, timeout-…). Exits non-zero when
 # any target found something.
@@ -10,68 +11,17 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-0}
 FILTER=${2:-}
 OUT=fuzz/out
-OBJ=$OUT/obj
-mkdir -p "$OBJ"
-CXX=${FUZZ_CXX:-clang++}
-QT_CFLAGS=$(pkg-config --cflags Qt6Core icu-uc)
-QT_LIBS=$(pkg-config --libs Qt6Core icu-uc)
-FLAGS="-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined
-       -fno-sanitize-recover=undefined -DQT_NO_CAST_FROM_ASCII -DQT_USE_QSTRINGBUILDER -DQT_NO_KEYWORDS -Isrc $QT_CFLAGS"
-LINK="-fsanitize=fuzzer,address,undefined"
+BUILD=${K27_FUZZ_BUILD_DIR:-build-fuzz}
+mkdir -p "$OUT"
 
-# The core sources once, in parallel; each target links them.
-export CXX FLAGS OBJ
-find src/core -name '*.cpp' | sort | xargs -P "$(nproc)" -I{} bash -c '
-  src={}; obj=$OBJ/$(echo "${src%.cpp}" | tr / _).o
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find src/core -name "*.h" -newer "$obj" -print -quit)" ]; then
-    # shellcheck disable=SC2086
-    $CXX $FLAGS -c "$src" -o "$obj"
-  fi'
-CORE_OBJECTS=$(find src/core -name '*.cpp' | sort | sed -e 's/\.cpp$/.o/' -e 's|/|_|g' -e "s|^|$OBJ/|")
-
-# A deep target (one with a fuzz/<name>.sources list) goes on to use what it read in the windows:
-# it links those sources too, their Q_OBJECT headers run through moc, and Qt's widgets.
-GUI_FLAGS="$FLAGS $(pkg-config --cflags Qt6Widgets)"
-GUI_LIBS="$(pkg-config --libs Qt6Widgets Qt6Gui Qt6Core icu-uc fontconfig) -lZXing"
-MOC=${MOC:-/usr/lib/qt6/libexec/moc}
-extra_objects() {
-  local list=$1 src obj
-  while read -r src; do
-    [[ -z "$src" || "$src" == \#* ]] && continue
-    obj=$OBJ/$(echo "${src%.*}" | tr / _)
-    if [[ "$src" == *.h ]]; then
-      if [ ! -f "$obj.moc.o" ] || [ "$src" -nt "$obj.moc.o" ]; then
-        "$MOC" -f"${src#src/}" "$src" -o "$obj.moc.cpp"
-        # shellcheck disable=SC2086
-        $CXX $GUI_FLAGS -c "$obj.moc.cpp" -o "$obj.moc.o"
-      fi
-      echo "$obj.moc.o"
-    else
-      if [ ! -f "$obj.o" ] || [ "$src" -nt "$obj.o" ] || [ -n "$(find src -name "*.h" -newer "$obj.o" -print -quit)" ]; then
-        # shellcheck disable=SC2086
-        $CXX $GUI_FLAGS -c "$src" -o "$obj.o"
-      fi
-      echo "$obj.o"
-    fi
-  done <"$list"
-}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DK27_FUZZ=ON -DK27_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target k27_fuzzers
 
 targets=()
 for target in fuzz/*_fuzzer.cpp; do
   name=$(basename "$target" .cpp)
   [[ -n "$FILTER" && "$name" != *"$FILTER"* ]] && continue
-  echo "== building $name"
-  # A target may name sources outside the core on a line "// fuzz-sources: a.cpp b.cpp".
-  extra=$(sed -n 's|^// fuzz-sources: ||p' "$target")
-  sources=fuzz/${name%_fuzzer}.sources
-  if [ -f "$sources" ]; then
-    extra="$extra $(extra_objects "$sources")"
-    # shellcheck disable=SC2086
-    $CXX $GUI_FLAGS -Itools $LINK "$target" $extra $CORE_OBJECTS $GUI_LIBS -o "$OUT/$name"
-  else
-    # shellcheck disable=SC2086
-    $CXX $FLAGS -Itools $LINK "$target" $extra $CORE_OBJECTS $QT_LIBS -o "$OUT/$name"
-  fi
   targets+=("$name")
 done
 [ "$SECONDS_EACH" -gt 0 ] || exit 0
@@ -95,7 +45,7 @@ for name in "${targets[@]}"; do
   [ -f "fuzz/${name%_fuzzer}.flags" ] && mapfile -t -O "${#args[@]}" args < <(grep -v '^#' "fuzz/${name%_fuzzer}.flags")
   [ -d "$seeds" ] && args+=("$seeds")
   echo "== running $name for ${SECONDS_EACH}s (log $OUT/$name.log)"
-  "$OUT/$name" "${args[@]}" >"$OUT/$name.log" 2>&1 &
+  "$BUILD/fuzz/$name" "${args[@]}" >"$OUT/$name.log" 2>&1 &
   pids+=($!)
 done
 

@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to the GTFS CSV reader as the route import does: a header, then every record,
 // each of which must hold as many fields as the header names.
-// fuzz-sources: tools/k27-fare/GtfsCsv.cpp
 #include "k27-fare/GtfsCsv.h"
 
 #include <cstddef>

@@ -18,7 +18,7 @@ namespace {
 class Ports : public core::FareDisplay,
               public core::SoundPlayer,
               public core::TapeLoader,
-              public core::ControlPanelSide,
+              public core::TicketPreviewPort,
               public core::Clock,
               public core::Messenger {
 public:
@@ -29,14 +29,16 @@ public:
             std::abort();
     }
     void lampTest() override {}
+    void ResetAllDegit() override {}
     void SetChimei(const QString &) override {}
+    void stopClock() override {}
+    bool clockVisible() const override { return false; }
+    void startClock() override {}
+    void Option4_Click(std::int16_t) override {}
+    void setScroll(std::int16_t, std::int32_t) override {}
     void PlaySnd(const QString &, const QString &, bool, int) override {}
     void CloseAllSnd() override {}
     void LoadTape(const QString &, const QString &) override {}
-    QString routeEntry(int) const override { return QStringLiteral("12"); }
-    QString sectionEntry(int) const override { return section; }
-    bool lateNight() const override { return late; }
-    void enableStepping() override {}
     QString drawTicketPreview(const core::TicketPreview &ticket) override
     {
         if (ticket.row < 1 || ticket.row > core::StopTable::kRows)
@@ -79,20 +81,20 @@ QString tempFolder()
     return dir.path();
 }
 
-void setAndStep(core::RouteOperation &route, const QByteArray &bytes)
+void setAndStep(core::RouteOperation &route, const QByteArray &bytes, const QString &section)
 {
     QFile file(tempFolder() + QStringLiteral("/12.hy3"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();
     file.close();
-    route.Command1_Click(1);
+    route.setRoute(QStringLiteral("12"), section);
     const int count = route.state().StopCount;
     if (count > core::StopTable::kRows)
         std::abort();
     for (int i = 0; i < std::min(count, 400) + 2; ++i)
-        route.Command2_Click(1);
+        route.step(core::Direction::Forward);
     for (int i = 0; i < std::min(count, 400) + 2; ++i)
-        route.Command2_Click(0);
+        route.step(core::Direction::Back);
 }
 
 } // namespace
@@ -106,12 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Ports ports;
     chooseOptions(data, options, ports);
     options.fareFolder = tempFolder();
-    core::RouteOperation route(options, {ports, ports, ports, ports, ports, ports});
+    core::RouteOperation route(options, {ports, ports, ports, ports, ports, &ports});
+    route.setLateNight(ports.late);
 
     const QByteArray bytes(reinterpret_cast<const char *>(data + kOptionBytes),
                            qsizetype(size - kOptionBytes));
-    setAndStep(route, bytes);
+    setAndStep(route, bytes, ports.section);
     // The same file cut in half, set over the first: a refused or shorter route after a longer one.
-    setAndStep(route, bytes.left(bytes.size() / 2));
+    setAndStep(route, bytes.left(bytes.size() / 2), ports.section);
     return 0;
 }

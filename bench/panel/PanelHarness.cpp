@@ -48,16 +48,6 @@ public:
     void LoadTape(const QString &, const QString &) override {}
 };
 
-// The keypad entry "12", section 1, no late-night fares; the preview is the control panel's.
-class KeypadEntry : public core::ControlPanelSide {
-public:
-    QString routeEntry(int) const override { return QStringLiteral("12"); }
-    QString sectionEntry(int) const override { return QStringLiteral("1"); }
-    bool lateNight() const override { return false; }
-    void enableStepping() override {}
-    QString drawTicketPreview(const core::TicketPreview &ticket) override { return ticket.stop.Name; }
-};
-
 // Counts paint events of the watched widgets.
 class PaintCounter : public QObject {
 public:
@@ -123,10 +113,9 @@ int runStep(int steps)
     p.options.fareFolder = dir.path();
 
     Silence silence;
-    KeypadEntry entry;
     core::SystemClock clock;
-    core::RouteOperation op(p.options, {p.form, silence, silence, entry, p.messenger, clock});
-    op.Command1_Click(1); // the lamp test's three seconds included
+    core::RouteOperation op(p.options, {p.form, silence, silence, p.messenger, clock});
+    op.setRoute(QStringLiteral("12"), QStringLiteral("1")); // the lamp test's three seconds included
     QCoreApplication::sendPostedEvents();
     print("rss_route_kib", double(bench::statusKiB("VmHWM")));
 
@@ -143,13 +132,13 @@ int runStep(int steps)
         if (op.state().StopIndex + 1 >= op.state().StopCount) {
             // Back to the first stop, untimed: only forward steps are measured.
             while (op.state().StopIndex > 0)
-                op.Command2_Click(0);
+                op.step(core::Direction::Back);
             QCoreApplication::sendPostedEvents();
             continue;
         }
         const long before = fields.paints;
         const double t0 = bench::nowSeconds();
-        op.Command2_Click(1);
+        op.step(core::Direction::Forward);
         QCoreApplication::sendPostedEvents(); // any repaint the step's own yield left pending
         const double t1 = bench::nowSeconds();
         if (fields.paints - before != 40) {

@@ -69,16 +69,6 @@ public:
     int count = 0;
 };
 
-// The control panel's side of the route operation: keypad entry 12, section 1.
-class SoakControlPanel : public core::ControlPanelSide {
-public:
-    QString routeEntry(int) const override { return QStringLiteral("12"); }
-    QString sectionEntry(int) const override { return QStringLiteral("1"); }
-    bool lateNight() const override { return false; }
-    void enableStepping() override {}
-    QString drawTicketPreview(const core::TicketPreview &ticket) override { return ticket.stop.Name; }
-};
-
 class NoTape : public core::TapeLoader {
 public:
     void LoadTape(const QString &, const QString &) override {}
@@ -178,11 +168,10 @@ int main(int argc, char **argv)
     core::SystemClock clock;
     audio::EngineSoundBackend backend(std::make_shared<audio::SoundEngine>());
     audio::SoundChannels sounds(backend, QStringLiteral("K27"), clock);
-    SoakControlPanel controlPanel;
     NoTape tape;
-    core::RouteOperation route(options, {form, sounds, tape, controlPanel, messenger, clock});
+    core::RouteOperation route(options, {form, sounds, tape, messenger, clock});
 
-    route.Command1_Click(1);
+    route.setRoute(QStringLiteral("12"), QStringLiteral("1"));
     if (route.state().StopCount != core::StopTable::kRows || messenger.count)
         return std::fprintf(stderr, "the route did not load\n"), 2;
 
@@ -193,14 +182,15 @@ int main(int argc, char **argv)
     timer.start();
     long peakAtWarmup = 0, rssAtWarmup = 0, scrolled = 0;
     qint64 slowestStepMs = 0, slowStep = 0;
-    int direction = 1;
+    core::Direction direction = core::Direction::Forward;
     for (long step = 1; step <= args.steps; ++step) {
         const qint64 stepStart = timer.elapsed();
         const int before = route.state().StopIndex;
-        route.Command2_Click(direction);
+        route.step(direction);
         if (route.state().StopIndex == before) { // an end of the route: turn round
-            direction = 1 - direction;
-            route.Command2_Click(direction);
+            direction =
+                direction == core::Direction::Forward ? core::Direction::Back : core::Direction::Forward;
+            route.step(direction);
         }
         scrolled += board.isScrolling();
         if (timer.elapsed() - stepStart > slowestStepMs) {

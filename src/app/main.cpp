@@ -7,6 +7,7 @@
 #include "control_panel/PreviewPicture.h"
 #include "control_panel/frmCtl.h"
 #include "controls/DotMatrixFonts.h"
+#include "core/operator/Operator.h"
 #include "core/options/Options.h"
 #include "core/time/SystemClock.h"
 #include "options_dialog/Form1SettingsTarget.h"
@@ -38,9 +39,13 @@ int main(int argc, char *argv[])
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
     settings::Form1SettingsTarget panelSettings(form1);
+    core::Operator operatorInterface(
+        options, {.display = form1, .sound = sound, .tape = tape, .messenger = messenger, .clock = clock});
+    optionsDialog.setTargets(&panelSettings, &operatorInterface);
     std::unique_ptr<settings::IniIo> ini;
 
     control_panel::frmCtl controlPanel({.options = options,
+                                        .operatorInterface = operatorInterface,
                                         .panel = form1,
                                         .sound = sound,
                                         .tape = tape,

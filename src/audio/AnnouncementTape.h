@@ -48,14 +48,14 @@ public:
     int GetTapeCount() const { return m_tape.TapeCount(); }
     std::int16_t GetTapeSoundFlag(int pos) const { return m_tape.soundFlag(pos); }
     std::int16_t GetTapeStepFlag(int pos) const override { return m_tape.stepFlag(pos); }
-    QString GetTapeText(int pos) const { return m_tape.text(pos); }
+    QString GetTapeText(int pos) const override { return m_tape.text(pos); }
     bool TapeAvailable() const override { return m_available; }
     SpeechEngine *engine() const { return m_engine.get(); }
 
     // grpM_Tape as last reported by frameChanged and buttonsEnabledChanged.
-    bool frameEnabled() const { return m_frameEnabled; }
+    bool frameEnabled() const override { return m_frameEnabled; }
     QString frameCaption() const { return m_caption; }
-    bool buttonsEnabled() const { return m_buttonsEnabled; }
+    bool buttonsEnabled() const override { return m_buttonsEnabled; }
     void setFrameEnabled(bool enabled) override;
 
     // folder + route + "tp.csv", the file name matched without regard to case.

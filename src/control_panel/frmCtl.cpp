@@ -122,12 +122,7 @@ QString defaultBaseName()
 frmCtl::frmCtl(ControlPanelServices services, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_s(std::move(services)), m_route(m_s.options, core::RoutePorts{.display = m_s.panel,
-                                                                      .sound = m_s.sound,
-                                                                      .tape = m_s.tape,
-                                                                      .controlPanel = *this,
-                                                                      .messenger = m_s.messenger,
-                                                                      .clock = m_s.clock})
+      m_s(std::move(services)), m_operator(m_s.operatorInterface)
 {
     if (m_s.baseName.isEmpty())
         m_s.baseName = defaultBaseName();
@@ -151,9 +146,22 @@ frmCtl::frmCtl(ControlPanelServices services, QWidget *parent)
     buildPreview();
     installShortcuts();
     applyWidth(false);
+
+    m_operator.attachTicketPreview(this);
+    connect(&m_operator, &core::Operator::steppingEnabledChanged, this, &frmCtl::showStepping);
+    connect(&m_operator, &core::Operator::displayClearedChanged, this, &frmCtl::showDisplayCleared);
+    connect(&m_operator, &core::Operator::backlightChanged, this, &frmCtl::showBacklight);
+    connect(&m_operator, &core::Operator::scrollChanged, this, &frmCtl::showScroll);
+    connect(&m_operator, &core::Operator::lateNightChanged, m_check2, [this](bool on) {
+        const QSignalBlocker quiet(m_check2);
+        m_check2->setChecked(on);
+    });
 }
 
-frmCtl::~frmCtl() = default;
+frmCtl::~frmCtl()
+{
+    m_operator.attachTicketPreview(nullptr);
+}
 
 // Frame1(1), the keypad, in front of Frame1(0), the digit lists, at the same place.
 void frmCtl::buildEntryFrames()
@@ -252,7 +260,7 @@ void frmCtl::buildRightSide()
     m_check1->setGeometry(fromTwips(2130, 75, 1275, 375));
     m_check1->setEnabled(false);
     connect(m_check1, &QPushButton::toggled, this,
-            operatorToggle(m_check1, [this](bool ticked) { Check1_Click(ticked); }));
+            operatorToggle(m_check1, [this](bool ticked) { m_operator.setDisplayCleared(ticked); }));
 
     constexpr std::array<QRect, 2> kCommand2{QRect(2070, 495, 645, 750), QRect(2730, 495, 690, 750)};
     for (int i = 0; i < 2; ++i) {
@@ -260,8 +268,9 @@ void frmCtl::buildRightSide()
         m_command2[i]->setGeometry(fromTwips(kCommand2[i]));
         m_command2[i]->setColours(kYellow, kBlack);
         m_command2[i]->setEnabled(false);
-        connect(m_command2[i], &QPushButton::clicked, this,
-                operatorAction(m_command2[i], [this, i] { Command2_Click(i); }));
+        connect(m_command2[i], &QPushButton::clicked, this, operatorAction(m_command2[i], [this, i] {
+                    m_operator.step(i == 0 ? core::Direction::Back : core::Direction::Forward);
+                }));
     }
 
     // The tape frame: disabled until the tape enables it, and from then on as the tape says.
@@ -283,11 +292,11 @@ void frmCtl::buildRightSide()
     connect(&m_s.tape, &core::TapePlayer::frameChanged, this, &frmCtl::showTapeFrame);
     connect(&m_s.tape, &core::TapePlayer::buttonsEnabledChanged, this, &frmCtl::setTapeButtonsEnabled);
     connect(m_cmdTapeBack, &QPushButton::clicked, this,
-            operatorAction(m_cmdTapeBack, [this] { cmdTapeBack_Click(); }));
+            operatorAction(m_cmdTapeBack, [this] { m_operator.announce(core::Direction::Back); }));
     connect(m_cmdTapeNext, &QPushButton::clicked, this,
-            operatorAction(m_cmdTapeNext, [this] { cmdTapeNext_Click(); }));
+            operatorAction(m_cmdTapeNext, [this] { m_operator.announce(core::Direction::Forward); }));
     connect(m_cmdTapeStop, &QPushButton::clicked, this,
-            operatorAction(m_cmdTapeStop, [this] { m_s.tape.StopTape(); }));
+            operatorAction(m_cmdTapeStop, [this] { m_operator.stopAnnouncement(); }));
     connect(m_cmdTapeSet, &QPushButton::clicked, this,
             operatorAction(m_cmdTapeSet, [this] { m_s.tape.ShowTapeAdjust(this); }));
 
@@ -302,14 +311,19 @@ void frmCtl::buildRightSide()
         m_option4[i]->setGeometry(5 + 35 * i, 17, 33, 26);
         m_option4[i]->setColours(QColor(), kOption4Text[i]);
     }
-    m_option4[0]->setChecked(true);
-    // On the state change, not the click: an assistive tool's "Toggle" selects without clicking.
+    showBacklight(m_operator.backlight());
+    // On the state change, not the click: an assistive tool's "Toggle" selects without clicking. A
+    // selection a modal dialog blocks goes back to the mode the operator holds.
     for (int i = 0; i < 3; ++i)
-        connect(m_option4[i], &QPushButton::toggled, this,
-                [act = operatorAction(m_option4[i], [this, i] { Option4_Click(std::int16_t(i)); })](bool on) {
-                    if (on)
-                        act();
-                });
+        connect(m_option4[i], &QPushButton::toggled, this, [this, i](bool on) {
+            if (!on)
+                return;
+            if (blockedByModal(m_option4[i])) {
+                showBacklight(m_operator.backlight());
+                return;
+            }
+            core::InputHold::run([this, i] { m_operator.setBacklight(core::Backlight(i)); });
+        });
 
     // Scroll settings and the late-night switch.
     m_frame6 = named(new CaptionFrame(QString(), kBlack, kWhite, this), QStringLiteral("Frame6"));
@@ -349,6 +363,9 @@ void frmCtl::buildRightSide()
     check2.setColor(QPalette::Disabled, QPalette::WindowText, kPaleYellow.darker(150));
     m_check2->setPalette(check2);
     m_check2->setAutoFillBackground(true);
+    m_check2->setChecked(m_operator.lateNight());
+    connect(m_check2, &QCheckBox::toggled, this,
+            operatorToggle(m_check2, [this](bool ticked) { m_operator.setLateNight(ticked); }));
 
     auto *command4 = named(new CommandButton(texts::kCommand4, this), QStringLiteral("Command4"));
     command4->setGeometry(fromTwips(3450, 2250, 840, 300));
@@ -466,17 +483,7 @@ void frmCtl::closeEvent(QCloseEvent *event)
 
 void frmCtl::Command1_Click(int index)
 {
-    m_route.Command1_Click(index);
-}
-
-void frmCtl::Command2_Click(int index)
-{
-    m_route.Command2_Click(index);
-}
-
-void frmCtl::DispData(int nIndex)
-{
-    m_route.DispData(nIndex);
+    m_operator.setRoute(routeEntry(index), sectionEntry(index));
 }
 
 QString frmCtl::routeEntry(int index) const
@@ -497,18 +504,6 @@ QString frmCtl::sectionEntry(int index) const
     for (const DigitList *list : m_list3)
         text += list->selectedDigit();
     return text;
-}
-
-bool frmCtl::lateNight() const
-{
-    return m_check2->isChecked();
-}
-
-void frmCtl::enableStepping()
-{
-    m_command2[0]->setEnabled(true);
-    m_command2[1]->setEnabled(true);
-    m_check1->setEnabled(true);
 }
 
 // --- Route entry ---
@@ -549,62 +544,52 @@ void frmCtl::Frame1_DblClick(int index)
 
 // --- Display clear, scroll settings ---
 
-void frmCtl::Check1_Click(bool ticked)
-{
-    if (ticked) {
-        m_s.panel.SetChimei(QString());
-        m_s.panel.ResetAllDegit();
-        m_s.panel.stopClock();
-    }
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_command2[0], m_command2[1], m_frame6})
-        w->setEnabled(!ticked);
-    // grpM_Tape follows, as the tape reports its frame.
-    if (ticked) {
-        m_s.tape.setFrameEnabled(false);
-        return;
-    }
-    if (m_s.panel.clockVisible())
-        m_s.panel.startClock();
-    m_s.tape.setFrameEnabled(m_s.tape.TapeAvailable());
-    DispData(m_route.state().StopIndex + 1);
-}
-
 void frmCtl::HScroll1_Change(int index)
 {
     m_label1[index]->setText(QString::number(m_hScroll1[index]->value()));
-    m_s.panel.setScroll(std::int16_t(m_hScroll1[0]->value()), std::int32_t(m_hScroll1[1]->value()));
+    m_operator.setScroll(std::int16_t(m_hScroll1[0]->value()), std::int32_t(m_hScroll1[1]->value()));
 }
 
-// --- Backlight, tape frame ---
+// --- What the operator reports ---
 
-void frmCtl::Option4_Click(std::int16_t Index)
+// Stepping once a route has been set, except while the display is cleared; 表示消去 from then on.
+void frmCtl::showStepping()
 {
-    m_s.panel.Option4_Click(Index);
+    m_command2[0]->setEnabled(m_operator.steppingEnabled());
+    m_command2[1]->setEnabled(m_operator.steppingEnabled());
+    m_check1->setEnabled(true);
 }
 
-int frmCtl::backlightIndex() const
+// The entry frames and the scroll settings rest while the display is cleared; grpM_Tape follows
+// the tape's own report.
+void frmCtl::showDisplayCleared(bool cleared)
 {
-    for (int i = 0; i < 3; ++i)
-        if (m_option4[i]->isChecked())
-            return i;
-    return -1;
+    {
+        const QSignalBlocker quiet(m_check1);
+        m_check1->setChecked(cleared);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{m_frame1[0], m_frame1[1], m_frame6})
+        w->setEnabled(!cleared);
 }
 
-void frmCtl::cmdTapeNext_Click()
+void frmCtl::showBacklight(core::Backlight mode)
 {
-    m_s.tape.TapeNext();
-    // The line reached steps the fare data along, also when the move stopped at the end.
-    if (m_s.tape.GetTapeStepFlag(m_s.tape.GetTapePos()) == 1)
-        Command2_Click(1);
+    QAbstractButton *button = m_option4[std::size_t(mode)];
+    const QSignalBlocker quiet(button);
+    button->setChecked(true);
 }
 
-void frmCtl::cmdTapeBack_Click()
+void frmCtl::showScroll(std::int16_t speed, std::int32_t pause)
 {
-    m_s.tape.TapeBack();
-    if (m_s.tape.GetTapeStepFlag(m_s.tape.GetTapePos()) == 1)
-        Command2_Click(0);
+    const std::array<int, 2> values{speed, pause};
+    for (int i = 0; i < 2; ++i) {
+        const QSignalBlocker quiet(m_hScroll1[i]);
+        m_hScroll1[i]->setValue(values[i]);
+        m_label1[i]->setText(QString::number(m_hScroll1[i]->value()));
+    }
 }
+
+// --- Tape frame ---
 
 void frmCtl::showTapeFrame(bool enabled, const QString &caption)
 {
@@ -629,7 +614,7 @@ void frmCtl::Command4_Click()
     m_s.panel.setWindowEnabled(true);
     setEnabled(true);
     m_s.panel.SetChimei(QString());
-    m_s.panel.SetChimei(m_route.table().row(m_route.state().StopIndex + 1).Name);
+    m_s.panel.SetChimei(m_operator.table().row(m_operator.route().StopIndex + 1).Name);
 }
 
 QString frmCtl::versionText(const QString &baseName, const QString &version, int year)
@@ -660,7 +645,7 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
     core::CtrlDataInfo info;
     info.BackFrameIndex = std::int16_t(m_backFrameIndex);
     info.HScroll1 = {m_hScroll1[0]->value(), m_hScroll1[1]->value()};
-    info.Check2 = m_check2->isChecked() ? 1 : 0;
+    info.Check2 = m_operator.lateNight() ? 1 : 0;
     info.Check4 = m_check4->isChecked() ? 1 : 0;
     const QPoint outer = platform::outerPosition(this);
     info.Left = toTwips(outer.x());
@@ -683,12 +668,12 @@ void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
     if (info.BackFrameIndex != 0 && info.BackFrameIndex != 1)
         return;
     m_backFrameIndex = info.BackFrameIndex;
-    for (auto [value, box] : {std::pair{info.Check4, static_cast<QAbstractButton *>(m_check4)},
-                              std::pair{info.Check2, static_cast<QAbstractButton *>(m_check2)}}) {
-        if (value != 0 && value != 1)
-            return;
-        box->setChecked(value == 1);
-    }
+    if (info.Check4 != 0 && info.Check4 != 1)
+        return;
+    m_check4->setChecked(info.Check4 == 1);
+    if (info.Check2 != 0 && info.Check2 != 1)
+        return;
+    m_operator.setLateNight(info.Check2 == 1);
     Frame1_DblClick(m_backFrameIndex);
 }
 

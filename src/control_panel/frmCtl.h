@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/messages/Messenger.h"
+#include "core/operator/Operator.h"
 #include "core/options/Options.h"
-#include "core/route/RouteOperation.h"
 #include "core/settings/SettingsPorts.h"
 #include "core/settings/SettingsRecords.h"
 #include "core/tape/TapePlayer.h"
@@ -39,6 +39,7 @@ class PreviewPicture;
 // Everything the control panel works with, passed in by main.cpp (real) or a test (fakes).
 struct ControlPanelServices {
     core::Options &options;
+    core::Operator &operatorInterface; // what every button does goes through it
     panel::PanelWindow &panel;
     core::SoundPlayer &sound;
     core::TapePlayer &tape;
@@ -55,10 +56,10 @@ struct ControlPanelServices {
 
 // frmCtl "集中操作盤": the operator's window. Route entry by keypad or digit lists, the route
 // setting, stepping, display clear, backlight, tape buttons, stop-name scroll settings, the late-night
-// switch, the options and version buttons and the ticket preview. It owns the route operation and is
-// the one place where the route operation meets the windows.
+// switch, the options and version buttons and the ticket preview. One client of the operator
+// interface: its buttons call it and show what it reports.
 class frmCtl : public QWidget,
-               public core::ControlPanelSide,
+               public core::TicketPreviewPort,
                public core::ControlPanelSettingsTarget,
                public panel::ControlPanelHost {
     Q_OBJECT
@@ -77,22 +78,17 @@ public:
     // The load handler: the panel's caption, the keypad shapes, InitTape. Runs once, at the first show.
     void Form_Load();
 
-    // The route operation (route setting 0 = lists / 1 = keypad, data step 0 = back / 1 = forward,
-    // redisplay of StopTable row nIndex).
+    // リセット of the digit lists (0) or the keypad (1): the route setting with that frame's entry.
     void Command1_Click(int index);
-    void Command2_Click(int index);
-    void DispData(int nIndex);
-    const core::RouteState &routeState() const { return m_route.state(); }
-    const core::StopTable &stopTable() const { return m_route.table(); }
+    // The route text and section text of an entry frame: 0 = digit lists, 1 = keypad.
+    QString routeEntry(int index) const;
+    QString sectionEntry(int index) const;
 
-    // core::ControlPanelSettingsTarget. Backlight: the button selected (0 … 2, −1 for none) and the
-    // mode applied to the panel. The settings file's record of this window: setting applies the
+    // core::ControlPanelSettingsTarget. The settings file's record of this window: setting applies the
     // fields in the order left, top, scroll speed, scroll interval, BackFrameIndex, preview,
     // late-night, each reacting as the operator's change would, then sends the frame BackFrameIndex
     // names behind. The caller checks the record first (core::checkCtrlDataInfo); a value out of
     // range all the same stops the setting there.
-    int backlightIndex() const override;
-    void Option4_Click(std::int16_t Index) override;
     core::CtrlDataInfo GetCtrlDataInfo() const override;
     void SetCtrlDataInfo(const core::CtrlDataInfo &info) override;
     int BackFrameIndex() const { return m_backFrameIndex; }
@@ -110,11 +106,7 @@ public:
     // The rounded shape of a keypad key: (2,2) to (28,25) with 2-px corner ellipses.
     static QRegion keypadShape();
 
-    // core::ControlPanelSide
-    QString routeEntry(int index) const override;
-    QString sectionEntry(int index) const override;
-    bool lateNight() const override;
-    void enableStepping() override;
+    // core::TicketPreviewPort
     QString drawTicketPreview(const core::TicketPreview &ticket) override;
 
     // panel::ControlPanelHost
@@ -134,11 +126,13 @@ private:
     void CommandButton1_Click(int k);
     void List2_Click();
     void List3_Click();
-    void Check1_Click(bool ticked);
     void HScroll1_Change(int index);
     void Frame1_DblClick(int index);
-    void cmdTapeNext_Click();
-    void cmdTapeBack_Click();
+    // What the operator interface reports.
+    void showStepping();
+    void showDisplayCleared(bool cleared);
+    void showBacklight(core::Backlight mode);
+    void showScroll(std::int16_t speed, std::int32_t pause);
     void showTapeFrame(bool enabled, const QString &caption);
     void setTapeButtonsEnabled(bool enabled);
     void Command4_Click();
@@ -148,7 +142,7 @@ private:
     void applyWidth(bool wide);
 
     ControlPanelServices m_s;
-    core::RouteOperation m_route;
+    core::Operator &m_operator;
     bool m_loaded = false;
     bool m_keyToRoute = false; // KeyToRoute: digit keys go to the route read-out
     int m_backFrameIndex = 0;

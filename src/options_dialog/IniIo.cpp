@@ -18,7 +18,6 @@ IniIo::IniIo(core::Options &options, frmOption &dialog, core::PanelSettingsTarge
     : m_options(options), m_dialog(dialog), m_panel(panel), m_controlPanel(controlPanel),
       m_messenger(messenger), m_path(std::move(path))
 {
-    m_dialog.setTargets(&m_panel, &m_controlPanel);
 }
 
 QString IniIo::defaultPath()

@@ -55,10 +55,10 @@ frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library
 
 frmOption::~frmOption() = default;
 
-void frmOption::setTargets(core::PanelSettingsTarget *panel, core::ControlPanelSettingsTarget *controlPanel)
+void frmOption::setTargets(core::PanelSettingsTarget *panel, core::BacklightOwner *backlight)
 {
     m_panel = panel;
-    m_controlPanel = controlPanel;
+    m_backlight = backlight;
 }
 
 void frmOption::ensureWidgets()
@@ -145,19 +145,16 @@ void frmOption::loadPages()
 
 void frmOption::SetProp()
 {
-    if (m_panel && m_controlPanel)
-        settings::SetProp(m_options, *m_panel, *m_controlPanel);
+    if (m_panel && m_backlight)
+        settings::SetProp(m_options, *m_panel, *m_backlight);
 }
 
 namespace {
 
-int applyBacklight(core::ControlPanelSettingsTarget *controlPanel)
+void applyBacklight(core::BacklightOwner *backlight)
 {
-    if (!controlPanel)
-        return -1;
-    const int index = controlPanel->backlightIndex();
-    controlPanel->Option4_Click(backlightToApply(index));
-    return index;
+    if (backlight)
+        backlight->setBacklight(backlight->backlight());
 }
 
 } // namespace
@@ -184,7 +181,7 @@ std::optional<core::SettingsError> frmOption::SetOptionInfo(const core::OptionIn
     if (auto e = stop(core::applyPanelInfo(info.panel, m_options)))
         return e;
     follow();
-    applyBacklight(m_controlPanel);
+    applyBacklight(m_backlight);
     if (auto e = stop(core::applyDegitInfo(info.degit, m_options)))
         return e;
     follow(); // the preview digit takes the three colours

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/operator/Backlight.h"
 #include "core/options/Options.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsPorts.h"
@@ -75,8 +76,9 @@ public:
               QWidget *parent = nullptr);
     ~frmOption() override;
 
-    // The windows the options are applied to; either may be absent (nothing is called on it then).
-    void setTargets(core::PanelSettingsTarget *panel, core::ControlPanelSettingsTarget *controlPanel);
+    // The panel the options are applied to and the owner of its backlight mode; either may be absent
+    // (nothing is called on it then).
+    void setTargets(core::PanelSettingsTarget *panel, core::BacklightOwner *backlight);
     void setPlginPage(PlginPage *page) { m_plginPage = page; }
     // Where Command10 hands a folder to; the desktop's file manager unless a test says otherwise.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
@@ -143,7 +145,7 @@ private:
     platform::CompanionLibrary &m_library;
     core::Messenger &m_messenger;
     core::PanelSettingsTarget *m_panel = nullptr;
-    core::ControlPanelSettingsTarget *m_controlPanel = nullptr;
+    core::BacklightOwner *m_backlight = nullptr;
     PlginPage *m_plginPage = nullptr;
     UrlOpener m_openUrl;
     bool m_stopNamePageEnabled = false; // this model has no stop-name window

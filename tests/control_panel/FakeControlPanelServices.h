@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control_panel/frmCtl.h"
+#include "core/operator/Operator.h"
 #include "core/tape/TapePlayer.h"
 #include "panel/PanelWindow.h"
 #include "platform/TicketPluginLibrary.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // Recording fakes of everything the control panel is given. Every call lands in `ports.log` in
 // order, next to what the route operation records there ("SetChimei …", "PlaySnd …", "wait …").
@@ -58,6 +60,9 @@ public:
     void TapeBack() override { log(QStringLiteral("TapeBack")); }
     int GetTapePos() const override { return 0; }
     std::int16_t GetTapeStepFlag(int) const override { return 0; }
+    QString GetTapeText(int) const override { return {}; }
+    bool frameEnabled() const override { return false; }
+    bool buttonsEnabled() const override { return false; }
     void StopTape() override { log(QStringLiteral("StopTape")); }
     void ShowTapeAdjust(QWidget *) override { log(QStringLiteral("ShowTapeAdjust")); }
     void ReleaseTape() override { log(QStringLiteral("ReleaseTape")); }
@@ -96,9 +101,13 @@ public:
 
     void log(const QString &entry) { ports.log << entry; }
 
+    // The services, with an operator interface of their own over these fakes.
     control_panel::ControlPanelServices services(core::Options &options, core::Messenger &messenger)
     {
+        op = std::make_unique<core::Operator>(options,
+                                              core::OperatorPorts{*this, *this, *this, messenger, ports});
         return {.options = options,
+                .operatorInterface = *op,
                 .panel = *this,
                 .sound = *this,
                 .tape = *this,
@@ -119,6 +128,7 @@ public:
     }
 
     support::RecordingRoutePorts ports; // the log and the clock
+    std::unique_ptr<core::Operator> op;
     QWindow *owner = nullptr;
     bool clockShown = false;
     bool tapeAvailable = true;

@@ -1,4 +1,5 @@
 #include "FakeControlPanelServices.h"
+#include "core/operator/Operator.h"
 
 #include "audio/AnnouncementTape.h"
 #include "audio/SpeechEngine.h"
@@ -67,7 +68,10 @@ protected:
         form = std::make_unique<panel::Form1>(options, fake, messenger);
         tape = std::make_unique<audio::AnnouncementTape>(
             options, fake, fake, [this] { return std::make_unique<SilentEngine>(spoken, fake.ports.log); });
+        op = std::make_unique<core::Operator>(options,
+                                              core::OperatorPorts{*form, fake, *tape, messenger, fake.ports});
         ctl = std::make_unique<frmCtl>(control_panel::ControlPanelServices{.options = options,
+                                                                           .operatorInterface = *op,
                                                                            .panel = *form,
                                                                            .sound = fake,
                                                                            .tape = *tape,
@@ -103,6 +107,7 @@ protected:
     QStringList spoken;
     std::unique_ptr<panel::Form1> form;
     std::unique_ptr<audio::AnnouncementTape> tape;
+    std::unique_ptr<core::Operator> op;
     std::unique_ptr<frmCtl> ctl;
 };
 
@@ -122,7 +127,7 @@ TEST_F(RealPortsTest, LoadCaptionsThePanelAndTheTapeFrameFollowsTheTape)
     // "送り" speaks line 1, whose step flag moves the fare display one stop on.
     button(QStringLiteral("cmdTapeNext"))->click();
     EXPECT_EQ(spoken, QStringList(QStringLiteral("次は停留所2です")));
-    EXPECT_EQ(ctl->routeState().StopIndex, 1);
+    EXPECT_EQ(op->route().StopIndex, 1);
     EXPECT_EQ(form->Degit(1)->Value(), core::DigitValue{std::int32_t(201)});
     EXPECT_EQ(form->ChimeiCtl()->chimei(), QStringLiteral("停留所2"));
 
@@ -150,7 +155,7 @@ TEST_F(RealPortsTest, TapeButtonsStepTheFareDataByTheLineReachedAlsoAtTheEnds)
     options.stepSoundTiming = core::SoundTiming::WhilePlaying;
     ctl->Form_Load();
     setRoute12();
-    ASSERT_EQ(ctl->routeState().StopIndex, 0);
+    ASSERT_EQ(op->route().StopIndex, 0);
 
     // Each step follows the speech of the line that asked for it.
     fake.ports.log.clear();
@@ -164,18 +169,18 @@ TEST_F(RealPortsTest, TapeButtonsStepTheFareDataByTheLineReachedAlsoAtTheEnds)
               (QStringList{QStringLiteral("speak 発車"), QStringLiteral("PlaySnd step.wav S2 0 0"),
                            QStringLiteral("speak 次は、駅前"), QStringLiteral("PlaySnd step.wav S2 0 0")}))
         << fake.ports.log.join(u'|').toStdString();
-    EXPECT_EQ(ctl->routeState().StopIndex, 2);
+    EXPECT_EQ(op->route().StopIndex, 2);
 
     // At the last line "送り" speaks nothing, and its flag still steps the fare data.
     button(QStringLiteral("cmdTapeNext"))->click();
     EXPECT_EQ(spoken.size(), 2);
-    EXPECT_EQ(ctl->routeState().StopIndex, 3);
+    EXPECT_EQ(op->route().StopIndex, 3);
     button(QStringLiteral("cmdTapeBack"))->click();
-    EXPECT_EQ(ctl->routeState().StopIndex, 2);
+    EXPECT_EQ(op->route().StopIndex, 2);
     button(QStringLiteral("cmdTapeBack"))->click(); // at line 1: silent, and the step still follows
     EXPECT_EQ(spoken,
               (QStringList{QStringLiteral("発車"), QStringLiteral("次は、駅前"), QStringLiteral("発車")}));
-    EXPECT_EQ(ctl->routeState().StopIndex, 1);
+    EXPECT_EQ(op->route().StopIndex, 1);
 }
 
 TEST_F(RealPortsTest, ThePanelOwnsTheControlPanelsWindow)

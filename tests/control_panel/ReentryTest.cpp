@@ -3,6 +3,7 @@
 // wait, never inside it. While a modal message box is open it must not act at all. The presses here
 // go through the buttons' accessible interfaces, as the AT-SPI bridge delivers them.
 #include "FakeControlPanelServices.h"
+#include "core/operator/Operator.h"
 
 #include "audio/AnnouncementTape.h"
 #include "audio/LocalWait.h"
@@ -92,7 +93,10 @@ protected:
 
         tape = std::make_unique<audio::AnnouncementTape>(
             options, channels, fake, [this] { return std::make_unique<LoggingEngine>(log()); });
+        op = std::make_unique<core::Operator>(options,
+                                              core::OperatorPorts{fake, channels, *tape, messenger, clock});
         ctl = std::make_unique<frmCtl>(control_panel::ControlPanelServices{.options = options,
+                                                                           .operatorInterface = *op,
                                                                            .panel = fake,
                                                                            .sound = channels,
                                                                            .tape = *tape,
@@ -160,6 +164,7 @@ protected:
     SlowDevice device{fake.ports.log};
     audio::SoundChannels channels{device, QStringLiteral("K27"), clock};
     std::unique_ptr<audio::AnnouncementTape> tape;
+    std::unique_ptr<core::Operator> op;
     std::unique_ptr<frmCtl> ctl;
 };
 

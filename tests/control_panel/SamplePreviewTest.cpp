@@ -51,6 +51,7 @@ protected:
         const control_panel::ControlPanelServices s = fake.services(options, messenger);
         ctl = std::make_unique<frmCtl>(
             control_panel::ControlPanelServices{.options = s.options,
+                                                .operatorInterface = s.operatorInterface,
                                                 .panel = s.panel,
                                                 .sound = s.sound,
                                                 .tape = s.tape,
@@ -80,7 +81,7 @@ protected:
         for (const char *key : {"10", "1", "2", "11", "1"})
             ctl->findChild<QAbstractButton *>(u"CommandButton1(%1)"_s.arg(QString::fromUtf8(key)))->click();
         ctl->findChild<QAbstractButton *>(u"Command1(1)"_s)->click();
-        ASSERT_EQ(ctl->routeState().RouteText, u"12"_s);
+        ASSERT_EQ(fake.op->route().RouteText, u"12"_s);
     }
 
     QTemporaryDir dir;

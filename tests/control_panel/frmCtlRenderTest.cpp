@@ -69,7 +69,9 @@ TEST_F(FrmCtlRenderTest, NarrowAndWideWindowsShowTheirControls)
         ctl->findChild<QAbstractButton *>(QStringLiteral("CommandButton1(%1)").arg(k))->click();
     ctl->findChild<QAbstractButton *>(QStringLiteral("CommandButton1(11)"))->click();
     ctl->findChild<QAbstractButton *>(QStringLiteral("CommandButton1(3)"))->click();
-    ctl->enableStepping();
+    // The data-step buttons as a route setting enables them.
+    for (const char *name : {"Command2(0)", "Command2(1)", "Check1"})
+        ctl->findChild<QWidget *>(QString::fromLatin1(name))->setEnabled(true);
 
     const QImage narrow = render(QStringLiteral("frmCtl-narrow.png"));
     ASSERT_EQ(narrow.size() / narrow.devicePixelRatio(), QSize(353, 173));

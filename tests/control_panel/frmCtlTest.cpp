@@ -180,7 +180,7 @@ TEST_F(FrmCtlTest, ControlsCarryTheirCaptionsStatesAndNames)
     EXPECT_EQ(ctl->windowTitle(), texts::kCaption);
     EXPECT_EQ(ctl->size(), QSize(353, 173));
     EXPECT_TRUE(button(QStringLiteral("Option4(0)"))->isChecked());
-    EXPECT_EQ(ctl->backlightIndex(), 0);
+    EXPECT_EQ(int(fake.op->backlight()), 0);
     EXPECT_FALSE(child<QCheckBox>(QStringLiteral("Check2"))->isChecked());
     EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(0)"))->value(), 1);
     EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(1)"))->value(), 0);
@@ -221,12 +221,12 @@ TEST_F(FrmCtlTest, ShortcutsSitOnTheStopByStopControlsAndShowInTheirToolTips)
     fake.ports.log.clear();
     QTest::keyClick(ctl.get(), Qt::Key_F10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(QStringLiteral("Option4_Click 1")); }));
-    EXPECT_EQ(ctl->backlightIndex(), 1);
+    EXPECT_EQ(int(fake.op->backlight()), 1);
     // A disabled button's key does nothing.
     QTest::keyClick(ctl.get(), Qt::Key_F3);
     QTest::qWait(150);
     EXPECT_TRUE(fake.ports.calls(QStringLiteral("slot")).isEmpty());
-    EXPECT_EQ(ctl->routeState().StopIndex, 0);
+    EXPECT_EQ(fake.op->route().StopIndex, 0);
 
     // A key leaves the keyboard focus where it was, so a Space after F8 does not press 表示消去 again.
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
@@ -248,7 +248,7 @@ TEST_F(FrmCtlTest, AssistiveToggleOfABacklightButtonSwitchesTheBacklight)
     ASSERT_TRUE(on2->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     fake.ports.log.clear();
     on2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(ctl->backlightIndex(), 2);
+    EXPECT_EQ(int(fake.op->backlight()), 2);
     EXPECT_EQ(log(), QStringList{QStringLiteral("Option4_Click 2")});
 }
 
@@ -325,8 +325,8 @@ TEST_F(FrmCtlTest, BothResetButtonsSetTheRouteFromTheirOwnEntry)
 {
     // Keypad: route 12, section 2.
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("2"));
-    EXPECT_EQ(ctl->routeState().RouteText, QStringLiteral("12"));
-    EXPECT_EQ(ctl->routeState().StopIndex, 1);
+    EXPECT_EQ(fake.op->route().RouteText, QStringLiteral("12"));
+    EXPECT_EQ(fake.op->route().StopIndex, 1);
     EXPECT_EQ(log().first(), QStringLiteral("PlaySnd route.wav S1 0 0"));
     EXPECT_TRUE(log().contains(QStringLiteral("SetChimei 停留所2")));
     for (const char16_t *name : {u"Command2(0)", u"Command2(1)", u"Check1"})
@@ -339,9 +339,9 @@ TEST_F(FrmCtlTest, BothResetButtonsSetTheRouteFromTheirOwnEntry)
             ->setCurrentRow(routeDigits[size_t(i)]);
     child<control_panel::DigitList>(QStringLiteral("List3(2)"))->setCurrentRow(3);
     button(QStringLiteral("Command1(0)"))->click();
-    EXPECT_EQ(ctl->routeState().RouteText, QStringLiteral("00012"));
-    EXPECT_EQ(ctl->routeState().Section, 3);
-    EXPECT_EQ(ctl->routeState().StopIndex, 2);
+    EXPECT_EQ(fake.op->route().RouteText, QStringLiteral("00012"));
+    EXPECT_EQ(fake.op->route().Section, 3);
+    EXPECT_EQ(fake.op->route().StopIndex, 2);
     // The keypad read-outs keep their entry.
     EXPECT_EQ(label(QStringLiteral("Label2(0)"))->text(), QStringLiteral("12"));
 }
@@ -350,7 +350,7 @@ TEST_F(FrmCtlTest, DisplayClearAndReleaseRedisplayTheSameStop)
 {
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
     button(QStringLiteral("Command2(1)"))->click();
-    ASSERT_EQ(ctl->routeState().StopIndex, 1);
+    ASSERT_EQ(fake.op->route().StopIndex, 1);
     Q_EMIT fake.frameChanged(true, fake.tapeCaption);
 
     fake.ports.log.clear();
@@ -372,7 +372,7 @@ TEST_F(FrmCtlTest, DisplayClearAndReleaseRedisplayTheSameStop)
     EXPECT_TRUE(log().contains(QStringLiteral("tapeFrame 1")));
     EXPECT_EQ(log().last(), QStringLiteral("SetChimei 停留所2"));
     EXPECT_TRUE(log().contains(QStringLiteral("slot 40 %1").arg(100 + 400 + 1)));
-    EXPECT_EQ(ctl->routeState().StopIndex, 1);
+    EXPECT_EQ(fake.op->route().StopIndex, 1);
 
     // A panel with visible clock digits gets its clock back.
     fake.clockShown = true;
@@ -529,7 +529,7 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     EXPECT_EQ(label(QStringLiteral("Label1(0)"))->text(), QStringLiteral("300"));
     EXPECT_EQ(log(), QStringList({QStringLiteral("scroll 300 0"), QStringLiteral("scroll 300 2500")}));
     EXPECT_EQ(ctl->width(), (9000 - 90) / 15);
-    EXPECT_TRUE(ctl->lateNight());
+    EXPECT_TRUE(fake.op->lateNight());
     EXPECT_EQ(ctl->BackFrameIndex(), 1);
     const QObjectList order = ctl->children();
     EXPECT_LT(order.indexOf(child(QStringLiteral("Frame1(1)"))),
@@ -561,7 +561,7 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     ctl->SetCtrlDataInfo(damaged);
     EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(0)"))->value(), 500);
     EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(1)"))->value(), 2500);
-    EXPECT_TRUE(ctl->lateNight());
+    EXPECT_TRUE(fake.op->lateNight());
     damaged.HScroll1 = {500, 0};
     damaged.BackFrameIndex = 2;
     ctl->SetCtrlDataInfo(damaged);
@@ -647,7 +647,7 @@ TEST_F(FrmCtlTest, PreviewDrawGetsTheStopsDataAndKeepsARewrittenName)
     button(QStringLiteral("Command2(1)"))->click();
     EXPECT_TRUE(fake.ports.calls(QStringLiteral("draw"))[0].endsWith(QStringLiteral("|1")));
     EXPECT_EQ(log().last(), QStringLiteral("SetChimei 停留所2（北口）"));
-    EXPECT_EQ(ctl->stopTable().row(2).Name, QStringLiteral("停留所2（北口）"));
+    EXPECT_EQ(fake.op->table().row(2).Name, QStringLiteral("停留所2（北口）"));
 }
 
 TEST_F(FrmCtlTest, CopyPutsThePictureOnTheClipboardAndRightClickOffersIt)
@@ -674,3 +674,36 @@ TEST_F(FrmCtlTest, CopyPutsThePictureOnTheClipboardAndRightClickOffersIt)
 }
 
 } // namespace
+
+// Another client (D-Bus, a game controller) drives the operator interface: the control panel shows
+// each change, and showing it sends nothing back.
+TEST_F(FrmCtlTest, ItShowsWhatAnotherClientOfTheOperatorDid)
+{
+    core::Operator &op = *fake.op;
+    op.setRoute(QStringLiteral("12"), QStringLiteral("1"));
+    EXPECT_TRUE(button(QStringLiteral("Command2(1)"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("Check1"))->isEnabled());
+
+    fake.ports.log.clear();
+    op.setLateNight(true);
+    op.setBacklight(core::Backlight::On2);
+    op.setScroll(700, 1200);
+    op.setDisplayCleared(true);
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("Check2"))->isChecked());
+    EXPECT_TRUE(button(QStringLiteral("Option4(2)"))->isChecked());
+    EXPECT_FALSE(button(QStringLiteral("Option4(0)"))->isChecked());
+    EXPECT_EQ(child<QScrollBar>(QStringLiteral("HScroll1(0)"))->value(), 700);
+    EXPECT_EQ(label(QStringLiteral("Label1(1)"))->text(), QStringLiteral("1200"));
+    EXPECT_TRUE(button(QStringLiteral("Check1"))->isChecked());
+    EXPECT_FALSE(button(QStringLiteral("Command2(1)"))->isEnabled());
+    EXPECT_FALSE(child(QStringLiteral("Frame6"))->isEnabled());
+    EXPECT_EQ(fake.ports.calls(QStringLiteral("Option4_Click")),
+              QStringList{QStringLiteral("Option4_Click 2")});
+    EXPECT_EQ(fake.ports.calls(QStringLiteral("scroll")), QStringList{QStringLiteral("scroll 700 1200")});
+
+    op.setDisplayCleared(false);
+    EXPECT_FALSE(button(QStringLiteral("Check1"))->isChecked());
+    EXPECT_TRUE(button(QStringLiteral("Command2(1)"))->isEnabled());
+    EXPECT_TRUE(child(QStringLiteral("Frame1(1)"))->isEnabled());
+    EXPECT_EQ(ctl->GetCtrlDataInfo().Check2, 1);
+}

@@ -74,6 +74,7 @@ protected:
           dialog(options, library, messenger), ini(options, dialog, targets, targets, messenger, path)
     {
         dialog.setPlginPage(&plugins);
+        dialog.setTargets(&targets, &targets);
     }
 
     void write(const core::SettingsFile &file) { write(core::writeSettingsFile(file).bytes); }
@@ -115,7 +116,7 @@ TEST_F(SettingsModule, MissingFileChangesNothingAndSaysNothing)
 TEST_F(SettingsModule, LoadAppliesEverythingInItsOrder)
 {
     write(changedFile());
-    targets.backlight = 2;
+    targets.backlightMode = 2;
     plugins.accepted = {QStringLiteral("/p/券.4SP")};
     ini.LoadIni();
 
@@ -234,6 +235,7 @@ TEST_F(SettingsModule, SaveWritesEveryRecordAndLoadGivesItBack)
     core::Options next;
     RecordingTargets nextTargets;
     settings::frmOption nextDialog(next, library, messenger);
+    nextDialog.setTargets(&nextTargets, &nextTargets);
     settings::IniIo(next, nextDialog, nextTargets, nextTargets, messenger, path).LoadIni();
     EXPECT_EQ(next, changedOptions());
     EXPECT_EQ(nextTargets.form, changedFile().form);

@@ -127,9 +127,10 @@ void RecordingTargets::SetFormInfo(const core::FormInfo &info)
     log << (u"SetFormInfo " % QString::number(info.Left) % u' ' % QString::number(info.Top));
 }
 
-void RecordingTargets::Option4_Click(std::int16_t Index)
+void RecordingTargets::setBacklight(core::Backlight mode)
 {
-    log << (u"Option4_Click " % QString::number(Index));
+    backlightMode = int(mode);
+    log << (u"Option4_Click " % QString::number(int(mode)));
 }
 
 void RecordingTargets::SetCtrlDataInfo(const core::CtrlDataInfo &info)

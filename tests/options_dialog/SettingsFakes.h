@@ -41,7 +41,9 @@ public:
 };
 
 // Both windows' settings ports; `log` keeps the calls in order as short texts.
-class RecordingTargets : public core::PanelSettingsTarget, public core::ControlPanelSettingsTarget {
+class RecordingTargets : public core::PanelSettingsTarget,
+                         public core::ControlPanelSettingsTarget,
+                         public core::BacklightOwner {
 public:
     void setSeiriNumVisible(bool visible) override;
     void SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad) override;
@@ -57,8 +59,8 @@ public:
     core::FormInfo GetFormInfo() const override { return form; }
     void SetFormInfo(const core::FormInfo &info) override;
 
-    int backlightIndex() const override { return backlight; }
-    void Option4_Click(std::int16_t Index) override;
+    core::Backlight backlight() const override { return core::Backlight(backlightMode); }
+    void setBacklight(core::Backlight mode) override;
     core::CtrlDataInfo GetCtrlDataInfo() const override { return ctrl; }
     void SetCtrlDataInfo(const core::CtrlDataInfo &info) override;
 
@@ -67,7 +69,7 @@ public:
     std::array<core::DegitFormat, 40> formats{};
     core::FormInfo form;
     core::CtrlDataInfo ctrl;
-    int backlight = 0;
+    int backlightMode = 0;
     QStringList log;
 };
 

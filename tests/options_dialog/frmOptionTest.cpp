@@ -249,7 +249,7 @@ TEST_F(OptionDialog, OkWritesTheWidgetsBackAndAppliesThemInOrder)
     click(QStringLiteral("Option4(2)")); // its frame is disabled: no effect
     click(QStringLiteral("chkUseSeiriPrev"));
     click(QStringLiteral("Option4(2)"));
-    targets.backlight = 1;
+    targets.backlightMode = 1;
     // Nothing reaches the options before "OK".
     EXPECT_TRUE(options.tapeFolder.isEmpty());
 
@@ -291,10 +291,10 @@ TEST_F(OptionDialog, SetPropFollowsTheBacklightButtons)
         const char16_t *colour;
         const char16_t *applied;
     };
-    for (const Case &c : {Case{0, u"00000001", u"0"}, Case{1, u"00000002", u"1"}, Case{2, u"00000003", u"2"},
-                          Case{-1, u"00000000", u"2"}}) {
+    for (const Case &c :
+         {Case{0, u"00000001", u"0"}, Case{1, u"00000002", u"1"}, Case{2, u"00000003", u"2"}}) {
         targets.log.clear();
-        targets.backlight = c.backlight;
+        targets.backlightMode = c.backlight;
         dialog.SetProp();
         EXPECT_EQ(targets.calls(u"setSeiriNumVisible"_qs), QStringList{u"setSeiriNumVisible 0"_qs});
         EXPECT_EQ(targets.calls(u"setSeiriNumColor"_qs),
@@ -484,7 +484,7 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
     saved.panelPictureRule = core::PanelPictureRule::PerMode;
     saved.infoDigits.stopPosition.shown = true;
     plugins.accepted = {saved.ticketPluginPath};
-    targets.backlight = 1;
+    targets.backlightMode = 1;
 
     EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
     EXPECT_EQ(options.panelPictureRule, core::PanelPictureRule::PerMode);

@@ -58,13 +58,11 @@ TEST(BadInput, FareFile)
     options.fareFolder = dir.path();
     support::RecordingRoutePorts ports;
     support::RecordingMessenger messenger;
-    RouteOperation operation(options, {ports, ports, ports, ports, messenger, ports});
+    RouteOperation operation(options, {ports, ports, ports, messenger, ports, &ports});
     const auto set = [&](const QString &routeText) {
-        ports.route[1] = routeText;
-        ports.section[1] = QStringLiteral("1");
         ports.log.clear();
         messenger.shown.clear();
-        operation.Command1_Click(1);
+        operation.setRoute(routeText, QStringLiteral("1"));
     };
     ASSERT_TRUE(writeFile(dir.filePath(u"1.hy3"_qs), writeFareFile(route(5, u"前"_qs))));
     const QByteArray good = writeFareFile(route(3, u"新"_qs));
@@ -108,7 +106,7 @@ TEST(BadInput, FareFile)
         SCOPED_TRACE(c.what);
         set(u"1"_qs);
         ASSERT_TRUE(messenger.shown.empty());
-        operation.Command2_Click(1); // the previous route stands at its second stop
+        operation.step(Direction::Forward); // the previous route stands at its second stop
         ASSERT_TRUE(writeFile(path2, c.bytes));
         if (c.sparseSize > 0) {
             ASSERT_TRUE(QFile::resize(path2, c.sparseSize));
@@ -128,7 +126,7 @@ TEST(BadInput, FareFile)
         EXPECT_TRUE(ports.calls(u"slot"_qs).isEmpty()); // the panel still shows the previous stop
         EXPECT_EQ(operation.table().row(1).Name, c.firstName);
         EXPECT_EQ(operation.state().StopIndex, 1);
-        operation.Command2_Click(0);
+        operation.step(Direction::Back);
         EXPECT_EQ(ports.log.last(), u"SetChimei 前1"_qs);
     }
 }

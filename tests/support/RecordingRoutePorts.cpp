@@ -39,9 +39,10 @@ void RecordingRoutePorts::LoadTape(const QString &folder, const QString &routePa
     log << QStringLiteral("LoadTape %1 %2").arg(folder, routePart);
 }
 
-void RecordingRoutePorts::enableStepping()
+void RecordingRoutePorts::ResetAllDegit()
 {
-    log << QStringLiteral("enableStepping");
+    slots.fill(core::DigitValue{});
+    log << QStringLiteral("ResetAllDegit");
 }
 
 QString RecordingRoutePorts::drawTicketPreview(const core::TicketPreview &ticket)

@@ -15,19 +15,24 @@ namespace support {
 class RecordingRoutePorts : public core::FareDisplay,
                             public core::SoundPlayer,
                             public core::TapeLoader,
-                            public core::ControlPanelSide,
+                            public core::TicketPreviewPort,
                             public core::Clock {
 public:
     void setSlotValue(int slot, const core::DigitValue &value) override;
     void lampTest() override;
+    void ResetAllDegit() override;
     void SetChimei(const QString &name) override;
+    void stopClock() override { log << QStringLiteral("stopClock"); }
+    bool clockVisible() const override { return clockShown; }
+    void startClock() override { log << QStringLiteral("startClock"); }
+    void Option4_Click(std::int16_t Index) override { log << QStringLiteral("Option4_Click %1").arg(Index); }
+    void setScroll(std::int16_t speed, std::int32_t startWait) override
+    {
+        log << QStringLiteral("setScroll %1 %2").arg(speed).arg(startWait);
+    }
     void PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs) override;
     void CloseAllSnd() override { log << QStringLiteral("CloseAllSnd"); }
     void LoadTape(const QString &folder, const QString &route) override;
-    QString routeEntry(int index) const override { return route[size_t(index)]; }
-    QString sectionEntry(int index) const override { return section[size_t(index)]; }
-    bool lateNight() const override { return lateNightTicked; }
-    void enableStepping() override;
     QString drawTicketPreview(const core::TicketPreview &ticket) override;
     QDateTime now() const override { return clockNow; }
     void wait(int ms) override;
@@ -36,8 +41,7 @@ public:
     // Calls whose text starts with `prefix`.
     QStringList calls(const QString &prefix) const;
 
-    std::array<QString, 2> route{}, section{};
-    bool lateNightTicked = false;
+    bool clockShown = false;
     QDateTime clockNow{QDate(2026, 1, 5), QTime(9, 30)};
     std::array<core::DigitValue, 41> slots{};
     QStringList log;

@@ -132,13 +132,21 @@ TEST(GtfsCsv, ReadsRfc4180AndRefusesBrokenLines)
         {"a,b\n1,\x82\xa0\n",
          u"t.txt:2: the text is not UTF-8 (GTFS files must be UTF-8; convert a file saved as Shift_JIS first)"_s},
         {"a,a\n", u"t.txt:1: the header names the field a twice"_s},
+        // Found in one pass: a header of 100 000 fields is read at once, not in minutes.
+        {[] {
+             QByteArray header;
+             for (int i = 0; i < 100000; ++i)
+                 header.append('f').append(QByteArray::number(i)).append(',');
+             return header.append("f7\n");
+         }(),
+         u"t.txt:1: the header names the field f7 twice"_s},
     };
     for (const auto &c : broken) {
         gtfs::CsvReader r(u"t.txt"_s, c.bytes);
         bool ok = r.readHeader();
         while (ok && r.next(fields)) {
         }
-        EXPECT_EQ(r.error(), c.error) << c.bytes.toStdString();
+        EXPECT_EQ(r.error(), c.error) << c.bytes.left(80).toStdString();
     }
 }
 

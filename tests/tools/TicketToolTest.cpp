@@ -121,6 +121,10 @@ TEST_F(TicketToolTest, CheckListsEveryProblemOfABrokenFile)
           u"information says it "
           u"does not "
           u"print it"_s}},
+        // JSON readers keep the last of a repeated key without a word.
+        {u"repeated-keys.4SP"_s,
+         {u"line 9, column 22: the key \"CanTime\" is given twice"_s,
+          u"line 20, column 84: the key \"x1\" is given twice"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());

@@ -1,5 +1,8 @@
 #include "k27-fare/FareCheck.h"
 
+#include "k27-fare/FareCsv.h"
+#include "k27-fare/Terminal.h"
+
 #include "core/route/FareFile.h"
 
 #include <QtEndian>
@@ -72,12 +75,21 @@ FareCheck checkFareFile(QByteArrayView bytes)
                            .arg(n);
     }
 
+    // Names are shown in the form build reads back to the same bytes.
+    qsizetype at = 2;
     for (size_t r = 0; r < check.records.size(); ++r) {
-        const QString &name = check.records[r].Name;
-        if (name.contains(QChar::ReplacementCharacter) || name.contains(QChar(0x1A)))
+        const qsizetype length = qFromLittleEndian<std::uint16_t>(bytes.data() + at);
+        const QByteArrayView raw = bytes.sliced(at + 2, length);
+        at += core::kRecordFixedBytes + length;
+        QString &name = check.records[r].Name;
+        if (name.contains(QChar::ReplacementCharacter))
             check.problems << QStringLiteral(
                                   "stop %1: the name holds bytes that are not Shift_JIS (CP932) text")
                                   .arg(r + 1);
+        if (const QString controls = controlCharacters(name); !controls.isEmpty())
+            check.problems
+                << QStringLiteral("stop %1: the name holds control characters (%2)").arg(r + 1).arg(controls);
+        name = nameText(raw);
     }
 
     if (n == 0)

@@ -1,8 +1,12 @@
 #include "k27-fare/FareCsv.h"
 
+#include "k27-fare/Terminal.h"
+
 #include "core/text/Cp932.h"
 
+#include <QHash>
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <limits>
 
@@ -229,17 +233,28 @@ FareCsv parseFareCsv(QByteArrayView utf8)
         ++stop;
         core::StopRecord record;
         record.Name = row.fields[0].text;
-        const QString where = QStringLiteral("stop %1 (\"%2\")").arg(stop).arg(record.Name);
-        const QString bad = unencodableCharacters(record.Name);
-        if (!bad.isEmpty()) {
+        const QString where = QStringLiteral("stop %1 (\"%2\")").arg(stop).arg(shortened(record.Name));
+        const QString bad = unencodableCharacters(withoutByteForms(record.Name));
+        QString problem;
+        const std::optional<QByteArray> bytes = nameBytes(record.Name, problem);
+        if (!bytes) {
+            result.errors.push_back({row.line, QStringLiteral("%1: %2").arg(where, problem)});
+        } else if (!bad.isEmpty()) {
             result.errors.push_back(
                 {row.line,
                  QStringLiteral("%1: the name has characters that Shift_JIS (CP932) cannot hold: %2")
                      .arg(where, namedInvisibles(bad))});
-        } else if (core::text::byteLength(record.Name) > 0xFFFF) {
+        } else if (bytes->size() > 0xFFFF) {
             result.errors.push_back(
                 {row.line, QStringLiteral("%1: the name is longer than 65535 bytes").arg(where)});
         }
+        if (const QString controls = controlCharacters(core::text::decodeCp932(bytes.value_or(QByteArray())));
+            !controls.isEmpty())
+            result.warnings.push_back(
+                {row.line, QStringLiteral("%1: the name holds control characters (%2); K27 shows them as "
+                                          "they are, and a terminal may act on them")
+                               .arg(where, controls)});
+        result.names.push_back(bytes.value_or(QByteArray()));
         size_t used = row.fields.size();
         while (used > record.Column.size() + 1 && row.fields[used - 1].text.trimmed().isEmpty())
             --used;
@@ -272,6 +287,121 @@ FareCsv parseFareCsv(QByteArrayView utf8)
                                         .arg(result.records.size())
                                         .arg(kMaxStops)});
     return result;
+}
+
+namespace {
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrailByte(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+QString byteForm(QByteArrayView bytes)
+{
+    QStringList hex;
+    for (char b : bytes)
+        hex << QStringLiteral("%1").arg(uint(static_cast<unsigned char>(b)), 2, 16, QChar(u'0')).toUpper();
+    return u'\u27E8' + hex.join(u' ') + u'\u27E9';
+}
+
+} // namespace
+
+QString nameText(QByteArrayView bytes)
+{
+    const QString text = core::text::decodeCp932(bytes);
+    if (core::text::encodeCp932(text) == bytes)
+        return text;
+    // Character by character; a hostile name repeats few distinct ones, so each is looked at once.
+    QHash<quint16, QString> seen;
+    QString out;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const qsizetype n =
+            isLeadByte(b) && i + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))
+                ? 2
+                : 1;
+        const QByteArrayView unit = bytes.sliced(i, n);
+        const quint16 key = n == 2 ? quint16(b << 8 | static_cast<unsigned char>(bytes[i + 1])) : b;
+        auto it = seen.find(key);
+        if (it == seen.end()) {
+            const QString c = core::text::decodeCp932(unit);
+            it = seen.insert(key, core::text::encodeCp932(c) == unit ? c : byteForm(unit));
+        }
+        out += *it;
+        i += n;
+    }
+    return out;
+}
+
+std::optional<QByteArray> nameBytes(QStringView text, QString &problem)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype open = text.indexOf(u'\u27E8', i);
+        out += core::text::encodeCp932(text.sliced(i, (open < 0 ? text.size() : open) - i));
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(u'\u27E9', open);
+        const QStringList hex =
+            close < 0 ? QStringList()
+                      : text.sliced(open + 1, close - open - 1).toString().split(u' ', Qt::SkipEmptyParts);
+        bool ok = !hex.isEmpty();
+        for (const QString &h : hex) {
+            const uint byte = h.toUInt(&ok, 16);
+            ok = ok && h.size() == 2;
+            if (!ok)
+                break;
+            out += char(byte);
+        }
+        if (!ok) {
+            problem = QStringLiteral("\u27E8 starts the bytes of a character in hex (\u27E8ED 40\u27E9); "
+                                     "\"%1\" is not that")
+                          .arg(close < 0 ? text.sliced(open).left(16).toString()
+                                         : text.sliced(open, close - open + 1).toString());
+            return std::nullopt;
+        }
+        i = close + 1;
+    }
+    return out;
+}
+
+QString withoutByteForms(QStringView text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype open = text.indexOf(u'\u27E8', i);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'\u27E9', open);
+        if (close < 0) {
+            out += text.sliced(i);
+            break;
+        }
+        out += text.sliced(i, open - i);
+        i = close + 1;
+    }
+    return out;
+}
+
+QByteArray fareFileOf(const FareCsv &table)
+{
+    QByteArray out;
+    const auto append = [&out](std::int16_t value) {
+        char le[2];
+        qToLittleEndian(value, le);
+        out.append(le, 2);
+    };
+    append(std::int16_t(table.records.size()));
+    for (size_t r = 0; r < table.records.size(); ++r) {
+        append(std::int16_t(table.names[r].size()));
+        out += table.names[r];
+        for (std::int16_t value : table.records[r].Column)
+            append(value);
+    }
+    return out;
 }
 
 QByteArray formatFareCsv(std::span<const core::StopRecord> records)

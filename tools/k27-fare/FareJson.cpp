@@ -1,5 +1,7 @@
 #include "k27-fare/FareJson.h"
 
+#include "k27-fare/Terminal.h"
+
 namespace fare_tool {
 namespace {
 
@@ -9,7 +11,7 @@ QString jsonString(const QString &text)
     for (QChar c : text) {
         if (c == u'"' || c == u'\\')
             out += u'\\' + QString(c);
-        else if (c.unicode() < 0x20)
+        else if (isControl(c.unicode())) // DEL and C1 too: the text may be shown on a terminal
             out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QChar(u'0'));
         else
             out += c;

@@ -4,6 +4,7 @@
 #include "k27-fare/FareCsv.h"
 #include "k27-fare/FareJson.h"
 #include "k27-fare/GtfsTool.h"
+#include "k27-fare/Terminal.h"
 
 #include "core/files/ReplaceFile.h"
 #include "core/route/FareFile.h"
@@ -15,8 +16,8 @@
 namespace fare_tool {
 namespace {
 
-// Far beyond any real route (301 stops are about 100 kB); keeps a wrong file from filling memory.
-constexpr qint64 kMaxInputBytes = 64 * 1024 * 1024;
+// Far beyond any real table (301 stops are about 100 kB); keeps a wrong file from filling memory.
+constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
 
 const QString kUsage =
     QStringLiteral(
@@ -42,7 +43,13 @@ const QString kHelp =
         "Values are whole numbers from -32768 to 32767; values missing at the end of a row are 0.\n"
         "A fare file holds 1 to 301 stops. Blank lines and lines starting with # are skipped.\n"
         "A name holding a comma or a quote is written in double quotes, with \"\" for a quote.\n"
-        "dump writes the same form, so dump, edit and build again gives the file back.\n"
+        "dump writes the same form, so dump, edit and build again gives the file back byte for byte.\n"
+        "A character whose text would not give its bytes back (a NEC-selected IBM kanji such as ED 40,\n"
+        "a pair CP932 does not define) is written as its bytes in hex between \u27E8 and \u27E9 "
+        "(\u27E8ED 40\u27E9),\n"
+        "and build writes those bytes as they are.\n"
+        "On a terminal, control characters in names (ESC, BEL, ...) are shown as \\x1B, \\x07, ...;\n"
+        "build and from-gtfs warn about them.\n"
         "\n"
         "dump --json writes {\"count\": N, \"stops\": [{\"name\": ..., \"ticket\": ..., \"columns\": [150 "
         "values]}, ...]}.\n"
@@ -111,6 +118,9 @@ private:
             print(m_err, QStringLiteral("k27-fare: %1 not written\n").arg(outPath));
             return kExitBadData;
         }
+        for (const CsvError &w : table.warnings)
+            print(m_err,
+                  QStringLiteral("k27-fare: %1:%2: warning: %3\n").arg(inPath).arg(w.line).arg(w.text));
         if (table.records.size() == 1)
             print(m_err,
                   QStringLiteral("k27-fare: %1: warning: a route of one stop cannot be set; it needs at "
@@ -118,8 +128,7 @@ private:
                       .arg(inPath));
         // Written whole or not at all, so a failed build (a full disk too) never leaves half a file
         // behind, and an old file of that name stays as it was.
-        const core::files::ReplaceResult written =
-            core::files::replaceFile(outPath, core::writeFareFile(table.records));
+        const core::files::ReplaceResult written = core::files::replaceFile(outPath, fareFileOf(table));
         if (!written.ok()) {
             const QString why = written.failure == core::files::ReplaceFailure::NotAFile
                                     ? QStringLiteral("not a regular file")
@@ -133,12 +142,14 @@ private:
 
     int dump(const QString &path, bool json)
     {
-        const std::optional<QByteArray> bytes = readFile(path);
+        QFile file;
+        QByteArray copy;
+        const std::optional<QByteArrayView> bytes = readFareFile(path, file, copy);
         if (!bytes)
             return kExitTrouble;
         const FareCheck check = checkFareFile(*bytes);
-        m_out.write(json ? formatFareJson(check.count.value_or(0), check.records)
-                         : formatFareCsv(check.records));
+        printBytes(m_out, json ? formatFareJson(check.count.value_or(0), check.records)
+                               : formatFareCsv(check.records));
         // Only damage stops a dump; a file K27 refuses for its count is still worth reading.
         const int complete = check.count ? completeRecords(*bytes, *check.count) : 0;
         if (check.count && *check.count >= 0 && complete == *check.count)
@@ -150,7 +161,9 @@ private:
 
     int check(const QString &path)
     {
-        const std::optional<QByteArray> bytes = readFile(path);
+        QFile file;
+        QByteArray copy;
+        const std::optional<QByteArrayView> bytes = readFareFile(path, file, copy);
         if (!bytes)
             return kExitTrouble;
         const FareCheck check = checkFareFile(*bytes);
@@ -182,18 +195,53 @@ private:
             print(m_err, QStringLiteral("k27-fare: cannot read %1: %2\n").arg(path, file.errorString()));
             return std::nullopt;
         }
-        if (file.size() > kMaxInputBytes) {
+        if (file.size() > kMaxCsvBytes) {
             print(m_err, QStringLiteral("k27-fare: %1 is too large (%2 bytes) for a fare table\n")
                              .arg(path)
                              .arg(file.size()));
             return std::nullopt;
         }
-        QByteArray bytes = file.read(kMaxInputBytes + 1);
+        QByteArray bytes = file.read(kMaxCsvBytes + 1);
         if (file.error() != QFileDevice::NoError) {
             print(m_err, QStringLiteral("k27-fare: cannot read %1: %2\n").arg(path, file.errorString()));
             return std::nullopt;
         }
         return bytes;
+    }
+
+    // A fare file of any size K27 reads (up to about 2.16 GB), mapped rather than copied so that
+    // only the parts looked at are read. The view lives as long as `file`.
+    std::optional<QByteArrayView> readFareFile(const QString &path, QFile &file, QByteArray &copy)
+    {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            print(m_err, QStringLiteral("k27-fare: cannot read %1: %2\n").arg(path, file.errorString()));
+            return std::nullopt;
+        }
+        const auto tooLarge = [&](qint64 size) {
+            print(m_err,
+                  QStringLiteral("k27-fare: %1 is not a fare file (%2 bytes is more than any fare file "
+                                 "holds, %3 bytes; K27 refuses it too)\n")
+                      .arg(path)
+                      .arg(size)
+                      .arg(core::kLargestFareFile));
+            return std::nullopt;
+        };
+        if (file.size() > core::kLargestFareFile)
+            return tooLarge(file.size());
+        if (file.size() > 0) {
+            if (const uchar *mapped = file.map(0, file.size()))
+                return QByteArrayView(mapped, file.size());
+        }
+        // A pipe, or a file that cannot be mapped.
+        copy = file.read(core::kLargestFareFile + 1);
+        if (file.error() != QFileDevice::NoError) {
+            print(m_err, QStringLiteral("k27-fare: cannot read %1: %2\n").arg(path, file.errorString()));
+            return std::nullopt;
+        }
+        if (copy.size() > core::kLargestFareFile)
+            return tooLarge(copy.size());
+        return QByteArrayView(copy);
     }
 
     int usageError(const QString &what)
@@ -202,8 +250,6 @@ private:
                          QStringLiteral("Run k27-fare --help for the CSV form and the exit status.\n"));
         return kExitTrouble;
     }
-
-    static void print(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
 
     QIODevice &m_out;
     QIODevice &m_err;

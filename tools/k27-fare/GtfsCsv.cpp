@@ -2,6 +2,7 @@
 
 #include "k27-fare/GtfsFeed.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 namespace fare_tool::gtfs {
@@ -53,13 +54,16 @@ bool CsvReader::readHeader()
                 QStringLiteral("%1: the file is empty; its first line must name the fields").arg(m_file);
         return false;
     }
+    QSet<QString> seen;
+    seen.reserve(fields.size());
     for (qsizetype i = 0; i < fields.size(); ++i) {
         // Producers are told to leave no spaces around names; a stray one must not hide a field.
         fields[i] = fields[i].trimmed();
         if (fields[i].isEmpty())
             return fail(m_recordLine, QStringLiteral("field %1 of the header has no name").arg(i + 1));
-        if (fields.indexOf(fields[i]) < i)
+        if (seen.contains(fields[i]))
             return fail(m_recordLine, QStringLiteral("the header names the field %1 twice").arg(fields[i]));
+        seen.insert(fields[i]);
     }
     m_header = fields;
     return true;

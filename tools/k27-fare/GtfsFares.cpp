@@ -1,6 +1,7 @@
 #include "k27-fare/GtfsFares.h"
 
 #include "k27-fare/GtfsCsv.h"
+#include "k27-fare/Terminal.h"
 
 #include <QHash>
 #include <QSet>
@@ -139,9 +140,9 @@ QString stopList(const std::vector<int> &indices, const std::vector<TripStop> &s
             break;
         }
         names << QStringLiteral("%1 (stop %2, %3)")
-                     .arg(stops[size_t(k)].name)
+                     .arg(shortened(stops[size_t(k)].name))
                      .arg(k + 1)
-                     .arg(stops[size_t(k)].id);
+                     .arg(shortened(stops[size_t(k)].id));
     }
     return names.join(QStringLiteral(", "));
 }

@@ -4,6 +4,7 @@
 #include "k27-fare/GtfsCsv.h"
 #include "k27-fare/GtfsFares.h"
 #include "k27-fare/GtfsTape.h"
+#include "k27-fare/Terminal.h"
 
 #include "core/text/Cp932.h"
 
@@ -219,7 +220,7 @@ private:
 
 QString stopLabel(const TripStop &s, int k)
 {
-    return QStringLiteral("%1 (stop %2, %3)").arg(s.name).arg(k + 1).arg(s.id);
+    return QStringLiteral("%1 (stop %2, %3)").arg(shortened(s.name)).arg(k + 1).arg(shortened(s.id));
 }
 
 QString fareText(qint64 units, const QString &currency)
@@ -470,6 +471,10 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
             result.warnings << QStringLiteral(
                                    "%1: CP932 cannot hold %2; the name is written with \"?\" there")
                                    .arg(stopLabel(stops[size_t(k)], k), bad);
+        if (const QString controls = controlCharacters(record.Name); !controls.isEmpty())
+            result.warnings << QStringLiteral("%1: the name holds control characters (%2); they are "
+                                              "written as they are")
+                                   .arg(stopLabel(stops[size_t(k)], k), controls);
         if (core::text::byteLength(record.Name) > 0xFFFF) {
             error =
                 QStringLiteral("%1: the name is longer than 65535 bytes").arg(stopLabel(stops[size_t(k)], k));
@@ -504,6 +509,9 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
                                    "announcement %1: CP932 cannot hold %2; it is written with \"?\" there")
                                    .arg(k + 1)
                                    .arg(bad);
+        if (const QString controls = controlCharacters(result.tape[k].Text); !controls.isEmpty())
+            result.warnings
+                << QStringLiteral("announcement %1 holds control characters (%2)").arg(k + 1).arg(controls);
     }
     return result;
 }

@@ -3,7 +3,9 @@
 #include "k27-fare/FareTool.h"
 #include "k27-fare/GtfsImport.h"
 #include "k27-fare/GtfsTape.h"
+#include "k27-fare/Terminal.h"
 
+#include "core/files/ReplaceFile.h"
 #include "core/route/FareFile.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fare_tool::gtfs {
@@ -26,11 +29,6 @@ namespace {
 
 const QString kList = QStringLiteral("gtfs-list");
 const QString kImport = QStringLiteral("from-gtfs");
-
-void print(QIODevice &device, const QString &text)
-{
-    device.write(text.toUtf8());
-}
 
 int usageError(QIODevice &err, const QString &what)
 {
@@ -141,6 +139,19 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 // Both files go in whole or not at all: each is written and synced beside its target first, and
 // only when both are complete do they replace the targets, the old ones kept until then.
 class PairWriter {
@@ -165,11 +176,14 @@ public:
             }
             temps[i] = file.fileName();
             m_cleanup << temps[i];
-            if (file.write(contents[i]) != contents[i].size() || !file.flush() ||
+            // A new file gets the mode the user's umask gives, a replaced one keeps its own.
+            struct stat old {};
+            const bool replacing = ::stat(QFile::encodeName(targets[i]).constData(), &old) == 0;
+            const mode_t mode = replacing ? old.st_mode & 07777 : mode_t(core::files::newFileMode());
+            // Straight to the descriptor, so that the reason of a failure is the system's own.
+            if (::fchmod(file.handle(), mode) != 0 || !writeAll(file.handle(), contents[i]) ||
                 ::fsync(file.handle()) != 0) {
-                error = QStringLiteral("cannot write %1: %2")
-                            .arg(targets[i],
-                                 file.error() != QFileDevice::NoError ? file.errorString() : errnoText());
+                error = QStringLiteral("cannot write %1: %2").arg(targets[i], errnoText());
                 return false;
             }
             file.close();

@@ -115,24 +115,6 @@ QByteArray temporaryTail()
     return tail;
 }
 
-// A new file gets the permissions open() would give it. The mask is read, not set and reset, since
-// other threads (sound, speech) may create files meanwhile.
-mode_t newFileMode()
-{
-    mode_t mask = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    mask = mode_t(value);
-                break;
-            }
-    return 0666 & ~mask;
-}
-
 ReplaceFailure failureForCreate(int error)
 {
     switch (error) {
@@ -152,6 +134,24 @@ bool syncFailed(int fd)
 }
 
 } // namespace
+
+// A new file gets the permissions open() would give it. The mask is read, not set and reset, since
+// other threads (sound, speech) may create files meanwhile.
+unsigned newFileMode()
+{
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = mode_t(value);
+                break;
+            }
+    return 0666 & ~mask;
+}
 
 ReplaceResult replaceFile(const QString &path, QByteArrayView bytes, const WriteFunction &write)
 {

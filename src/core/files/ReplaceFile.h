@@ -32,6 +32,9 @@ using WriteFunction = std::function<long(int fd, const char *data, unsigned long
 // A link to a regular file is written through: the file it names is replaced and the link stays.
 ReplaceResult replaceFile(const QString &path, QByteArrayView bytes, const WriteFunction &write = {});
 
+// The permissions open() gives a new file under the process's umask (0644 under umask 022).
+unsigned newFileMode();
+
 // Removes what an interrupted replaceFile() of this path left: only files named path + "." + six
 // letters and digits as its temporary names are (never a word such as "backup" or "Backup"), only
 // regular files of this user with no other link, and only while no running save holds them.

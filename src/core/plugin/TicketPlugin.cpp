@@ -443,6 +443,9 @@ QString placeOf(QByteArrayView json, qsizetype offset)
 struct Places {
     qsizetype info = -1, ticket = -1;
     std::vector<qsizetype> items;
+    // Keys an object gives more than once, where the later one starts; the JSON reader keeps only
+    // the last and says nothing.
+    std::vector<std::pair<QByteArrayView, qsizetype>> repeatedKeys;
 };
 
 class PlaceScanner {
@@ -470,6 +473,7 @@ public:
                 });
             });
         });
+        places.repeatedKeys = std::move(m_repeatedKeys);
         return places;
     }
 
@@ -496,8 +500,13 @@ private:
         if (peek() != '{')
             return value();
         ++m_at;
+        QSet<QByteArrayView> keys;
         while (peek() == '"') {
+            const qsizetype keyAt = m_at;
             const QByteArrayView key = string();
+            if (keys.contains(key))
+                m_repeatedKeys.emplace_back(key, keyAt);
+            keys.insert(key);
             if (peek() == ':')
                 ++m_at;
             peek();
@@ -541,6 +550,7 @@ private:
 
     QByteArrayView m_json;
     qsizetype m_at = 0;
+    std::vector<std::pair<QByteArrayView, qsizetype>> m_repeatedKeys;
 };
 
 // The problems, each about an item, the ticket or the information preceded by where that part begins.
@@ -649,6 +659,8 @@ ParseResult parseTicketPlugin(QByteArrayView bytes, const BarcodeMeasure &measur
         r.fail(u"unknown version "_s + QString::number(version));
     if (r.failed())
         return refuse(problems); // another format: its other keys mean nothing here
+    for (const auto &[key, at] : PlaceScanner(json).scan().repeatedKeys)
+        problems << placeOf(json, at) + u": the key \""_s + QString::fromUtf8(key) + u"\" is given twice"_s;
 
     TicketPlugin plugin;
     const QJsonValue info = r.take(u"info"_s, true);

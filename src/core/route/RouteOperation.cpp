@@ -2,7 +2,6 @@
 
 #include "core/plugin/TicketDate.h"
 #include "core/route/FareFile.h"
-#include "core/route/FareSlots.h"
 #include "core/text/Cp932.h"
 
 #include <QDir>
@@ -44,27 +43,33 @@ void RouteOperation::fail(const QString &text)
     m_ports.messenger.show(Message{.text = text});
 }
 
-void RouteOperation::Command1_Click(int index)
+void RouteOperation::show(int slot, const DigitValue &value)
+{
+    m_shown[size_t(slot)] = value;
+    m_ports.display.setSlotValue(slot, value);
+}
+
+bool RouteOperation::setRoute(const QString &routeText, const QString &sectionText)
 {
     m_ports.sound.PlaySnd(m_options.routeSettingSound, core::channel::S1, false, 0);
 
-    m_state.RouteText = m_ports.controlPanel.routeEntry(index);
-    const qint64 section = text::leadingNumber(m_ports.controlPanel.sectionEntry(index));
+    m_state.RouteText = routeText;
+    const qint64 section = text::leadingNumber(sectionText);
     m_state.Section = std::int16_t(section <= 0 ? 1 : std::min<qint64>(section, 300));
 
     // The tape comes first, so a route whose fare file is missing still gets its announcements.
     m_ports.tape.LoadTape(withSeparator(m_options.tapeFolder), routePart(m_state.RouteText));
 
     if (!LoadFareFile())
-        return;
+        return false;
 
     m_ports.display.SetChimei(kStopNameBoardTitle);
     m_ports.display.lampTest();
+    m_shown.fill(DigitValue{QStringLiteral("8888")});
     m_ports.clock.yieldToPaint();
     m_ports.clock.wait(kLampTestMs);
     for (int slot = 1; slot <= kFareSlots; ++slot)
-        m_ports.display.setSlotValue(slot, DigitValue{std::int32_t(0)});
-    m_ports.controlPanel.enableStepping();
+        show(slot, DigitValue{std::int32_t(0)});
 
     // Both system-date modes keep today; the fixed-date mode, or none selected, keeps the fixed date.
     const TicketDateMode dateMode = m_options.ticketDateMode;
@@ -72,6 +77,7 @@ void RouteOperation::Command1_Click(int index)
                            ? plugin::systemDateText(m_ports.clock.now().date())
                            : m_options.fixedTicketDate;
     DispData(m_state.StopIndex + 1);
+    return true;
 }
 
 bool RouteOperation::LoadFareFile()
@@ -145,27 +151,26 @@ bool RouteOperation::LoadFareFile()
 void RouteOperation::DispData(int nIndex)
 {
     const StopRecord &stop = m_table.row(nIndex);
-    const bool lateNight = m_ports.controlPanel.lateNight();
     for (int slot = m_state.Section; slot <= kFareSlots; ++slot) {
         std::int32_t v = stop.Column[size_t(slot)];
-        if (lateNight && v != -1)
+        if (m_lateNight && v != -1)
             v *= 2;
-        m_ports.display.setSlotValue(slot, DigitValue{v});
+        show(slot, DigitValue{v});
     }
 
     // A list without a selection (a settings file may clear one) names no slot or column: that
     // line shows nothing rather than slot 0 or the ticket number.
     const InfoDigits &info = m_options.infoDigits;
-    const auto show = [this](const InfoDigit &digit, const auto &value) {
+    const auto showInfo = [this](const InfoDigit &digit, const auto &value) {
         if (digit.shown)
             if (const auto slot = listItem(digit.slot, kFareSlots))
-                m_ports.display.setSlotValue(*slot, DigitValue{value});
+                show(*slot, DigitValue{value});
     };
-    show(info.stopPosition, std::int32_t(info.countFromZero ? nIndex - 1 : nIndex));
-    show(info.ticketNumber, std::int32_t(stop.Column[0]));
-    show(info.routeNumber, m_state.RouteText);
+    showInfo(info.stopPosition, std::int32_t(info.countFromZero ? nIndex - 1 : nIndex));
+    showInfo(info.ticketNumber, std::int32_t(stop.Column[0]));
+    showInfo(info.routeNumber, m_state.RouteText);
     if (const auto column = listItem(info.columnIndex, kColumnItems))
-        show(info.column, std::int32_t(stop.Column[size_t(*column)]));
+        showInfo(info.column, std::int32_t(stop.Column[size_t(*column)]));
 
     const QDateTime now = m_ports.clock.now();
     const TicketPreview ticket{.stop = stop,
@@ -174,7 +179,8 @@ void RouteOperation::DispData(int nIndex)
                                .date = ticketDate(now),
                                .time = plugin::ticketTimeText(now.time())};
     // The plug-in may rewrite the name; it stays so for the rest of the route.
-    m_table.row(nIndex).Name = m_ports.controlPanel.drawTicketPreview(ticket);
+    if (m_ports.preview)
+        m_table.row(nIndex).Name = m_ports.preview->drawTicketPreview(ticket);
     m_ports.clock.yieldToPaint();
     // Read after the yield: a step run inside it may have redrawn this row's ticket too.
     m_ports.display.SetChimei(m_table.row(nIndex).Name);
@@ -214,21 +220,29 @@ std::optional<QString> RouteOperation::stepSound(int row) const
     return m_options.stepColumnSounds[size_t(d - 1)];
 }
 
-void RouteOperation::Command2_Click(int index)
+bool RouteOperation::step(Direction direction)
 {
-    if (index == 0) {
+    if (direction == Direction::Back) {
         if (m_state.StopIndex == 0)
-            return;
+            return false;
         --m_state.StopIndex;
     } else {
         if (m_state.StopIndex + 1 >= m_state.StopCount)
-            return;
+            return false;
         ++m_state.StopIndex;
     }
     if (const std::optional<QString> sound = stepSound(m_state.StopIndex + 1))
         m_ports.sound.PlaySnd(*sound, core::channel::S2, m_options.stepSoundTiming == SoundTiming::WaitForEnd,
                               0);
     DispData(m_state.StopIndex + 1);
+    return true;
+}
+
+void RouteOperation::clearDisplay()
+{
+    m_ports.display.SetChimei(QString());
+    m_ports.display.ResetAllDegit();
+    m_shown.fill(DigitValue{});
 }
 
 } // namespace core

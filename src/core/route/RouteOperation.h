@@ -2,12 +2,15 @@
 
 #include "core/messages/Messenger.h"
 #include "core/options/Options.h"
+#include "core/route/Direction.h"
+#include "core/route/FareSlots.h"
 #include "core/route/RoutePorts.h"
 #include "core/route/RouteState.h"
 #include "core/route/StopTable.h"
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // Setting a route, stepping through its stops and putting each stop on the displays.
@@ -17,21 +20,33 @@ struct RoutePorts {
     FareDisplay &display;
     SoundPlayer &sound;
     TapeLoader &tape;
-    ControlPanelSide &controlPanel;
     Messenger &messenger;
     Clock &clock;
+    TicketPreviewPort *preview = nullptr; // none: the stop names stay as the fare file has them
 };
 
 class RouteOperation {
 public:
     RouteOperation(const Options &options, RoutePorts ports) : m_options(options), m_ports(ports) {}
 
-    void Command1_Click(int index); // route setting: 0 = lists, 1 = keypad
-    void Command2_Click(int index); // data step: 0 = back, 1 = forward
-    void DispData(int nIndex);      // redisplay of StopTable row nIndex
+    // The route setting (リセット) with the entry's route text and section text. True when the route
+    // was set and its first stop shown.
+    bool setRoute(const QString &routeText, const QString &sectionText);
+    // The data step; false when it stopped at an end and did nothing.
+    bool step(Direction direction);
+    void DispData(int nIndex); // redisplay of StopTable row nIndex
+    // 表示消去: the stop name and every fare slot blanked.
+    void clearDisplay();
+
+    // 深夜料金: doubles the fares from the next redisplay on.
+    void setLateNight(bool on) { m_lateNight = on; }
+    bool lateNight() const { return m_lateNight; }
+    void setPreview(TicketPreviewPort *preview) { m_ports.preview = preview; }
 
     const RouteState &state() const { return m_state; }
     const StopTable &table() const { return m_table; }
+    // What each fare slot 1…40 was last given ([0] unused); empty after a display clear.
+    const std::array<DigitValue, kFareSlots + 1> &shown() const { return m_shown; }
 
     // The fare file path: folder + route part + ".hy3", and the route part alone ("00012" → "12").
     static QString routePart(const QString &routeText);
@@ -53,6 +68,7 @@ public:
 private:
     bool LoadFareFile();
     void fail(const QString &text);
+    void show(int slot, const DigitValue &value);
     // The route text's number for the ticket, 0 when empty.
     std::int32_t routeNumber() const;
     // The ticket's date for a ticket printed at `now`, as the date mode asks.
@@ -66,6 +82,8 @@ private:
     RoutePorts m_ports;
     RouteState m_state;
     StopTable m_table;
+    bool m_lateNight = false;
+    std::array<DigitValue, kFareSlots + 1> m_shown{};
 };
 
 } // namespace core

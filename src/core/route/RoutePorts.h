@@ -12,13 +12,22 @@
 // the tape and time. The windows implement them; tests use recording fakes.
 namespace core {
 
-// The forty fare slots of the panel and its stop-name board.
+// The fare display panel as the operator drives it: the forty fare slots, the stop-name board, the
+// clock, the backlight and the board's scroll.
 class FareDisplay {
 public:
     virtual ~FareDisplay() = default;
     virtual void setSlotValue(int slot, const DigitValue &value) = 0; // Degit(slot).Value, slot 1…40
     virtual void lampTest() = 0;                                      // ResetDegit(True) on slots 1…40
+    virtual void ResetAllDegit() = 0;                                 // ResetDegit(False) on slots 1…40
     virtual void SetChimei(const QString &name) = 0;
+    virtual void stopClock() = 0;          // Timer1 stopped, TimeDegit(0) and TimeDegit(1) empty
+    virtual bool clockVisible() const = 0; // TimeDegit(0) visible
+    virtual void startClock() = 0;
+    // The panel picture and the ticket-number colour of backlight mode Index (0 OFF, 1 ON1, 2 ON2).
+    virtual void Option4_Click(std::int16_t Index) = 0;
+    // ChimeiCtl's Speed and ScrollStartWait.
+    virtual void setScroll(std::int16_t speed, std::int32_t startWait) = 0;
 };
 
 // The four sound channels, each holding one sound at a time. S1: route setting, keypad and digit
@@ -53,15 +62,10 @@ struct TicketPreview {
     QString time;
 };
 
-// What the route operation needs of the control panel: its entry, its switches, the preview.
-class ControlPanelSide {
+// The ticket preview of the control panel.
+class TicketPreviewPort {
 public:
-    virtual ~ControlPanelSide() = default;
-    // The route text and section text of the entry frame: 0 = digit lists, 1 = keypad.
-    virtual QString routeEntry(int index) const = 0;
-    virtual QString sectionEntry(int index) const = 0;
-    virtual bool lateNight() const = 0; // Check2 "深夜料金"
-    virtual void enableStepping() = 0;  // Command2(0), Command2(1), Check1
+    virtual ~TicketPreviewPort() = default;
     // Redraws the preview for this ticket and returns the stop name as the plug-in left it.
     virtual QString drawTicketPreview(const TicketPreview &ticket) = 0;
 };

@@ -44,11 +44,6 @@ class ControlPanelSettingsTarget {
 public:
     virtual ~ControlPanelSettingsTarget() = default;
 
-    // The backlight button Option4(0…2) selected, −1 when none is.
-    virtual int backlightIndex() const = 0;
-    // Applies a backlight mode: the panel picture and the ticket-number colour from the options.
-    virtual void Option4_Click(std::int16_t Index) = 0;
-
     virtual CtrlDataInfo GetCtrlDataInfo() const = 0;
     virtual void SetCtrlDataInfo(const CtrlDataInfo &info) = 0;
 };

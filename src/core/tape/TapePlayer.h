@@ -27,8 +27,12 @@ public:
     virtual void TapeNext() = 0;
     virtual void TapeBack() = 0;
     virtual int GetTapePos() const = 0;
-    // 0 when pos is outside 1 … TapeCount.
+    // 0 and an empty text when pos is outside 1 … TapeCount.
     virtual std::int16_t GetTapeStepFlag(int pos) const = 0;
+    virtual QString GetTapeText(int pos) const = 0;
+    // grpM_Tape and its buttons as last reported.
+    virtual bool frameEnabled() const = 0;
+    virtual bool buttonsEnabled() const = 0;
     virtual void StopTape() = 0;
     virtual void ShowTapeAdjust(QWidget *owner) = 0;
     virtual void ReleaseTape() = 0;

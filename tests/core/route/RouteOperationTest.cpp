@@ -52,13 +52,11 @@ protected:
         f.write(bytes);
     }
 
-    void setRoute(const QString &route, const QString &section, int index = 1)
+    bool setRoute(const QString &route, const QString &section)
     {
-        ports.route[size_t(index)] = route;
-        ports.section[size_t(index)] = section;
         ports.log.clear();
         messenger.shown.clear();
-        operation.Command1_Click(index);
+        return operation.setRoute(route, section);
     }
 
     QString slot(int i) const { return describe(ports.slots[size_t(i)]); }
@@ -74,14 +72,14 @@ protected:
     Options options;
     support::RecordingRoutePorts ports;
     support::RecordingMessenger messenger;
-    RouteOperation operation{options, RoutePorts{ports, ports, ports, ports, messenger, ports}};
+    RouteOperation operation{options, RoutePorts{ports, ports, ports, messenger, ports, &ports}};
 };
 
 } // namespace
 
 TEST_F(RouteOperationTest, RouteSettingRunsItsStepsInOrder)
 {
-    setRoute(QStringLiteral("00012"), QStringLiteral("2"));
+    EXPECT_TRUE(setRoute(QStringLiteral("00012"), QStringLiteral("2")));
     ASSERT_TRUE(messenger.shown.empty()) << shownTexts().join(u'|').toStdString();
 
     const QStringList head = ports.log.mid(0, 6);
@@ -91,7 +89,6 @@ TEST_F(RouteOperationTest, RouteSettingRunsItsStepsInOrder)
                                  QStringLiteral("yield"), QStringLiteral("wait 3000")}));
     EXPECT_EQ(ports.log[6], QStringLiteral("slot 1 0"));
     EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所2"));
-    EXPECT_TRUE(ports.log.contains(QStringLiteral("enableStepping")));
     EXPECT_TRUE(ports.log.contains(QStringLiteral("preview 2")));
 
     EXPECT_EQ(operation.state().RouteText, QStringLiteral("00012"));
@@ -150,14 +147,13 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
     };
     for (const Case &c : table) {
         messenger.expect();
-        setRoute(QString::fromUtf16(c.route), QString::fromUtf16(c.section));
+        EXPECT_FALSE(setRoute(QString::fromUtf16(c.route), QString::fromUtf16(c.section)));
         EXPECT_EQ(shownTexts(), QStringList{c.message}) << QString::fromUtf16(c.route).toStdString();
         ASSERT_EQ(messenger.shown.size(), 1u);
         EXPECT_EQ(messenger.shown[0].title, kApplicationTitle);
         EXPECT_EQ(messenger.shown[0].icon, Message::Icon::None);
         EXPECT_TRUE(ports.calls(QStringLiteral("LoadTape")).size() == 1); // the tape is loaded first
         EXPECT_TRUE(ports.calls(QStringLiteral("slot")).isEmpty());
-        EXPECT_TRUE(ports.calls(QStringLiteral("enableStepping")).isEmpty());
         EXPECT_EQ(operation.state().StopIndex, 2);
         EXPECT_EQ(operation.table().row(1).Name, QStringLiteral("停留所1"));
         EXPECT_EQ(operation.state().StopCount, c.stopCount);
@@ -166,9 +162,9 @@ TEST_F(RouteOperationTest, FailuresShowTheirMessageAndKeepThePreviousRoute)
 
     // The failed section check left StopCount 1: back still steps the old table, forward refuses.
     ports.log.clear();
-    operation.Command2_Click(1);
+    operation.step(Direction::Forward);
     EXPECT_TRUE(ports.log.isEmpty());
-    operation.Command2_Click(0);
+    operation.step(Direction::Back);
     EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所2"));
 }
 
@@ -181,8 +177,8 @@ TEST_F(RouteOperationTest, MoreThan301RecordsFillTheTableAndNeverStepBeyondIt)
     EXPECT_EQ(operation.state().StopCount, 301);
     EXPECT_EQ(operation.state().StopIndex, 299);
     EXPECT_EQ(operation.table().row(301).Name, QStringLiteral("停留所301"));
-    operation.Command2_Click(1);
-    operation.Command2_Click(1);
+    operation.step(Direction::Forward);
+    operation.step(Direction::Forward);
     EXPECT_EQ(operation.state().StopIndex, 300);
     EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所301"));
 }
@@ -194,7 +190,7 @@ TEST_F(RouteOperationTest, LateNightDoublesFaresButKeepsTheMarker)
     route[0].Column[2] = -1;
     route[0].Column[3] = 32767;
     writeRoute(QStringLiteral("8.hy3"), route);
-    ports.lateNightTicked = true;
+    operation.setLateNight(true);
     setRoute(QStringLiteral("8"), QStringLiteral("1"));
     EXPECT_EQ(slot(1), QStringLiteral("460"));
     EXPECT_EQ(slot(2), QStringLiteral("-1"));
@@ -212,13 +208,13 @@ TEST_F(RouteOperationTest, StepsAtBothEndsAreSilentAndTheSoundFollowsTheStopReac
     setRoute(QStringLiteral("12"), QStringLiteral("1"));
 
     ports.log.clear();
-    operation.Command2_Click(0); // at the first stop
+    operation.step(Direction::Back); // at the first stop
     EXPECT_TRUE(ports.log.isEmpty());
 
     const char16_t *expected[] = {u"one.wav", u"two.wav", u"three.wav", nullptr, nullptr};
     for (const char16_t *sound : expected) {
         ports.log.clear();
-        operation.Command2_Click(1);
+        operation.step(Direction::Forward);
         const QStringList played = ports.calls(QStringLiteral("PlaySnd"));
         if (sound)
             EXPECT_EQ(played,
@@ -229,13 +225,13 @@ TEST_F(RouteOperationTest, StepsAtBothEndsAreSilentAndTheSoundFollowsTheStopReac
     }
     EXPECT_EQ(operation.state().StopIndex, 5);
     ports.log.clear();
-    operation.Command2_Click(1); // at the last stop
+    operation.step(Direction::Forward); // at the last stop
     EXPECT_TRUE(ports.log.isEmpty());
 
     ports.log.clear();
-    operation.Command2_Click(0); // back to stop 5, whose column holds 4: silent
+    operation.step(Direction::Back); // back to stop 5, whose column holds 4: silent
     EXPECT_TRUE(ports.calls(QStringLiteral("PlaySnd")).isEmpty());
-    operation.Command2_Click(0); // stop 4 holds 3
+    operation.step(Direction::Back); // stop 4 holds 3
     EXPECT_EQ(ports.calls(QStringLiteral("PlaySnd")),
               QStringList{QStringLiteral("PlaySnd three.wav S2 1 0")});
 }
@@ -257,7 +253,7 @@ TEST_F(RouteOperationTest, InformationDigitsOverrideInOrder)
     EXPECT_EQ(slot(3), QStringLiteral("900")); // column 42
     EXPECT_EQ(operation.state().KeptDate, QStringLiteral("2026/01/05"));
     for (int i = 0; i < 4; ++i)
-        operation.Command2_Click(1);
+        operation.step(Direction::Forward);
     EXPECT_EQ(slot(1), QStringLiteral("4"));
 
     options.infoDigits.column.slot = 5;
@@ -287,7 +283,7 @@ TEST_F(RouteOperationTest, ListsWithoutSelectionNameNoSlotAndNoColumn)
         EXPECT_EQ(slot(i), QStringLiteral("0")) << i;
 
     ports.log.clear();
-    operation.Command2_Click(1);
+    operation.step(Direction::Forward);
     EXPECT_TRUE(ports.calls(QStringLiteral("PlaySnd")).isEmpty());
     EXPECT_EQ(ports.calls(QStringLiteral("slot")).size(), 40); // the fares only
     EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所2"));
@@ -331,21 +327,21 @@ TEST_F(RouteOperationTest, PreviewGetsTheTicketAndItsNameIsKept)
     setRoute(QStringLiteral("12"), QStringLiteral("2"));
     ports.clockNow = QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1));
     ports.tickets.clear();
-    operation.Command2_Click(1);
+    operation.step(Direction::Forward);
     options.ticketDateMode = TicketDateMode::Today;
-    operation.Command2_Click(0);
+    operation.step(Direction::Back);
     EXPECT_EQ(ports.tickets, (QStringList{QStringLiteral("3|停留所3|3|12|03-04-2026|00:00:01"),
                                           QStringLiteral("2|停留所2|2|12|03-05-2026|00:00:01")}));
 
     ports.previewRename = QStringLiteral("（北口）");
     ports.log.clear();
-    operation.Command2_Click(1);
+    operation.step(Direction::Forward);
     EXPECT_EQ(ports.log.last(), QStringLiteral("SetChimei 停留所3（北口）"));
     EXPECT_EQ(operation.table().row(3).Name, QStringLiteral("停留所3（北口）"));
     ports.previewRename.clear();
     ports.tickets.clear();
-    operation.Command2_Click(0);
-    operation.Command2_Click(1);
+    operation.step(Direction::Back);
+    operation.step(Direction::Forward);
     EXPECT_EQ(ports.tickets.last(), QStringLiteral("3|停留所3（北口）|3|12|03-05-2026|00:00:01"));
 }
 
