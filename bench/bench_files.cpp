@@ -37,7 +37,7 @@ core::SettingsFile settings()
     o.fareFolder = QStringLiteral("C:\\運賃データ\\");
     o.tapeFolder = QStringLiteral("C:\\放送データ\\");
     for (int i = 0; i <= 10; ++i)
-        if (QString *sound = core::soundPath(o, i))
+        if (QString *sound = core::optionOf<QString>(o, QStringLiteral("txtSelectSound(%1)").arg(i)))
             *sound = QStringLiteral("C:\\サウンド\\チャイム%1.wav").arg(i);
     o.ticketPluginPath = QStringLiteral("C:\\プラグイン\\標準.4SP");
     core::SettingsFile s;

@@ -244,6 +244,13 @@ def main():
         rows.append(("Data step → 40 fields repainted, p99", fmt_us(p99), fmt_us(step["full_repaint_p99_us"]),
                      p99 / floor, f"≤ 2× and < {fmt_us(frame16)}", p99 <= 2 * floor and p99 < frame16))
 
+        log(f"data steps with stop names of 65535 characters, against the steps above")
+        long_step = harness(panel, "step", a.steps, 65535, cwd=cwd)
+        for q in ("median", "p99"):
+            lm, sm = long_step[f"step_{q}_us"], step[f"step_{q}_us"]
+            rows.append((f"Data step with 65 535-character stop names, {q}", fmt_us(lm), fmt_us(sm), lm / sm,
+                         "≤ 1.2×", lm / sm <= 1.2))
+
         log("scrolling: a 20-cell name on a shown board, one pass per 16 ms frame, and at the board's own pace")
         idle = harness(panel, "idle", seconds, cwd=cwd)
         frame = harness(panel, "scroll", seconds, 16, 200, cwd=cwd)
@@ -381,6 +388,11 @@ How each figure is taken:
   a 301-stop route; each forward step is timed from the step to its repainted fields (every step
   must repaint all 40 fields, or the run fails), {steps} of them. The floor is one full repaint of
   the panel: face, 40 fields and 40 labels.
+- Data step with long names: the same steps with every stop name 65 535 single-byte characters (the
+  longest name the fare file holds), against the steps with the route's own names in the same run.
+  The panel's stop-name board is hidden in this model; a name is laid out only when the board is
+  painted or looked at, so a step costs the same for any name length (before: 283.7 µs against
+  92.7 µs, 3.06×, measured 2027-01-02).
 - Scroll: CPU time per second of wall time of `k27_bench_panel scroll` (a shown board scrolling a
   20-cell name) minus that of `k27_bench_panel idle`. At Speed 200 every pass moves the strip by one
   pixel, so every pass repaints and a skipped pass shows as a missing repaint or a gap of two frames.

@@ -74,13 +74,14 @@ function(k27_gzipped source destination)
   set(k27_made_files ${k27_made_files} ${k27_made}/${name}.gz PARENT_SCOPE)
   install(FILES ${k27_made}/${name}.gz DESTINATION ${destination})
 endfunction()
-foreach(page K27 k27-fare k27-ticket)
+foreach(page K27 k27-fare k27-ticket k27-ctl)
   k27_gzipped(${PROJECT_SOURCE_DIR}/data/man/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 k27_gzipped(${PROJECT_SOURCE_DIR}/data/package/changelog ${K27_INSTALL_DOCDIR})
 add_custom_target(k27_install_files ALL DEPENDS ${k27_made_files})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/bash-completion/k27-fare ${PROJECT_SOURCE_DIR}/data/bash-completion/k27-ticket
+  ${PROJECT_SOURCE_DIR}/data/bash-completion/k27-ctl
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 configure_file(${PROJECT_SOURCE_DIR}/data/desktop/org.k27.K27.metainfo.xml ${k27_made}/org.k27.K27.metainfo.xml @ONLY)
 install(FILES ${k27_made}/org.k27.K27.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

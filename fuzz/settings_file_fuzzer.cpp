@@ -13,14 +13,11 @@ namespace {
 void applyAll(const core::SettingsFile &file)
 {
     core::Options options;
-    const core::OptionInfo &o = file.options;
-    for (const auto &error :
-         {core::applyFolderInfo(o.folder, options), core::applyPanelInfo(o.panel, options),
-          core::applyDegitInfo(o.degit, options), core::applyChimeiInfo(o.chimei, options),
-          core::applySoundInfo(o.sound, options), core::applyPreviewInfo(o.preview, options),
-          core::checkCtrlDataInfo(file.ctrl)})
-        if (error)
+    for (const core::OptionRecord record : core::kOptionRecords)
+        if (const auto error = core::applyOptionRecord(record, file.options, options))
             (void)core::loadErrorText(*error);
+    if (const auto error = core::checkCtrlDataInfo(file.ctrl))
+        (void)core::loadErrorText(*error);
     // What was applied is what a later save writes: it must always be writable and readable.
     core::SettingsFile again = file;
     again.options = core::optionInfoOf(options);
@@ -32,15 +29,9 @@ void applyAll(const core::SettingsFile &file)
 // Every text of the file; a text of bytes CP932 does not define is written back as "?".
 template <typename F> void forEachText(core::SettingsFile &file, F f)
 {
-    core::OptionInfo &o = file.options;
-    for (QString &t : o.folder.Text2)
-        f(t);
-    for (QString &t : o.panel.txtSelectPanel)
-        f(t);
-    for (QString &t : o.sound.txtSelectSound)
-        f(t);
-    f(o.preview.txtSeiriPlgDir);
-    f(o.preview.Label10);
+    for (core::RawValue &value : file.options.values)
+        if (QString *t = std::get_if<QString>(&value))
+            f(*t);
 }
 
 } // namespace

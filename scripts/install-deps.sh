@@ -14,8 +14,9 @@ PACKAGES=(
   qt6-base-dev qt6-speech-dev qt6-declarative-dev qt6-translations-l10n
   qt6-svg-dev libicu-dev libzip-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev
-  # sound engine: SDL2's audio device, libsndfile (WAV), libmpg123 (MP3), fluidsynth with a GM font (MIDI)
-  libsdl2-dev libsndfile1-dev libmpg123-dev libfluidsynth-dev timgm6mb-soundfont
+  # sound engine: SDL2's audio device, libsndfile (WAV), libmpg123 (MP3), fluidsynth with a GM font (MIDI),
+  # libsamplerate (rate conversion)
+  libsdl2-dev libsndfile1-dev libmpg123-dev libfluidsynth-dev timgm6mb-soundfont libsamplerate0-dev
   qt6-qpa-plugins
   # speech
   open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001

@@ -1,6 +1,7 @@
 // The fare display panel driven by the real route operation, for the figures the runner collects:
-//   k27_bench_panel step N          N forward data steps over a 301-stop route, each timed from the
-//                                   step to the repainted fields, and full repaints of the panel
+//   k27_bench_panel step N [C]      N forward data steps over a 301-stop route, each timed from the
+//                                   step to the repainted fields, and full repaints of the panel;
+//                                   with C, every stop name is C characters long
 //   k27_bench_panel scroll S MS SPD a 20-cell name scrolling on a shown board, one pass per MS ms
 //                                   at Speed SPD, for S seconds: CPU time and pass regularity
 //   k27_bench_panel idle S          the panel shown and nothing happening, for S seconds
@@ -99,13 +100,22 @@ struct Panel {
     }
 };
 
-int runStep(int steps)
+int runStep(int steps, int nameLength)
 {
     Panel p;
     print("rss_idle_kib", double(bench::statusKiB("VmHWM")));
 
     QTemporaryDir dir;
-    const std::vector<core::StopRecord> route = bench::benchRoute(301);
+    std::vector<core::StopRecord> route = bench::benchRoute(301);
+    if (nameLength > 0) {
+        // Single-byte letters, so that the longest name the fare file holds (65 535 bytes) can be asked for.
+        for (std::size_t s = 0; s < route.size(); ++s) {
+            QString name(nameLength, u'A');
+            for (int i = 0; i < nameLength; ++i)
+                name[i] = QChar(u'A' + char16_t((i + int(s)) % 26));
+            route[s].Name = name;
+        }
+    }
     QFile file(dir.filePath(QStringLiteral("12.hy3")));
     if (!file.open(QIODevice::WriteOnly) || file.write(core::writeFareFile(route)) < 0)
         return 3;
@@ -226,13 +236,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     if (mode == u"step")
-        return runStep(args.value(2, QStringLiteral("10000")).toInt());
+        return runStep(args.value(2, QStringLiteral("10000")).toInt(), args.value(3).toInt());
     if (mode == u"idle")
         return runIdle(args.value(2, QStringLiteral("5")).toDouble());
     if (mode == u"scroll")
         return runScroll(args.value(2, QStringLiteral("5")).toDouble(),
                          args.value(3, QStringLiteral("16")).toInt(),
                          args.value(4, QStringLiteral("200")).toInt());
-    std::fprintf(stderr, "usage: k27_bench_panel step N | idle S | scroll S MS SPEED\n");
+    std::fprintf(stderr, "usage: k27_bench_panel step N [CHARS] | idle S | scroll S MS SPEED\n");
     return 1;
 }

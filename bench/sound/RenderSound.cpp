@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
         decoded.sound = audio::EngineLinePlayer::readLine(args[1], false, 0);
         decoded.error = QStringLiteral("not a spoken line");
     } else {
-        decoded = audio::decodeSound(in.readAll(), *type);
+        decoded = audio::decodeFile(args[1], *type);
     }
     if (!decoded.sound) {
         std::fprintf(stderr, "k27_bench_render_sound: %s\n", qPrintable(decoded.error));

@@ -1,4 +1,5 @@
 // Builds the three windows, wires them and runs the event loop.
+#include "CommandLine.h"
 #include "audio/AnnouncementTape.h"
 #include "audio/MediaModuleLoader.h"
 #include "audio/MediaSoundChannels.h"
@@ -13,17 +14,25 @@
 #include "options_dialog/Form1SettingsTarget.h"
 #include "options_dialog/IniIo.h"
 #include "options_dialog/PluginSelectionPage.h"
+#include "options_dialog/SettingsFileLock.h"
 #include "options_dialog/frmOption.h"
 #include "panel/Form1.h"
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "remote/OperatorService.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = cli::answerInformationOptions(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
+    if (const std::optional<int> refused = cli::refuseUnknownArguments(app.arguments()))
+        return *refused;
     platform::installJapaneseTranslations(app);
     controls::installFontSubstitutions();
 
@@ -31,11 +40,15 @@ int main(int argc, char *argv[])
     core::SystemClock clock;
     platform::QtCompanionLibrary companion;
     control_panel::MessageBoxMessenger messenger;
+    settings::SettingsFileLock oneK27(core::files::settingsFolder());
+    if (!oneK27.take(messenger))
+        return 0;
 
     panel::Form1 form1(options, companion, messenger);
     settings::frmOption optionsDialog(options, companion, messenger, &form1);
 
     audio::MediaSoundChannels sound(options);
+    optionsDialog.setSoundProblems([&sound](const QString &path) { return sound.problems().problem(path); });
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
     settings::Form1SettingsTarget panelSettings(form1);
@@ -73,6 +86,18 @@ int main(int argc, char *argv[])
     form1.setControlPanelHost(&controlPanel);
     form1.setOptionsDialogHost(&optionsDialog);
     platform::FirstPaintReport firstPaint({&form1, &controlPanel});
+    // A later start with the same settings file brings this one's windows up, an open dialog on top.
+    oneK27.listen([&] {
+        QWidget *front =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &controlPanel;
+        for (QWidget *window : {static_cast<QWidget *>(&form1), static_cast<QWidget *>(&controlPanel), front})
+            window->raise();
+        front->activateWindow();
+    });
+    // Driven from outside too: a second K27 on the same bus runs without the service and says so.
+    remote::OperatorService service(operatorInterface, options);
+    if (const std::optional<QString> why = service.registerOn(QDBusConnection::sessionBus()))
+        std::fprintf(stderr, "K27: no remote control: %s\n", qPrintable(*why));
     form1.startUp([&] { ini->LoadIni(); });
     return app.exec();
 }

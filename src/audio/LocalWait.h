@@ -17,6 +17,9 @@ public:
         QObject::connect(sender, signal, &m_loop, [this] { check(); });
     }
 
+    // Checks `done` now: for a wait that is told of its event by a call rather than a signal.
+    void wake() { check(); }
+
     // True when `done` held before the timeout.
     template <typename Done> bool until(Done done, int timeoutMs)
     {

@@ -69,5 +69,5 @@ public:
 } // namespace audio
 
 // A module built against another shape of this interface is refused, not called.
-#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/3"
+#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/4"
 Q_DECLARE_INTERFACE(audio::MediaModule, K27_MEDIA_MODULE_IID)

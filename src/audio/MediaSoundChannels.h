@@ -3,6 +3,7 @@
 #include "audio/ModuleSoundBackend.h"
 #include "audio/SoundChannels.h"
 #include "core/options/Options.h"
+#include "core/settings/OptionFields.h"
 #include "core/time/SystemClock.h"
 
 // The program's four sound channels on the sound engine of the media module, named after the

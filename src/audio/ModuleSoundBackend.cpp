@@ -23,6 +23,7 @@ bool ModuleSoundBackend::open(const QString &path, DeviceType type, const QStrin
         m_backend = module->createSoundBackend();
         if (!m_backend)
             return false;
+        m_backend->setProblemHandler(m_problems);
     }
     return m_backend->open(path, type, alias);
 }
@@ -43,6 +44,13 @@ void ModuleSoundBackend::prepare(const QList<std::pair<QString, DeviceType>> &fi
 {
     if (m_backend)
         m_backend->prepare(files);
+}
+
+void ModuleSoundBackend::setProblemHandler(ProblemHandler handler)
+{
+    m_problems = std::move(handler);
+    if (m_backend)
+        m_backend->setProblemHandler(m_problems);
 }
 
 void ModuleSoundBackend::play(const QString &alias)

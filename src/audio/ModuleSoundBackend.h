@@ -22,10 +22,12 @@ public:
     bool loaded() const { return m_backend != nullptr; }
     // Only once the module is loaded: a hint does not load it.
     void prepare(const QList<std::pair<QString, DeviceType>> &files) override;
+    void setProblemHandler(ProblemHandler handler) override;
 
 private:
     // Until the first open nothing is open, so the other calls have nothing to do.
     std::unique_ptr<SoundBackend> m_backend;
+    ProblemHandler m_problems;
 };
 
 } // namespace audio

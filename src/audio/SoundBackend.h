@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 // The device behind the sound channels, apart so that the media module can implement it without
@@ -26,6 +27,10 @@ public:
     virtual void play(const QString &alias) = 0;
     // Files likely to be opened soon: a device may make them ready in the background. A hint.
     virtual void prepare(const QList<std::pair<QString, DeviceType>> &files) { (void)files; }
+    // Told of every file read (its absolute path): why it cannot be played, or an empty text when it
+    // can. A device may read a file after open() has returned.
+    using ProblemHandler = std::function<void(const QString &path, const QString &why)>;
+    virtual void setProblemHandler(ProblemHandler handler) { (void)handler; }
 };
 
 } // namespace audio

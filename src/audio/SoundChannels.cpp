@@ -33,6 +33,8 @@ QString programBaseName()
 SoundChannels::SoundChannels(SoundBackend &backend, QString baseName, core::Clock &clock)
     : m_backend(backend), m_baseName(std::move(baseName)), m_clock(clock)
 {
+    m_backend.setProblemHandler(
+        [this](const QString &path, const QString &why) { m_problems.tell(path, why); });
 }
 
 void SoundChannels::PlaySnd(const QString &path, const QString &channel, bool wait, int pauseMs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SoundBackend.h"
+#include "audio/SoundProblems.h"
 #include "core/route/RoutePorts.h"
 
 #include <QString>
@@ -31,11 +32,14 @@ public:
     void prepare(const QStringList &paths);
 
     QString alias(const QString &channel) const { return m_baseName + channel; }
+    // Why the files played or prepared so far cannot be played.
+    const SoundProblems &problems() const { return m_problems; }
 
 private:
     SoundBackend &m_backend;
     QString m_baseName;
     core::Clock &m_clock;
+    SoundProblems m_problems;
 };
 
 } // namespace audio

@@ -1,10 +1,9 @@
 #include "audio/SpeechSettings.h"
 
 #include "audio/SoundChannels.h"
-#include "core/files/ProgramFolder.h"
 #include "core/files/ReplaceFile.h"
+#include "core/files/SettingsFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -80,11 +79,7 @@ bool SpeechSettings::save(const QString &path) const
 
 QString speechSettingsPath()
 {
-    // Beside the program, found by its folder's real bytes; nowhere when it is not known.
-    const core::files::ProgramLocation &where = core::files::programLocation();
-    if (!where.known())
-        return {};
-    return QDir(where.folder).filePath(where.baseName + QStringLiteral(".voice.ini"));
+    return core::files::settingsFile(u".voice.ini");
 }
 
 } // namespace audio

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The voice settings of the announcements, kept in a small file of their own beside the program
-// (the settings file K27.in4 has a fixed layout).
+// The voice settings of the announcements, kept in a small file of their own beside K27.in4 (whose
+// layout is fixed).
 namespace audio {
 
 struct SpeechSettings {
@@ -29,7 +29,7 @@ struct VoiceChoice {
     QString name; // what the dialog shows
 };
 
-// Base name + ".voice.ini" beside the executable.
+// Base name + ".voice.ini" in the settings folder; empty when the program's folder is unknown.
 QString speechSettingsPath();
 
 } // namespace audio

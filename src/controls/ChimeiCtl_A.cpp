@@ -49,6 +49,7 @@ ChimeiCtl_A::~ChimeiCtl_A() = default;
 
 void ChimeiCtl_A::setBackColor(core::Colour colour)
 {
+    layOutPending();
     m_p.BackColor = colour;
     clearStrip();
     update();
@@ -86,6 +87,7 @@ void ChimeiCtl_A::setMode(std::int16_t mode)
 
 void ChimeiCtl_A::setAppearance(std::int16_t appearance)
 {
+    layOutPending();
     m_p.Appearance = appearance;
     clearStrip();
     resize(appearance == 0 ? kFlatSize : kSunkenSize);
@@ -107,6 +109,7 @@ void ChimeiCtl_A::setFontBold(bool bold)
 
 void ChimeiCtl_A::DrawDot16(std::int32_t x, std::int32_t y, const QString &strText)
 {
+    layOutPending();
     drawCell(x, std::int32_t(qint64(y) - m_bandTop), strText, m_p);
 }
 
@@ -137,6 +140,7 @@ void ChimeiCtl_A::drawCell(std::int32_t x, std::int32_t y, const QString &strTex
 
 void ChimeiCtl_A::SetChimei(const QString &strText)
 {
+    m_pending.reset();
     clearStrip();
     m_chimei = strText;
     setAccessibleName(strText);
@@ -144,35 +148,80 @@ void ChimeiCtl_A::SetChimei(const QString &strText)
     // The empty text only blanks: a running scroll goes on moving the blank strip.
     if (strText.isEmpty())
         return;
+    // A new name ends the running scroll. It is laid out, in the style it was given in, when the strip
+    // is next painted or looked at: a board nobody sees (this model's) pays nothing per name, however
+    // long the name.
+    stopScroll();
+    m_pending = m_p;
+    // A scroll run starts with a Speed of at least 1, which the host saves: told now. Seven cells are
+    // fourteen bytes, which any 28 UTF-16 units make; a shorter name is measured.
+    const bool scrolls =
+        strText.size() >= 28 || chimeiLayout(core::text::encodeCp932(strText).size(), m_p.Mode).scrolls();
+    if (scrolls && m_p.Speed == 0)
+        setSpeed(1);
+}
 
-    const QByteArray bytes = core::text::encodeCp932(strText);
-    const ChimeiLayout layout = chimeiLayout(bytes.size(), m_p.Mode);
+void ChimeiCtl_A::layOutPending()
+{
+    if (!m_pending)
+        return;
+    const ChimeiProperties style = *m_pending;
+    m_pending.reset();
+    const QByteArray bytes = core::text::encodeCp932(m_chimei);
+    const ChimeiLayout layout = chimeiLayout(bytes.size(), style.Mode);
     const int imageHeight = std::min(layout.stripHeight, kBandCells * kCellPixels);
     if (m_strip.height() != imageHeight) {
         m_strip = QImage(kStripWidth, imageHeight, QImage::Format_RGB32);
-        clearStrip();
+        m_strip.fill(toQColor(style.BackColor).rgb());
     }
     m_stripHeight = layout.stripHeight;
     m_bandTop = 0;
     moveStrip(0);
     if (layout.stripHeight > imageHeight) {
         m_bandBytes = bytes;
-        m_bandStyle = m_p;
+        m_bandStyle = style;
         m_bandTop = -1;
         showBandAt(0);
     } else {
-        for (const ChimeiPiece &piece : chimeiPieces(strText, layout))
-            DrawDot16(kCellLeft, piece.top, piece.text);
+        for (const ChimeiPiece &piece : chimeiPieces(m_chimei, layout))
+            drawCell(kCellLeft, piece.top, piece.text, style);
     }
-
-    // A new name ends the running scroll; a long one starts its own.
-    stopScroll();
     if (layout.scrolls()) {
-        if (m_p.Speed == 0)
-            setSpeed(1);
         m_position = 0;
         startPause();
     }
+}
+
+ChimeiCtl_A &ChimeiCtl_A::settled() const
+{
+    auto &self = const_cast<ChimeiCtl_A &>(*this);
+    self.layOutPending();
+    return self;
+}
+
+const QImage &ChimeiCtl_A::strip() const
+{
+    return settled().m_strip;
+}
+
+int ChimeiCtl_A::bandTop() const
+{
+    return settled().m_bandTop;
+}
+
+int ChimeiCtl_A::stripHeight() const
+{
+    return settled().m_stripHeight;
+}
+
+bool ChimeiCtl_A::isScrolling() const
+{
+    return settled().m_scroll != Scroll::Idle;
+}
+
+bool ChimeiCtl_A::isPausing() const
+{
+    return settled().m_scroll == Scroll::Pausing;
 }
 
 core::DegitLayout ChimeiCtl_A::saveLayout() const
@@ -182,6 +231,7 @@ core::DegitLayout ChimeiCtl_A::saveLayout() const
 
 void ChimeiCtl_A::loadLayout(const core::DegitLayout &layout)
 {
+    layOutPending();
     m_p = loadChimeiLayout(layout);
     clearStrip();
     update();
@@ -189,7 +239,7 @@ void ChimeiCtl_A::loadLayout(const core::DegitLayout &layout)
 
 int ChimeiCtl_A::stripTop() const
 {
-    return m_shownTop;
+    return settled().m_shownTop;
 }
 
 QRect ChimeiCtl_A::windowInside() const
@@ -200,6 +250,7 @@ QRect ChimeiCtl_A::windowInside() const
 
 bool ChimeiCtl_A::scrollPass()
 {
+    layOutPending();
     if (m_scroll == Scroll::Idle)
         return false;
     if (m_scroll == Scroll::Pausing) {
@@ -246,6 +297,7 @@ void ChimeiCtl_A::showBandAt(int top)
 
 void ChimeiCtl_A::paintEvent(QPaintEvent *)
 {
+    layOutPending();
     QPainter p(this);
     const QRect r = rect();
     const QPalette &pal = palette();
@@ -305,6 +357,7 @@ const QImage &ChimeiCtl_A::deviceStrip(qreal dpr)
 
 void ChimeiCtl_A::showEvent(QShowEvent *event)
 {
+    layOutPending();
     QWidget::showEvent(event);
     if (m_scroll == Scroll::Running)
         m_passTimer.start();

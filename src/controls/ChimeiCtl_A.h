@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 namespace controls {
 
@@ -39,7 +40,8 @@ public:
 
     // Shows a stop name and returns at once; the empty text blanks the strip but leaves a running
     // scroll going. A name of seven or more cells scrolls after a pause of ScrollStartWait ms; any
-    // new name replaces the running scroll. While the board is hidden its scroll rests.
+    // new name replaces the running scroll. While the board is hidden its scroll rests, and a name
+    // is laid out only when the strip is painted or looked at.
     void SetChimei(const QString &strText);
 
     std::int16_t Mode() const { return m_p.Mode; }
@@ -62,13 +64,13 @@ public:
     // One pixel per strip pixel, no scaling. A name of more than kBandCells cells is not drawn
     // whole: the image then holds the band of the strip from bandTop() on, redrawn as the name
     // scrolls through it, so a name thousands of characters long costs no more than a short one.
-    const QImage &strip() const { return m_strip; }
-    int bandTop() const { return m_bandTop; }
-    int stripHeight() const { return m_stripHeight; } // the whole strip's, drawn or not
-    int stripTop() const;                             // pixels, 0 or negative while scrolling
+    const QImage &strip() const;
+    int bandTop() const;
+    int stripHeight() const; // the whole strip's, drawn or not
+    int stripTop() const;    // pixels, 0 or negative while scrolling
     static constexpr int kBandCells = 64;
-    bool isScrolling() const { return m_scroll != Scroll::Idle; }
-    bool isPausing() const { return m_scroll == Scroll::Pausing; }
+    bool isScrolling() const;
+    bool isPausing() const;
     QRect windowInside() const; // the part of the widget the strip shows through
 
     // One pass of the scroll (the pass timer's tick): moves the strip up by Speed/200 px and, once the
@@ -94,6 +96,10 @@ private:
     enum class Scroll { Idle, Pausing, Running };
 
     void clearStrip();
+    // Draws the name SetChimei was given and starts its scroll.
+    void layOutPending();
+    // This, with the pending name laid out: what the accessors read.
+    ChimeiCtl_A &settled() const;
     void drawCell(std::int32_t x, std::int32_t y, const QString &piece,
                   const core::dotmatrix::ChimeiProperties &style);
     // Banded names: draws the band starting at `top` (a cell's top) when the window leaves the band.
@@ -109,6 +115,7 @@ private:
     core::dotmatrix::ChimeiProperties m_p;
 
     QString m_chimei;
+    std::optional<core::dotmatrix::ChimeiProperties> m_pending; // the style of a name not laid out yet
     QImage m_strip;
     int m_stripHeight = 0;
     // A banded name: its CP932 bytes, the style it was drawn in and where its band starts.

@@ -1,7 +1,7 @@
 #include "options_dialog/DigitPage.h"
 
 #include "controls/M_Degit.h"
-#include "core/settings/SettingsFile.h"
+#include "core/settings/OptionFields.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
 
@@ -15,10 +15,11 @@ using controls::designedName;
 using namespace layout;
 
 namespace {
-// Check3(4) and Combo4(4): counting from 0, and the column of Check3(3)'s line.
-constexpr std::size_t kCountFromZero = core::kInfoDigitLines;
-constexpr std::size_t kColumnList = core::kInfoDigitLines;
-constexpr std::size_t kInfoDigits = core::kInfoDigitLines;
+// Check3(0…3) with Combo4(0…3) are the four information digits; Check3(4) and Combo4(4) are counting
+// from 0 and the column of Check3(3)'s line.
+constexpr std::size_t kInfoDigits = 4;
+constexpr std::size_t kCountFromZero = kInfoDigits;
+constexpr std::size_t kColumnList = kInfoDigits;
 } // namespace
 
 DigitPage::DigitPage(PageHost &host, QWidget *parent) : OptionPage(2, host, parent)
@@ -81,13 +82,10 @@ void DigitPage::load(const core::Options &o)
     m_command8[0]->setColour(o.digitColours.face);
     m_command8[1]->setColour(o.digitColours.unlit);
     m_command8[2]->setColour(o.digitColours.lit);
-    for (std::size_t i = 0; i < kInfoDigits; ++i) {
-        const core::InfoDigit &digit = *core::infoDigit(o.infoDigits, int(i));
-        m_check3[i]->setChecked(digit.shown);
-        m_combo4[i]->setCurrentIndex(digit.slot);
-    }
-    m_check3[kCountFromZero]->setChecked(o.infoDigits.countFromZero);
-    m_combo4[kColumnList]->setCurrentIndex(o.infoDigits.columnIndex);
+    for (std::size_t i = 0; i < m_check3.size(); ++i)
+        m_check3[i]->setChecked(*core::optionOf<bool>(o, m_check3[i]->objectName()));
+    for (std::size_t i = 0; i < m_combo4.size(); ++i)
+        m_combo4[i]->setCurrentIndex(*core::optionOf<int>(o, m_combo4[i]->objectName()));
     refreshPreviewDigit();
     applyEnablingRules();
 }
@@ -95,10 +93,10 @@ void DigitPage::load(const core::Options &o)
 void DigitPage::store(core::Options &o) const
 {
     o.digitColours = {m_command8[0]->colour(), m_command8[1]->colour(), m_command8[2]->colour()};
-    for (std::size_t i = 0; i < kInfoDigits; ++i)
-        *core::infoDigit(o.infoDigits, int(i)) = {m_check3[i]->isChecked(), m_combo4[i]->currentIndex()};
-    o.infoDigits.countFromZero = m_check3[kCountFromZero]->isChecked();
-    o.infoDigits.columnIndex = m_combo4[kColumnList]->currentIndex();
+    for (const QCheckBox *check : m_check3)
+        *core::optionOf<bool>(o, check->objectName()) = check->isChecked();
+    for (const QComboBox *list : m_combo4)
+        *core::optionOf<int>(o, list->objectName()) = list->currentIndex();
 }
 
 void DigitPage::applyEnablingRules()

@@ -1,12 +1,12 @@
 #include "options_dialog/IniIo.h"
 
-#include "core/files/ProgramFolder.h"
 #include "core/files/ReplaceFile.h"
 #include "core/messages/Messenger.h"
 #include "core/settings/SettingsFile.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/frmOption.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cstdio>
@@ -14,18 +14,22 @@
 namespace settings {
 
 IniIo::IniIo(core::Options &options, frmOption &dialog, core::PanelSettingsTarget &panel,
-             core::ControlPanelSettingsTarget &controlPanel, core::Messenger &messenger, QString path)
+             core::ControlPanelSettingsTarget &controlPanel, core::Messenger &messenger,
+             core::files::SettingsFolder folder)
     : m_options(options), m_dialog(dialog), m_panel(panel), m_controlPanel(controlPanel),
-      m_messenger(messenger), m_path(std::move(path))
+      m_messenger(messenger), m_folder(std::move(folder)), m_path(m_folder.file(u".in4"))
 {
 }
 
-QString IniIo::defaultPath()
+IniIo::DiskState IniIo::diskState(const QString &path)
 {
-    const core::files::ProgramLocation &where = core::files::programLocation();
-    if (!where.known())
+    const core::files::ReadResult read = core::files::readFile(path, core::kLargestSettingsFileSize);
+    if (read.failure == core::files::ReadFailure::Missing)
         return {};
-    return core::settingsFilePath(where.folder, where.baseName);
+    DiskState state{.exists = true, .size = read.size, .digest = {}};
+    if (read.ok())
+        state.digest = QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256);
+    return state;
 }
 
 void IniIo::report(const QString &text)
@@ -42,6 +46,8 @@ QString IniIo::refusedCopyPath() const
 
 void IniIo::keepRefusedFile()
 {
+    if (!m_folder.canSave)
+        return;
     // A file too large to be a settings file is moved aside rather than copied at start-up.
     if (m_loadedTooLarge) {
         std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(refusedCopyPath()).constData());
@@ -66,6 +72,15 @@ void IniIo::LoadIni()
         report(texts::kProgramFolderUnknown);
         return;
     }
+    // Said at once, not at the end, so that the user can make a place before changing anything.
+    if (!m_folder.canSave)
+        report(texts::nowhereToSave(m_folder.looked));
+    readAndApply();
+    m_readState = diskState(m_path);
+}
+
+void IniIo::readAndApply()
+{
     core::SettingsLoad load = core::loadSettingsFile(m_path);
     if (load.status == core::SettingsLoad::Status::Missing)
         return;
@@ -79,11 +94,14 @@ void IniIo::LoadIni()
     // The colour picker's table is live state: it is the record itself.
     m_options.custColors = file.custColors;
 
-    const auto &digit = file.options.degit.Command8;
+    // The colours as the record holds them, before the dialog's controls check them.
+    const auto colour = [&file](QStringView control) { return core::Colour(file.options.number(control)); };
+    const core::Colour face = colour(u"Command8(0)"), unlit = colour(u"Command8(1)"),
+                       lit = colour(u"Command8(2)");
     for (int slot = 1; slot <= core::kFareSlots; ++slot)
-        m_panel.restoreDegit(slot, file.degitFormats[std::size_t(slot - 1)], digit[0], digit[1], digit[2]);
-    m_panel.setTimeDegitColors(digit[0], digit[1], digit[2]);
-    m_panel.setChimeiColors(file.options.chimei.Command9[0], file.options.chimei.Command9[1]);
+        m_panel.restoreDegit(slot, file.degitFormats[std::size_t(slot - 1)], face, unlit, lit);
+    m_panel.setTimeDegitColors(face, unlit, lit);
+    m_panel.setChimeiColors(colour(u"Command9(0)"), colour(u"Command9(1)"));
 
     if (const auto error = m_dialog.SetOptionInfo(file.options)) {
         refuse(*error);
@@ -101,9 +119,19 @@ void IniIo::LoadIni()
     m_loadedBytes.clear();
 }
 
+bool IniIo::replaceChangedFileAllowed()
+{
+    if (!m_readState || diskState(m_path) == *m_readState)
+        return true;
+    const core::Answer answer = m_messenger.show(core::Message{.text = texts::changedOnDisk(m_path),
+                                                               .icon = core::Message::Icon::Warning,
+                                                               .buttons = core::Message::Buttons::YesNo});
+    return answer == core::Answer::Yes;
+}
+
 bool IniIo::SaveIni()
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty() || !m_folder.canSave || !replaceChangedFileAllowed())
         return false;
     core::SettingsFile file;
     for (int slot = 1; slot <= core::kFareSlots; ++slot)

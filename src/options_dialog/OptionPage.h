@@ -45,6 +45,8 @@ public:
     virtual std::int32_t loadPlgin(const QString &strFileName) = 0;
     // Why loadPlgin refused the path, every problem one a line.
     virtual QString plginRefusal(const QString &strFileName) = 0;
+    // Why the sound file cannot be played, as far as the sounds played so far tell; empty otherwise.
+    virtual QString soundProblem(const QString &path) = 0;
 };
 
 // A path field whose text only the settings file's code page can keep: its text box, the name a

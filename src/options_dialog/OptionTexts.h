@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringBuilder>
+#include <QStringList>
 
 #include <array>
 
@@ -31,6 +32,35 @@ inline const std::array<QString, 6> kPages{
 inline const QString kProgramFolderUnknown =
     QStringLiteral("このプログラムのあるフォルダーが分からないため、設定ファイルを読み書きできません。\r\n"
                    "今回の設定は終了時に保存されません。");
+
+// Shown at start-up when no folder K27 tried can be written: the folders follow, one a line.
+inline QString nowhereToSave(const QStringList &looked)
+{
+    return u"設定ファイルを保存できる場所がありません。今回の設定は終了時に保存されません。\r\n\r\n"
+           u"次のフォルダーには書き込めませんでした：\r\n" %
+           looked.join(u"\r\n");
+}
+
+// Asked after the closing question when another program changed the settings file since the start.
+inline QString changedOnDisk(const QString &path)
+{
+    return u"設定ファイルは、ミトラの起動後にほかのプログラムによって変更されています。\r\n\r\n" % path %
+           u"\r\n\r\n今回の設定で置き換えますか？\r\n"
+           u"「いいえ」を選ぶと、ファイルは変更されたまま残り、今回の設定は保存されません。";
+}
+
+// A second start with the settings file of a running one: the file, the process and, when it runs
+// on another computer, that computer.
+inline QString alreadyRunning(const QString &path, qint64 pid, const QString &host)
+{
+    return u"ミトラは、この設定ファイルで既に起動しています。\r\n\r\n設定ファイル：" % path % u"\r\n" %
+           (host.isEmpty() ? QString() : u"コンピューター：" % host % u"\r\n") % u"プロセス番号：" %
+           QString::number(pid) %
+           u"\r\n\r\n起動中のミトラを前面に表示しますか？\r\n"
+           u"「はい」を選ぶと起動中のミトラを前面に表示し、「いいえ」を選ぶとそのまま終了します。";
+}
+inline const QString kCannotBringToFront =
+    QStringLiteral("起動中のミトラを前面に表示できませんでした。\r\nこのまま終了します。");
 
 // A path the settings file cannot keep: the field's name and the path follow.
 inline QString unstorablePath(const QString &field, const QString &path)

@@ -15,6 +15,15 @@
 
 namespace settings {
 
+namespace {
+
+// Per backlight mode OFF, ON1, ON2 (the frames Frame6(0…2)): the Option3 index of its "内蔵" and of its
+// "ユーザーパネル" button, as the page was designed.
+constexpr std::array<std::array<int, 2>, core::kBacklightModes> kPanelPictureButtons{
+    {{7, 6}, {3, 2}, {4, 5}}};
+
+} // namespace
+
 using controls::designedName;
 using namespace layout;
 
@@ -55,7 +64,7 @@ PanelPage::PanelPage(PageHost &host, QWidget *parent) : OptionPage(1, host, pare
         m_frame6[std::size_t(mode)] = frame;
         auto *group = new QButtonGroup(frame);
         m_option3Picture[std::size_t(mode)] = group;
-        const auto [builtIn, user] = core::kPanelPictureButtons[std::size_t(mode)];
+        const auto [builtIn, user] = kPanelPictureButtons[std::size_t(mode)];
         group->addButton(place<QRadioButton>(frame, designedName(u"Option3", builtIn), QRect(6, 20, 52, 18),
                                              texts::kBuiltIn),
                          int(core::PanelPicture::BuiltIn));

@@ -1,6 +1,6 @@
 #include "options_dialog/SoundPage.h"
 
-#include "core/settings/SettingsFile.h"
+#include "core/settings/OptionFields.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
 #include "platform/CompanionLibrary.h"
@@ -123,6 +123,8 @@ void SoundPage::soundRow(QWidget *parent, int index, int y)
     m_txtSelectSound[std::size_t(index)] =
         pathEdit(parent, designedName(u"txtSelectSound", index),
                  QRect(index <= 1 ? 150 : 206, y, index <= 1 ? 340 : 268, 20));
+    QLineEdit *field = m_txtSelectSound[std::size_t(index)];
+    connect(field, &QLineEdit::textChanged, this, [this, field] { showProblem(field); });
     auto *pick = place<QPushButton>(parent, designedName(u"cmdSelectSound", index),
                                     QRect(index <= 1 ? 494 : 478, y, 26, 20), texts::kEllipsis);
     connect(pick, &QPushButton::clicked, this, [this, index] { cmdSelectSound_Click(index); });
@@ -130,9 +132,12 @@ void SoundPage::soundRow(QWidget *parent, int index, int y)
 
 void SoundPage::load(const core::Options &o)
 {
-    for (std::size_t i = 0; i < m_txtSelectSound.size(); ++i)
-        if (m_txtSelectSound[i])
-            m_txtSelectSound[i]->setText(*core::soundPath(o, int(i)));
+    for (QLineEdit *path : m_txtSelectSound) {
+        if (path) {
+            path->setText(*core::optionOf<QString>(o, path->objectName()));
+            showProblem(path);
+        }
+    }
     setOptionGroup(m_option6, int(o.stepSoundTiming));
     setOptionGroup(m_option2Step, int(o.stepSoundRule));
     m_combo1->setCurrentIndex(o.stepSoundColumn);
@@ -142,9 +147,9 @@ void SoundPage::load(const core::Options &o)
 
 void SoundPage::store(core::Options &o) const
 {
-    for (std::size_t i = 0; i < m_txtSelectSound.size(); ++i)
-        if (m_txtSelectSound[i])
-            *core::soundPath(o, int(i)) = m_txtSelectSound[i]->text();
+    for (const QLineEdit *path : m_txtSelectSound)
+        if (path)
+            *core::optionOf<QString>(o, path->objectName()) = path->text();
     o.stepSoundTiming = core::SoundTiming(m_option6->checkedId());
     o.stepSoundRule = core::StepSoundRule(m_option2Step->checkedId());
     o.stepSoundColumn = m_combo1->currentIndex();
@@ -157,8 +162,19 @@ std::vector<PathField> SoundPage::pathFields(const core::Options &o) const
     std::vector<PathField> fields;
     // In the order of the page, top to bottom: the step frame shows first.
     for (const std::size_t i : {0, 1, 7, 8, 9, 10, 3, 4, 5, 6})
-        fields.push_back({m_txtSelectSound[i], texts::kSoundNames[i], *core::soundPath(o, int(i))});
+        fields.push_back({m_txtSelectSound[i], texts::kSoundNames[i],
+                          *core::optionOf<QString>(o, m_txtSelectSound[i]->objectName())});
     return fields;
+}
+
+void SoundPage::showProblem(QLineEdit *field)
+{
+    const QString problem = m_host.soundProblem(field->text());
+    field->setToolTip(problem);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text,
+                     problem.isEmpty() ? this->palette().color(QPalette::Text) : QColor(0xC0, 0, 0));
+    field->setPalette(palette);
 }
 
 void SoundPage::cmdSelectSound_Click(int index)

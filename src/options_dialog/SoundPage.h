@@ -24,6 +24,8 @@ public:
 private:
     void soundRow(QWidget *parent, int index, int y);
     void cmdSelectSound_Click(int index);
+    // Marks the field whose file cannot be played, with the reason as its tool tip.
+    void showProblem(QLineEdit *field);
 
     std::array<QLineEdit *, 11> m_txtSelectSound{}; // index 2 does not exist
     std::array<PushOption *, 2> m_option5{};

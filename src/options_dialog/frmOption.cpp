@@ -177,20 +177,16 @@ std::optional<core::SettingsError> frmOption::SetOptionInfo(const core::OptionIn
             follow();
         return error;
     };
-    core::applyFolderInfo(info.folder, m_options);
-    if (auto e = stop(core::applyPanelInfo(info.panel, m_options)))
-        return e;
-    follow();
-    applyBacklight(m_backlight);
-    if (auto e = stop(core::applyDegitInfo(info.degit, m_options)))
-        return e;
-    follow(); // the preview digit takes the three colours
-    for (auto apply :
-         {+[](const core::OptionInfo &r, core::Options &o) { return core::applyChimeiInfo(r.chimei, o); },
-          +[](const core::OptionInfo &r, core::Options &o) { return core::applySoundInfo(r.sound, o); },
-          +[](const core::OptionInfo &r, core::Options &o) { return core::applyPreviewInfo(r.preview, o); }})
-        if (auto e = stop(apply(info, m_options)))
+    for (const core::OptionRecord record : core::kOptionRecords) {
+        if (auto e = stop(core::applyOptionRecord(record, info, m_options)))
             return e;
+        if (record == core::OptionRecord::Panel) {
+            follow();
+            applyBacklight(m_backlight);
+        } else if (record == core::OptionRecord::Degit) {
+            follow(); // the preview digit takes the three colours
+        }
+    }
     follow();
     SetPlgin(m_options.ticketPluginPath); // what txtSeiriPlgDir shows
     return std::nullopt;

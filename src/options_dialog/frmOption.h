@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 #include <array>
 #include <cstdint>
@@ -82,6 +83,11 @@ public:
     void setPlginPage(PlginPage *page) { m_plginPage = page; }
     // Where Command10 hands a folder to; the desktop's file manager unless a test says otherwise.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    // What the sound page says of a sound file that cannot be played.
+    void setSoundProblems(std::function<QString(const QString &)> problem)
+    {
+        m_soundProblem = std::move(problem);
+    }
 
     // panel::OptionsDialogHost: the load handler runs when the widgets are built; Option1(3).
     void loadOptionsDialog() override {}
@@ -135,6 +141,10 @@ private:
     void openFolder(const QString &folder) override;
     std::int32_t loadPlgin(const QString &strFileName) override;
     QString plginRefusal(const QString &strFileName) override;
+    QString soundProblem(const QString &path) override
+    {
+        return m_soundProblem ? m_soundProblem(path) : QString();
+    }
 
     void buildWindow();
     // Every page from the options.
@@ -148,6 +158,7 @@ private:
     core::BacklightOwner *m_backlight = nullptr;
     PlginPage *m_plginPage = nullptr;
     UrlOpener m_openUrl;
+    std::function<QString(const QString &)> m_soundProblem;
     bool m_stopNamePageEnabled = false; // this model has no stop-name window
     PlginInfoModel m_plgin;
 

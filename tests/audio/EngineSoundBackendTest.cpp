@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,16 @@ protected:
         return file;
     }
     PcmEngine &engine() { return m_backend->engine().engine; }
+    // Decoded ahead, so that their plays start within the call, as the options' sounds do.
+    void decodeAhead(const QStringList &files)
+    {
+        m_channels->prepare(files);
+        audio::LocalWait wait;
+        QTimer poll;
+        wait.wakeOn(&poll, &QTimer::timeout);
+        poll.start(10);
+        ASSERT_TRUE(wait.until([&] { return m_backend->engine().cache.loading().empty(); }, 30000));
+    }
     // A busy machine can starve the stream for a block or two: such a dropout splits no sound.
     std::vector<MonitorRecorder::Sound> heard()
     {
@@ -133,6 +144,7 @@ TEST_F(EngineSoundBackendTest, AStarvedServerDelaysTheSoundButCutsNoneOfIt)
 TEST_F(EngineSoundBackendTest, ABusyWindowCutsNoSoundBesideTheOneThatEnded)
 {
     const QString shortTone = tone("short.wav", 0.2), longTone = tone("long.wav", 3.0);
+    decodeAhead({shortTone, longTone});
     m_channels->PlaySnd(longTone, QStringLiteral("S1"), false, 0);
     m_channels->PlaySnd(shortTone, QStringLiteral("S2"), false, 0);
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -151,6 +163,7 @@ TEST_F(EngineSoundBackendTest, ChannelsPlaySideBySideAndRestart)
     const QString longTone = tone("long.wav", 1.0), other = tone("other.mp3", 1.0);
     const QString text = path("note.txt");
     QFile(text).open(QIODevice::WriteOnly);
+    decodeAhead({longTone, other});
 
     m_channels->PlaySnd(longTone, QStringLiteral("S1"), false, 0);
     QElapsedTimer sinceFirst;
@@ -184,29 +197,69 @@ TEST_F(EngineSoundBackendTest, ChannelsPlaySideBySideAndRestart)
     EXPECT_FALSE(m_backend->playing(QStringLiteral("K27S2")));
 }
 
-// A file that is not a sound cannot be opened: silent, at once, said why; the channel's next
-// sound plays.
-TEST_F(EngineSoundBackendTest, BrokenFilesAreSilentAndTheNextSoundPlays)
+// Warnings written while `run` runs.
+QStringList warningsDuring(const std::function<void()> &run)
 {
+    static QStringList *s_seen = nullptr;
+    QStringList seen;
+    s_seen = &seen;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                s_seen->append(text);
+        });
+    run();
+    qInstallMessageHandler(previous);
+    s_seen = nullptr;
+    return seen;
+}
+
+// A file that is not a sound plays nothing and says why, once per file, on standard error and to
+// whoever asks (the options dialog's sound page); the channel's next sound plays.
+TEST_F(EngineSoundBackendTest, BrokenFilesSayWhyOnceAndTheNextSoundPlays)
+{
+    const QString good = tone("good.wav", 0.3);
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray wav = goodFile.readAll();
+    QByteArray random(4000, '\0');
+    std::uint32_t seed = 27;
+    for (char &c : random)
+        c = char((seed = seed * 1664525u + 1013904223u) >> 24);
+    const QByteArray midiHeader = QByteArray::fromHex("4d546864000000060000000100604d54726b");
     const struct {
         const char *name;
         QByteArray bytes;
-    } rows[] = {{"broken.wav", "RIFF this is not a wave file"},
-                {"broken.mp3", QByteArray(4000, '\x5a')},
-                {"broken.mid", "MThd but nothing more"},
-                {"empty.wav", {}}};
+        const char *reason; // a word of the reason
+    } rows[] = {{"cut.wav", wav.left(20), ""},
+                {"empty.wav", {}, "empty"},
+                {"empty.mp3", {}, "empty"},
+                {"empty.mid", {}, "empty"},
+                {"random.wav", random, ""},
+                {"notmpeg.mp3", "RIFF this is not a sound file at all", ""},
+                {"longtrack.mid",
+                 midiHeader + QByteArray::fromHex("00001000") + QByteArray::fromHex("00903c40"),
+                 "past the end"},
+                {"header.mid", "MThd but nothing more", "MIDI"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         QFile file(path(row.name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(row.bytes);
         file.close();
-        m_channels->PlaySnd(file.fileName(), QStringLiteral("S2"), true, 0);
-        EXPECT_FALSE(m_backend->lastError().isEmpty());
+        const QStringList first =
+            warningsDuring([&] { m_channels->PlaySnd(file.fileName(), QStringLiteral("S2"), true, 0); });
+        ASSERT_EQ(first.size(), 1) << first.join(u'\n').toStdString();
+        EXPECT_TRUE(first[0].contains(file.fileName())) << first[0].toStdString();
+        EXPECT_TRUE(first[0].contains(QLatin1String(row.reason))) << first[0].toStdString();
+        EXPECT_EQ(m_channels->problems().problem(file.fileName()), first[0].section(u':', 1).trimmed());
         EXPECT_EQ(m_backend->lastPlay(QStringLiteral("K27S2")), 0u);
+        const QStringList again =
+            warningsDuring([&] { m_channels->PlaySnd(file.fileName(), QStringLiteral("S2"), true, 0); });
+        EXPECT_TRUE(again.isEmpty()) << again.join(u'\n').toStdString();
     }
-    m_channels->PlaySnd(tone("tone.wav", 0.3), QStringLiteral("S2"), true, 0);
-    EXPECT_TRUE(m_backend->lastError().isEmpty());
+    m_channels->PlaySnd(good, QStringLiteral("S2"), true, 0);
+    EXPECT_TRUE(m_channels->problems().problem(good).isEmpty());
     const auto sounds = heard();
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_NEAR(sounds[0].lengthMs, 300, 60);
@@ -219,6 +272,7 @@ TEST_F(EngineSoundBackendTest, NestedPlayOnTheWaitedChannelEndsTheWait)
 {
     const QString waited = tone("waited.wav", 2.0), nested = tone("nested.wav", 0.4);
     const QString beside = tone("beside.mp3", 0.3);
+    decodeAhead({waited, nested, beside});
     std::uint64_t waitedPlay = 0;
     std::vector<std::pair<std::uint64_t, PcmEngine::End>> ends;
     QObject::connect(&engine(), &PcmEngine::ended,
@@ -259,6 +313,29 @@ TEST_F(EngineSoundBackendTest, PreparedSoundsAreDecodedAhead)
     m_channels->PlaySnd(wav, QStringLiteral("S2"), true, 0);
     EXPECT_EQ(cache.decodes(), 2);
     EXPECT_EQ(heard().size(), 2u);
+}
+
+// A file whose sound does not fit the cache is played as it is read: the press returns at once,
+// the sound is heard whole and without a break, and nothing of it is kept.
+TEST_F(EngineSoundBackendTest, ASoundLongerThanTheCacheIsStreamedWhole)
+{
+    const QString file = tone("long.wav", 6.0);
+    auto engine = std::make_shared<audio::SoundEngine>(512u << 10); // streams from 1.5 s on
+    audio::EngineSoundBackend backend(engine);
+    audio::SoundChannels channels(backend, QStringLiteral("K27"), m_clock);
+    QElapsedTimer timer;
+    timer.start();
+    channels.PlaySnd(file, QStringLiteral("S2"), false, 0);
+    EXPECT_LT(timer.elapsed(), 50) << "the press waited for the file";
+    m_clock.wait(2000);
+    // Waited, from the start again: the call lasts the sound.
+    timer.restart();
+    channels.PlaySnd(file, QStringLiteral("S2"), true, 0);
+    EXPECT_GE(timer.elapsed(), 5900);
+    EXPECT_EQ(engine->cache.entries(), 0);
+    const auto sounds = heard();
+    ASSERT_EQ(sounds.size(), 1u) << "cut at 2 s and started again: one stretch";
+    EXPECT_NEAR(sounds[0].lengthMs, 8000, 150);
 }
 
 TEST(EngineWithoutDevice, WaitedPlayStillLastsTheSound)

@@ -71,7 +71,8 @@ class SettingsModule : public ::testing::Test {
 protected:
     SettingsModule()
         : app(support::qtApplication()), path(dir.filePath(QStringLiteral("K27.in4"))),
-          dialog(options, library, messenger), ini(options, dialog, targets, targets, messenger, path)
+          dialog(options, library, messenger),
+          ini(options, dialog, targets, targets, messenger, core::files::SettingsFolder::at(dir.path()))
     {
         dialog.setPlginPage(&plugins);
         dialog.setTargets(&targets, &targets);
@@ -167,7 +168,7 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
         {"Combo2 beyond its list",
          [] {
              core::SettingsFile f = changedFile();
-             f.options.panel.Combo2 = 12;
+             f.options.number(u"Combo2") = 12;
              return core::writeSettingsFile(f).bytes;
          },
          380,
@@ -236,7 +237,9 @@ TEST_F(SettingsModule, SaveWritesEveryRecordAndLoadGivesItBack)
     RecordingTargets nextTargets;
     settings::frmOption nextDialog(next, library, messenger);
     nextDialog.setTargets(&nextTargets, &nextTargets);
-    settings::IniIo(next, nextDialog, nextTargets, nextTargets, messenger, path).LoadIni();
+    settings::IniIo(next, nextDialog, nextTargets, nextTargets, messenger,
+                    core::files::SettingsFolder::at(dir.path()))
+        .LoadIni();
     EXPECT_EQ(next, changedOptions());
     EXPECT_EQ(nextTargets.form, changedFile().form);
 }
@@ -258,7 +261,7 @@ TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
     messenger.expect();
     options = core::Options{};
     settings::IniIo elsewhere(options, dialog, targets, targets, messenger,
-                              dir.filePath(QStringLiteral("no/K27.in4")));
+                              core::files::SettingsFolder::at(dir.filePath(QStringLiteral("no"))));
     EXPECT_FALSE(elsewhere.SaveIni());
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_FALSE(messenger.shown[0].text.contains(u"モジュール"_qs));
@@ -282,7 +285,8 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
     }
     disk.fill();
 
-    settings::IniIo full(options, dialog, targets, targets, messenger, onFull);
+    settings::IniIo full(options, dialog, targets, targets, messenger,
+                         core::files::SettingsFolder::at(disk.path()));
     full.LoadIni();
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_EQ(options, changedOptions());
@@ -310,7 +314,7 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
 // A program that cannot tell its folder says so at start-up, reads nothing and writes nothing.
 TEST_F(SettingsModule, WithoutAKnownFolderNothingIsReadOrWritten)
 {
-    settings::IniIo nowhere(options, dialog, targets, targets, messenger, QString());
+    settings::IniIo nowhere(options, dialog, targets, targets, messenger, core::files::SettingsFolder{});
     messenger.expect();
     const core::Options before = options;
     nowhere.LoadIni();
@@ -340,4 +344,86 @@ TEST_F(SettingsModule, AHugeFileIsRefusedUnreadAndMovedAside)
     // The orderly end writes this run's settings in its place.
     EXPECT_TRUE(ini.SaveIni());
     EXPECT_EQ(core::loadSettingsFile(path).status, core::SettingsLoad::Status::Read);
+}
+
+// Where nothing can be written, the start-up says so at once and names the folders tried; the file
+// beside the program is still read, and nothing is written at the end or beside it.
+TEST_F(SettingsModule, NowhereToSaveIsSaidAtStartAndTheFileIsOnlyRead)
+{
+    QFile bad(path);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(core::writeSettingsFile(changedFile()).bytes.left(300)); // refused: cut short
+    bad.close();
+    core::files::SettingsFolder readOnly = core::files::SettingsFolder::at(dir.path());
+    readOnly.canSave = false;
+    readOnly.looked = {QStringLiteral("/usr/lib/k27"), QStringLiteral("/home/運転士/.config/k27")};
+    settings::IniIo ini(options, dialog, targets, targets, messenger, readOnly);
+    messenger.expect(core::Answer::Ok, 2);
+    ini.LoadIni();
+    ASSERT_EQ(messenger.shown.size(), 2u);
+    EXPECT_EQ(messenger.shown[0].text,
+              u"設定ファイルを保存できる場所がありません。今回の設定は終了時に保存されません。\r\n\r\n"
+              u"次のフォルダーには書き込めませんでした：\r\n"
+              u"/usr/lib/k27\r\n/home/運転士/.config/k27"_qs);
+    EXPECT_TRUE(messenger.shown[1].text.startsWith(u"エラー Code:62"_qs));
+    EXPECT_FALSE(QFile::exists(ini.refusedCopyPath()));
+    EXPECT_FALSE(ini.SaveIni());
+    EXPECT_EQ(messenger.shown.size(), 2u);
+    EXPECT_EQ(QFileInfo(path).size(), 300);
+}
+
+// Another program changing K27.in4 while K27 runs: はい at the end asks before replacing it; "No"
+// keeps the other program's file, "Yes" writes this run's settings. A file left as K27 read it is
+// replaced without a question.
+TEST_F(SettingsModule, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const QByteArray ours = core::writeSettingsFile(changedFile()).bytes;
+    core::SettingsFile others = changedFile();
+    others.form.Left = 4242;
+    const QByteArray theirs = core::writeSettingsFile(others).bytes;
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> atStart, meanwhile; // nullopt: no file
+        std::optional<core::Answer> asked;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"unchanged", ours, ours, std::nullopt, true},
+        {"changed, kept", ours, theirs, core::Answer::No, false},
+        {"changed, replaced", ours, theirs, core::Answer::Yes, true},
+        {"removed, kept away", ours, std::nullopt, core::Answer::No, false},
+        {"made while running", std::nullopt, theirs, core::Answer::No, false},
+        {"still missing", std::nullopt, std::nullopt, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.atStart)
+            write(*c.atStart);
+        settings::IniIo run(options, dialog, targets, targets, messenger,
+                            core::files::SettingsFolder::at(dir.path()));
+        run.LoadIni();
+        QFile::remove(path);
+        if (c.meanwhile)
+            write(*c.meanwhile);
+        if (c.asked)
+            messenger.expect(*c.asked);
+        messenger.shown.clear();
+        EXPECT_EQ(run.SaveIni(), c.replaced);
+        if (c.asked) {
+            ASSERT_EQ(messenger.shown.size(), 1u);
+            EXPECT_EQ(messenger.shown[0].buttons, core::Message::Buttons::YesNo);
+            EXPECT_EQ(messenger.shown[0].text,
+                      u"設定ファイルは、ミトラの起動後にほかのプログラムによって変更されています。\r\n\r\n" %
+                          path %
+                          u"\r\n\r\n今回の設定で置き換えますか？\r\n"
+                          u"「いいえ」を選ぶと、ファイルは変更されたまま残り、今回の設定は保存されません。");
+        }
+        if (c.replaced) {
+            EXPECT_EQ(core::loadSettingsFile(path).status, core::SettingsLoad::Status::Read);
+        } else {
+            EXPECT_EQ(QFile::exists(path), c.meanwhile.has_value());
+            EXPECT_EQ(onDisk(), c.meanwhile.value_or(QByteArray()));
+        }
+    }
 }

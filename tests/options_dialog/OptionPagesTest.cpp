@@ -42,7 +42,7 @@ core::Options everythingChanged()
     o.stopNameFontMode = 4;
     o.stopNameBold = true;
     for (int i = 0; i <= 10; ++i)
-        if (QString *sound = core::soundPath(o, i))
+        if (QString *sound = core::optionOf<QString>(o, QStringLiteral("txtSelectSound(%1)").arg(i)))
             *sound = u"音%1.wav"_s.arg(i);
     o.stepSoundRule = core::StepSoundRule::ByColumn;
     o.stepSoundColumn = 149;
@@ -100,7 +100,7 @@ core::Options longAndOddPaths()
     o.tapeFolder = u"/tmp/café"_s;
     o.panelPictureFiles = {longest, u"𠀋.bmp"_s, QString()};
     for (int i = 0; i <= 10; ++i)
-        if (QString *sound = core::soundPath(o, i))
+        if (QString *sound = core::optionOf<QString>(o, QStringLiteral("txtSelectSound(%1)").arg(i)))
             *sound = i % 2 ? longest : u"/音/\u00E9\u00E8.wav"_s;
     o.ticketPluginPath = QString(40000, u'券');
     o.fixedTicketDate = QString(300, u'日');

@@ -500,8 +500,8 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
     targets.log.clear();
     plugins.log.clear();
     core::OptionInfo damaged = core::optionInfoOf(core::Options{});
-    damaged.panel.Check1 = 0;
-    damaged.degit.Combo4[1] = 40;
+    damaged.number(u"Check1") = 0;
+    damaged.number(u"Combo4(1)") = 40;
     const auto error = dialog.SetOptionInfo(damaged);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, 380);
@@ -514,7 +514,7 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
     // A refused panel record: no backlight.
     targets.log.clear();
     damaged = core::optionInfoOf(core::Options{});
-    damaged.panel.Combo2 = 12;
+    damaged.number(u"Combo2") = 12;
     EXPECT_TRUE(dialog.SetOptionInfo(damaged));
     EXPECT_TRUE(targets.log.isEmpty());
 }

@@ -175,7 +175,7 @@ def installed(package):
 
 def apt(*words, cwd=None):
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    return run(["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=300", *words], timeout=600, env=env, cwd=cwd)
+    return run(["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=120", *words], timeout=300, env=env, cwd=cwd)
 
 
 def install(args):
@@ -185,7 +185,7 @@ def install(args):
     if missing:
         skip("no " + ", ".join(missing))
     # One package test on the machine at a time: it installs into /usr.
-    lock = open("/run/lock/k27-package-test.lock", "w")
+    lock = open(Path("/run/lock" if os.path.isdir("/run/lock") else "/tmp") / "k27-package-test.lock", "w")
     fcntl.flock(lock, fcntl.LOCK_EX)
     if installed("k27"):
         skip("a k27 package is installed on this machine already; the test would replace it")

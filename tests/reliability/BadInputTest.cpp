@@ -264,9 +264,9 @@ TEST(BadInput, SettingsFile)
     ASSERT_TRUE(writeFile(path, badText));
     const SettingsLoad read = loadSettingsFile(path);
     ASSERT_EQ(read.status, SettingsLoad::Status::Read);
-    EXPECT_EQ(read.file.options.folder.Text2[0], u"\uFFFD\\運賃"_qs);
+    EXPECT_EQ(read.file.options.text(u"Text2(0)"), u"\uFFFD\\運賃"_qs);
     Options applied;
-    EXPECT_FALSE(applyFolderInfo(read.file.options.folder, applied));
+    EXPECT_FALSE(applyOptionRecord(OptionRecord::Folder, read.file.options, applied));
     const QByteArray rewritten = writeSettingsFile(read.file).bytes;
     // The undefined pair is one "?", so the text is a byte shorter.
     EXPECT_EQ(rewritten, int16(std::int16_t(good[0] - 1)) + "?" + good.mid(4));

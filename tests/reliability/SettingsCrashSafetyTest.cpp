@@ -35,7 +35,7 @@ SettingsFile settingsWith(const QString &tag, int fill)
     o.fareFolder = u"C:\\運賃\\"_qs + tag;
     o.tapeFolder = u"C:\\放送\\"_qs + tag;
     for (int i = 0; i <= 10; ++i)
-        if (QString *sound = soundPath(o, i))
+        if (QString *sound = optionOf<QString>(o, QStringLiteral("txtSelectSound(%1)").arg(i)))
             *sound = tag + QString(fill, QChar(u'音')) + u".wav"_qs;
     o.fixedTicketDate = QStringLiteral("2026/01/05");
     o.numberingMode = core::NumberingMode(tag.size() % 12);

@@ -37,22 +37,24 @@ bool inDemoFolder(const QString &name)
 TEST(DemoSettings, NameTheDemoSoundsAndTurnThePreviewOn)
 {
     const core::SettingsFile file = demoSettings();
-    const core::SoundInfo &sound = file.options.sound;
+    const core::OptionInfo &o = file.options;
     const struct {
         int index;
         QString name;
     } sounds[] = {{0, u"chime.wav"_s}, {1, u"click.wav"_s}, {7, u"step.mp3"_s}, {3, u"chime.wav"_s}};
     for (const auto &[index, name] : sounds) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(sound.txtSelectSound[std::size_t(index)], name);
+        EXPECT_EQ(o.text(QStringLiteral("txtSelectSound(%1)").arg(index)), name);
         EXPECT_TRUE(inDemoFolder(name));
     }
     // Always those sounds: Option2(0) and Option2(2) selected, not the column or flag choice.
-    EXPECT_EQ(sound.Option2, (std::array<std::int16_t, 4>{-1, 0, -1, 0}));
+    for (const auto &[button, value] :
+         {std::pair{u"Option2(0)", -1}, {u"Option2(1)", 0}, {u"Option2(2)", -1}, {u"Option2(3)", 0}})
+        EXPECT_EQ(o.number(button), value) << QStringView(button).toString().toStdString();
 
-    EXPECT_EQ(file.options.preview.chkUseSeiriPrev, 1);
+    EXPECT_EQ(o.number(u"chkUseSeiriPrev"), 1);
     EXPECT_EQ(file.ctrl.Check4, 1);
-    const QString plugin = file.options.preview.txtSeiriPlgDir;
+    const QString plugin = o.text(u"txtSeiriPlgDir");
     ASSERT_TRUE(inDemoFolder(plugin)) << plugin.toStdString();
     const core::plugin::ParseResult parsed = core::plugin::readTicketPluginFile(kDemoDir + u'/' + plugin);
     EXPECT_TRUE(parsed.ok()) << parsed.error.toStdString();
@@ -62,19 +64,17 @@ TEST(DemoSettings, KeepEverythingElseAtTheFirstRunValues)
 {
     const core::SettingsFile file = demoSettings();
     core::Options options;
-    EXPECT_FALSE(core::applyFolderInfo(file.options.folder, options));
-    EXPECT_FALSE(core::applyPanelInfo(file.options.panel, options));
-    EXPECT_FALSE(core::applyDegitInfo(file.options.degit, options));
-    EXPECT_FALSE(core::applyChimeiInfo(file.options.chimei, options));
-    EXPECT_FALSE(core::applySoundInfo(file.options.sound, options));
-    EXPECT_FALSE(core::applyPreviewInfo(file.options.preview, options));
+    for (const core::OptionRecord record : core::kOptionRecords)
+        EXPECT_FALSE(core::applyOptionRecord(record, file.options, options));
     EXPECT_FALSE(core::checkCtrlDataInfo(file.ctrl));
 
     // Apart from the sounds and the preview, the options are those of a start without a file.
     core::Options expected;
-    for (int i = 0; i <= 10; ++i)
-        if (QString *sound = core::soundPath(expected, i))
-            *sound = *core::soundPath(options, i);
+    for (int i = 0; i <= 10; ++i) {
+        const QString control = QStringLiteral("txtSelectSound(%1)").arg(i);
+        if (QString *sound = core::optionOf<QString>(expected, control))
+            *sound = *core::optionOf<QString>(options, control);
+    }
     expected.ticketPreviewUsed = options.ticketPreviewUsed;
     expected.ticketPluginPath = options.ticketPluginPath;
     expected.fixedTicketDate = options.fixedTicketDate; // the day the file was made

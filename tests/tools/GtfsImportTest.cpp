@@ -490,6 +490,123 @@ TEST_F(GtfsImportTest, MissingFaresAreBlankOnlyWhenAsked)
     EXPECT_EQ(core::readTapeFile(readAll(out + u"/12tp.csv"_s)).entries.size(), 4u);
 }
 
+// Fares v2, fare by fare: only the default rider category's prices count, paid in cash unless a fare
+// media is chosen; gtfs-list says which media the route's fares are priced for.
+TEST_F(GtfsImportTest, FaresV2TakeTheDefaultRidersCashPriceUnlessAMediaIsChosen)
+{
+    Files f = gtfsJpFeed();
+    f.erase(u"fare_attributes.txt"_s);
+    f.erase(u"fare_rules.txt"_s);
+    f[u"stops.txt"_s] = "stop_id,stop_name\nS1,朝凪駅前\nS2,本町\nS3,市役所前\nS4,港公園\n";
+    f[u"rider_categories.txt"_s] = "rider_category_id,rider_category_name,is_default_fare_category\n"
+                                   "adult,Adult,1\nchild,Child,0\n";
+    f[u"fare_media.txt"_s] = "fare_media_id,fare_media_name,fare_media_type\ncash,現金,0\nic,ICカード,2\n";
+    f[u"fare_leg_rules.txt"_s] = "leg_group_id,fare_product_id\ng,p1\n";
+    const struct {
+        const char *what;
+        QByteArray products; // fare_product_id,amount,currency,rider_category_id,fare_media_id
+        QStringList args;
+        int fare; // of every ride; -1: no fare
+    } cases[] = {
+        {"only for a rider who is not the default", "p1,1.20,EUR,child,\n", {}, -1},
+        {"for the default rider too", "p1,1.20,EUR,child,\np1,1.50,EUR,adult,\n", {}, 150},
+        {"cash and an IC card", "p1,1.20,EUR,,cash\np1,1.18,EUR,,ic\n", {}, 120},
+        {"no media named and an IC card", "p1,1.20,EUR,,\np1,1.18,EUR,,ic\n", {}, 120},
+        {"the IC card chosen", "p1,1.20,EUR,,cash\np1,1.18,EUR,,ic\n", {u"--fare-media"_s, u"ic"_s}, 118},
+        {"an IC card only", "p1,1.18,EUR,,ic\n", {}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        f[u"fare_products.txt"_s] =
+            "fare_product_id,amount,currency,rider_category_id,fare_media_id\n" + c.products;
+        QString out;
+        const ToolRun run = import(f, QStringList{u"--route"_s, u"R1"_s} + c.args, &out);
+        if (c.fare < 0) {
+            EXPECT_EQ(run.code, kExitBadData);
+            EXPECT_TRUE(run.err.contains(u"6 rides of trip \"T1\" have no fare in the feed"_s))
+                << run.err.toStdString();
+            const ToolRun blank =
+                import(f, QStringList{u"--route"_s, u"R1"_s, u"--missing-fare=blank"_s}, &out);
+            ASSERT_EQ(blank.code, kExitOk) << blank.err.toStdString();
+            EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4)[3], (std::vector<int>{4, 0, 0, 0, 0}));
+            continue;
+        }
+        ASSERT_EQ(run.code, kExitOk) << run.err.toStdString();
+        // The rule names no area, so it is also the fare within a stop (slot 4 at stop 4).
+        EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4)[3],
+                  (std::vector<int>{4, c.fare, c.fare, c.fare, c.fare}));
+    }
+
+    const ToolRun listed = runTool({u"gtfs-list"_s, feed(f), u"--route"_s, u"R1"_s});
+    EXPECT_EQ(listed.code, kExitOk) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.endsWith(u"fare media of the route's fares: ic \"ICカード\", a transit card "
+                                    u"(--fare-media ic)\n"_s))
+        << listed.out.toStdString();
+    const ToolRun onV1 = import(gtfsJpFeed(), {u"--route"_s, u"R1"_s, u"--fare-media"_s, u"ic"_s});
+    EXPECT_EQ(onV1.code, kExitBadData);
+    EXPECT_TRUE(onV1.err.contains(u"--fare-media chooses among the fare media of fares v2"_s));
+}
+
+// A free ride shows blank, like a ride nobody takes: the route is made, with a word naming the stops.
+TEST_F(GtfsImportTest, FreeRidesAreWarnedAboutByTheirStops)
+{
+    Files f = gtfsJpFeed();
+    f[u"fare_attributes.txt"_s].replace("F170,170,", "F170,0,");
+    QString out;
+    const ToolRun run = import(f, {u"--route"_s, u"R1"_s}, &out);
+    ASSERT_EQ(run.code, kExitOk) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(u"warning: 3 rides of trip \"T1\" have a fare of 0 (free), which the display "
+                         u"shows blank, as for no passenger: from 朝凪駅前 (stop 1, S1) to 本町,一丁目 "
+                         u"(stop 2, S2); from 本町,一丁目 (stop 2, S2) to 市役所前 (stop 3, S3); from "
+                         u"市役所前 (stop 3, S3) to 港 公園 (stop 4, S4)\n"_s))
+        << run.err.toStdString();
+    EXPECT_EQ(table(readAll(out + u"/12.hy3"_s), 4)[1], (std::vector<int>{2, 0, 0, 0, 0}));
+}
+
+// A trip of 301 stops, each its own zone with a fare for every pair (45 150 rules), in either fare
+// version: read at once and refused for its 300 fare sections.
+TEST_F(GtfsImportTest, ATripOf301ZonesIsRefusedForItsSections)
+{
+    QByteArray stops = "stop_id,stop_name,zone_id\n", times = "trip_id,stop_id,stop_sequence\n",
+               areas = "area_id,stop_id\n", rulesV1 = "fare_id,origin_id,destination_id\n",
+               rulesV2 = "from_area_id,to_area_id,fare_product_id\n", fares = "fare_id,price,currency_type\n",
+               products = "fare_product_id,amount,currency\n";
+    for (int i = 0; i < 301; ++i) {
+        const QByteArray k = QByteArray::number(i);
+        stops.append("S" + k + ",Stop " + k + ",Z" + k + "\n");
+        times.append("T1,S" + k + "," + k + "\n");
+        areas.append("Z" + k + ",S" + k + "\n");
+        if (i > 0) { // the fare of a ride over i zones
+            fares.append("F" + k + "," + QByteArray::number(100 + i) + ",JPY\n");
+            products.append("F" + k + "," + QByteArray::number(100 + i) + ",JPY\n");
+        }
+        for (int j = i + 1; j < 301; ++j) {
+            const QByteArray pair =
+                "Z" + k + ",Z" + QByteArray::number(j) + ",F" + QByteArray::number(j - i) + "\n";
+            rulesV1.append("F" + QByteArray::number(j - i) + ",Z" + k + ",Z" + QByteArray::number(j) + "\n");
+            rulesV2.append(pair);
+        }
+    }
+    Files v1 = gtfsJpFeed();
+    v1[u"stops.txt"_s] = stops;
+    v1[u"stop_times.txt"_s] = times;
+    v1[u"fare_attributes.txt"_s] = fares;
+    v1[u"fare_rules.txt"_s] = rulesV1;
+    Files v2 = v1;
+    v2.erase(u"fare_attributes.txt"_s);
+    v2.erase(u"fare_rules.txt"_s);
+    v2[u"stop_areas.txt"_s] = areas;
+    v2[u"fare_products.txt"_s] = products;
+    v2[u"fare_leg_rules.txt"_s] = rulesV2;
+    for (const Files &f : {v1, v2}) {
+        const ToolRun run = import(f, {u"--route"_s, u"R1"_s, u"--trip"_s, u"T1"_s});
+        EXPECT_EQ(run.code, kExitBadData) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(u"trip \"T1\" has 301 stops in 300 fare sections"_s))
+            << run.err.toStdString();
+    }
+}
+
 TEST_F(GtfsImportTest, ExistingFilesAreReplacedOnlyWithForce)
 {
     const QString dir = feed(gtfsJpFeed());
@@ -620,6 +737,28 @@ TEST_F(GtfsImportTest, DamagedFeedsAreRefusedWithNothingWritten)
          {},
          u"the feed has no fares (neither fare_attributes.txt nor fare_leg_rules.txt)"_s},
         {"feed too large", [](Files &) {}, {}, u"stop_times.txt is too large"_s, 400},
+        {"stop_id twice",
+         [](Files &f) { f[u"stops.txt"_s] += "S2,本町二丁目,35.0,139.1,S2,\r\n"; },
+         {},
+         u"stops.txt:7: the stop_id S2 is used twice (also on line 3)"_s},
+        {"fare too large, in the currency's own units",
+         [](Files &f) {
+             f[u"fare_attributes.txt"_s] = "fare_id,price,currency_type\nF170,0.170,KWD\nF180,4170.000,KWD\n"
+                                           "F200,0.200,KWD\nF999,0.999,KWD\n";
+         },
+         {},
+         u"the fare from 朝凪駅前 (stop 1, S1) to 市役所前 (stop 3, S3) is 4170.000 KWD, too large"_s},
+        {"a name of 80 000 characters",
+         [](Files &f) { f[u"stops.txt"_s].replace("市役所前", QByteArray(80000, 'x')); },
+         {},
+         u"xxxxxxxxxx… (80000 characters in all) (stop 3, S3): the name is longer than 65535 bytes"_s},
+        {"fare media the feed does not have",
+         [](Files &f) {
+             f[u"fare_products.txt"_s] = "fare_product_id,amount,currency\np,200,JPY\n";
+             f[u"fare_leg_rules.txt"_s] = "leg_group_id,fare_product_id\ng,p\n";
+         },
+         {u"--fare-media"_s, u"ic"_s},
+         u"the feed has no fare media \"ic\" in fare_media.txt"_s},
     };
     for (const auto &c : cases) {
         Files f = gtfsJpFeed();
@@ -636,6 +775,7 @@ TEST_F(GtfsImportTest, DamagedFeedsAreRefusedWithNothingWritten)
         EXPECT_EQ(run.code, kExitBadData) << c.what;
         EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.endsWith(u"nothing written\n"_s)) << c.what;
+        EXPECT_LT(run.err.size(), 2000) << c.what << ": messages name long things shortly";
         EXPECT_FALSE(QDir(out).exists()) << c.what;
     }
 }

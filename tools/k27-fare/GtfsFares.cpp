@@ -224,28 +224,46 @@ std::optional<FareMatrix> faresV1(const Feed &feed, const RideContext &ride,
     m.stops = n;
     m.source = QStringLiteral("fares v1");
     Cells cells(m);
+    // Rules name zones; each is matched against the trip's stops in those zones only, so that a
+    // feed with a fare for every pair of 301 zones takes as long as it has rules, not that squared.
+    QHash<QString, std::vector<int>> stopsInZone;
+    std::vector<int> everyStop;
+    for (int k = 0; k < n; ++k) {
+        stopsInZone[stops[size_t(k)].zone].push_back(k);
+        everyStop.push_back(k);
+    }
+    const auto inZone = [&](const QString &zone) -> const std::vector<int> & {
+        static const std::vector<int> none;
+        if (zone.isEmpty())
+            return everyStop;
+        auto it = stopsInZone.constFind(zone);
+        return it == stopsInZone.cend() ? none : *it;
+    };
     for (const QString &id : order) {
         const FareV1 &fare = fares[id];
         if (!fare.agency.isEmpty() && !ride.agencyId.isEmpty() && fare.agency != ride.agencyId)
             continue;
-        if (fare.hasRules && fare.odRules.empty() && fare.contains.isEmpty())
-            continue; // its rules are for other routes
+        if (!fare.hasRules) {
+            for (int i = 0; i < n; ++i)
+                for (int j = i; j < n; ++j)
+                    cells.offer(i, j, fare.amount);
+            continue;
+        }
+        for (const auto &[origin, destination] : fare.odRules) {
+            for (int i : inZone(origin))
+                for (int j : inZone(destination))
+                    if (i <= j)
+                        cells.offer(i, j, fare.amount);
+        }
+        if (fare.contains.isEmpty())
+            continue;
         for (int i = 0; i < n; ++i) {
             QSet<QString> passed;
             for (int j = i; j < n; ++j) {
-                if (!fare.contains.isEmpty())
-                    passed.insert(stops[size_t(j)].zone);
-                bool applies = !fare.hasRules;
-                for (const auto &[origin, destination] : fare.odRules) {
-                    if ((origin.isEmpty() || origin == stops[size_t(i)].zone) &&
-                        (destination.isEmpty() || destination == stops[size_t(j)].zone)) {
-                        applies = true;
-                        break;
-                    }
-                }
-                if (!applies && !fare.contains.isEmpty())
-                    applies = passed == fare.contains;
-                if (applies)
+                passed.insert(stops[size_t(j)].zone);
+                if (passed.size() > fare.contains.size())
+                    break;
+                if (passed == fare.contains)
                     cells.offer(i, j, fare.amount);
             }
         }
@@ -256,6 +274,28 @@ std::optional<FareMatrix> faresV1(const Feed &feed, const RideContext &ride,
     }
     return m;
 }
+
+} // namespace
+
+std::optional<FareMediaList> readFareMedia(const Feed &feed, QString &error)
+{
+    FareMediaList media;
+    if (!forEachRecord(
+            feed, QStringLiteral("fare_media.txt"), false, {QStringLiteral("fare_media_id")},
+            {QStringLiteral("fare_media_id"), QStringLiteral("fare_media_name"),
+             QStringLiteral("fare_media_type")},
+            [&](const QStringList &v, int) -> QString {
+                if (media.contains(v[0]))
+                    return QStringLiteral("the fare_media_id %1 is used twice").arg(v[0]);
+                media.insert(v[0], {v[0], v[1], v[2].trimmed()});
+                return {};
+            },
+            error))
+        return std::nullopt;
+    return media;
+}
+
+namespace {
 
 struct LegRule {
     QString network;
@@ -282,32 +322,37 @@ std::optional<FareMatrix> faresV2(const Feed &feed, const RideContext &ride,
             error))
         return std::nullopt;
 
-    // A product's regular single fare: the rows for the default rider, else all rows; the lowest.
-    struct Product {
-        std::optional<Amount> regular;
-        std::optional<Amount> any;
+    // A product's fare: its rows for the default rider category (or none named) and the chosen fare
+    // media (by default cash: no media, or media of type 0); the lowest of them. A product priced
+    // only for other riders or media has no fare here.
+    const std::optional<FareMediaList> media = readFareMedia(feed, error);
+    if (!media)
+        return std::nullopt;
+    if (!ride.fareMedia.isEmpty() && !media->contains(ride.fareMedia)) {
+        error = QStringLiteral("the feed has no fare media \"%1\" in fare_media.txt").arg(ride.fareMedia);
+        return std::nullopt;
+    }
+    const auto chosenMedia = [&](const QString &id) {
+        return ride.fareMedia.isEmpty() ? id.isEmpty() || media->value(id).type == u"0"
+                                        : id == ride.fareMedia;
     };
     Currencies currencies;
-    QHash<QString, Product> products;
+    QHash<QString, std::optional<Amount>> products;
     if (!forEachRecord(
             feed, QStringLiteral("fare_products.txt"), true,
             {QStringLiteral("fare_product_id"), QStringLiteral("amount"), QStringLiteral("currency")},
             {QStringLiteral("fare_product_id"), QStringLiteral("amount"), QStringLiteral("currency"),
-             QStringLiteral("rider_category_id")},
+             QStringLiteral("rider_category_id"), QStringLiteral("fare_media_id")},
             [&](const QStringList &v, int) -> QString {
-                Product &p = products[v[0]];
+                std::optional<Amount> &price = products[v[0]];
                 if (v[1].trimmed().startsWith(u'-'))
                     return {}; // a discount, not the fare of a ride
                 Amount a;
                 if (QString problem = amountOf(currencies, v[1], v[2], a); !problem.isEmpty())
                     return QStringLiteral("fare product %1: %2").arg(v[0], problem);
-                auto lower = [&](std::optional<Amount> &slot) {
-                    if (!slot || a.value < slot->value)
-                        slot = a;
-                };
-                lower(p.any);
-                if (v[3].isEmpty() || defaultCategories.contains(v[3]))
-                    lower(p.regular);
+                const bool defaultRider = v[3].isEmpty() || defaultCategories.contains(v[3]);
+                if (defaultRider && chosenMedia(v[4]) && (!price || a.value < price->value))
+                    price = a;
                 return {};
             },
             error))
@@ -385,19 +430,45 @@ std::optional<FareMatrix> faresV2(const Feed &feed, const RideContext &ride,
         return priorities || !leg.intersects(named);
     };
 
+    // The rules are looked up by the areas of each ride's two stops, so that a rule for every pair
+    // of 301 areas takes as long as there are rules, not that times the rides.
+    std::vector<bool> fromEmptyMatches(static_cast<size_t>(n)), toEmptyMatches(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        fromEmptyMatches[size_t(k)] = fieldMatches(QString(), areas[size_t(k)], namedFrom);
+        toEmptyMatches[size_t(k)] = fieldMatches(QString(), areas[size_t(k)], namedTo);
+    }
+    QHash<QString, std::vector<const LegRule *>> byFrom;
+    std::vector<const LegRule *> anyFrom;
+    for (const LegRule &r : rules) {
+        if (fieldMatches(r.network, networks, namedNetworks))
+            (r.from.isEmpty() ? anyFrom : byFrom[r.from]).push_back(&r);
+    }
+
     FareMatrix m;
     m.stops = n;
     m.source = QStringLiteral("fares v2");
     Cells cells(m);
     for (int i = 0; i < n; ++i) {
+        // The rules whose from-area fits stop i, by their to-area.
+        QHash<QString, std::vector<const LegRule *>> byTo;
+        std::vector<const LegRule *> anyTo;
+        const auto add = [&](const std::vector<const LegRule *> &list) {
+            for (const LegRule *r : list)
+                (r->to.isEmpty() ? anyTo : byTo[r->to]).push_back(r);
+        };
+        for (const QString &area : areas[size_t(i)])
+            add(byFrom.value(area));
+        if (fromEmptyMatches[size_t(i)])
+            add(anyFrom);
         for (int j = i; j < n; ++j) {
             std::vector<const LegRule *> matched;
-            for (const LegRule &r : rules) {
-                if (fieldMatches(r.network, networks, namedNetworks) &&
-                    fieldMatches(r.from, areas[size_t(i)], namedFrom) &&
-                    fieldMatches(r.to, areas[size_t(j)], namedTo))
-                    matched.push_back(&r);
+            for (const QString &area : areas[size_t(j)]) {
+                const auto it = byTo.constFind(area);
+                if (it != byTo.cend())
+                    matched.insert(matched.end(), it->begin(), it->end());
             }
+            if (toEmptyMatches[size_t(j)])
+                matched.insert(matched.end(), anyTo.begin(), anyTo.end());
             // A fare for certain hours only counts when the ride has no other.
             if (std::any_of(matched.begin(), matched.end(), [](const LegRule *r) { return !r->timeframed; }))
                 std::erase_if(matched, [](const LegRule *r) { return r->timeframed; });
@@ -408,8 +479,7 @@ std::optional<FareMatrix> faresV2(const Feed &feed, const RideContext &ride,
                 std::erase_if(matched, [top](const LegRule *r) { return r->priority != top; });
             }
             for (const LegRule *r : matched) {
-                const Product &p = products[r->product];
-                if (const std::optional<Amount> &a = p.regular ? p.regular : p.any)
+                if (const std::optional<Amount> &a = products[r->product])
                     cells.offer(i, j, *a);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "k27-fare/GtfsFeed.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -22,7 +23,17 @@ struct RideContext {
     QString routeId;
     QString agencyId; // the route's agency; empty when the feed names none
     QString networkId;
+    QString fareMedia; // fares v2: the fare_media_id whose prices count; empty = cash
 };
+
+// fares v2: the media fares are paid with (fare_media.txt), by id.
+struct FareMedia {
+    QString id;
+    QString name;
+    QString type; // fare_media_type: 0 none (cash), 1 paper ticket, 2 transit card, 3 bank card, 4 app
+};
+using FareMediaList = QHash<QString, FareMedia>;
+std::optional<FareMediaList> readFareMedia(const Feed &feed, QString &error);
 
 struct FareMatrix {
     int stops = 0;

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+
+using namespace Qt::StringLiterals;
 
 namespace fare_tool::gtfs {
 
@@ -223,9 +226,14 @@ QString stopLabel(const TripStop &s, int k)
     return QStringLiteral("%1 (stop %2, %3)").arg(shortened(s.name)).arg(k + 1).arg(shortened(s.id));
 }
 
+// An amount in the currency's own units: 4170000 minor units of KWD are "4170.000 KWD".
 QString fareText(qint64 units, const QString &currency)
 {
-    return QStringLiteral("%1 %2").arg(units).arg(currency);
+    const int digits = currencyDigits(currency).value_or(0);
+    QString text = QString::number(units).rightJustified(digits + 1, u'0');
+    if (digits > 0)
+        text.insert(text.size() - digits, u'.');
+    return text + u' ' + currency;
 }
 
 } // namespace
@@ -277,6 +285,56 @@ std::optional<std::vector<TripInfo>> listTrips(const Feed &feed, const QString &
                         stops.empty() ? QString() : stops.front().departure});
     }
     return list;
+}
+
+std::optional<std::vector<FareMedia>> routeFareMedia(const Feed &feed, const QString &routeId, QString &error)
+{
+    std::vector<FareMedia> found;
+    if (!feed.has(QStringLiteral("fare_leg_rules.txt")))
+        return found;
+    const std::optional<std::vector<Route>> routes = readRoutes(feed, error);
+    if (!routes)
+        return std::nullopt;
+    const Route *route = findRoute(*routes, routeId);
+    if (!route) {
+        error = unknownRoute(routeId);
+        return std::nullopt;
+    }
+    QSet<QString> networks{route->networkId};
+    QSet<QString> products;
+    if (!forEachRecord(
+            feed, QStringLiteral("route_networks.txt"), false, {}, {u"network_id"_s, u"route_id"_s},
+            [&](const QStringList &v, int) -> QString {
+                if (v[1] == route->id)
+                    networks.insert(v[0]);
+                return {};
+            },
+            error) ||
+        !forEachRecord(
+            feed, QStringLiteral("fare_leg_rules.txt"), true, {}, {u"network_id"_s, u"fare_product_id"_s},
+            [&](const QStringList &v, int) -> QString {
+                if (v[0].isEmpty() || networks.contains(v[0]))
+                    products.insert(v[1]);
+                return {};
+            },
+            error))
+        return std::nullopt;
+    QStringList ids;
+    if (!forEachRecord(
+            feed, QStringLiteral("fare_products.txt"), true, {}, {u"fare_product_id"_s, u"fare_media_id"_s},
+            [&](const QStringList &v, int) -> QString {
+                if (products.contains(v[0]) && !ids.contains(v[1]))
+                    ids << v[1];
+                return {};
+            },
+            error))
+        return std::nullopt;
+    const std::optional<FareMediaList> media = readFareMedia(feed, error);
+    if (!media)
+        return std::nullopt;
+    for (const QString &id : ids)
+        found.push_back(media->value(id, FareMedia{id, {}, id.isEmpty() ? u"0"_s : QString()}));
+    return found;
 }
 
 std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &request, QString &error)
@@ -355,11 +413,16 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
     for (const StopTime &st : stopTimes)
         stopIds.insert(st.stopId);
     QHash<QString, TripStop> known;
+    std::unordered_map<QString, int> stopLines; // every stop_id, to refuse one used twice
     if (!forEachRecord(
             feed, kStops, true, {QStringLiteral("stop_id")},
             {QStringLiteral("stop_id"), QStringLiteral("stop_name"), QStringLiteral("zone_id"),
              QStringLiteral("parent_station")},
-            [&](const QStringList &v, int) -> QString {
+            [&](const QStringList &v, int line) -> QString {
+                if (auto [it, fresh] = stopLines.emplace(v[0], line); !fresh)
+                    return QStringLiteral("the stop_id %1 is used twice (also on line %2)")
+                        .arg(shortened(v[0]))
+                        .arg(it->second);
                 if (stopIds.contains(v[0]))
                     known.insert(v[0], {v[0], oneLine(v[1]), v[2], v[3]});
                 return {};
@@ -381,10 +444,18 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
     }
 
     const std::optional<FareMatrix> fares =
-        tripFares(feed, {route->id, route->agencyId, route->networkId}, stops, error);
+        tripFares(feed, {route->id, route->agencyId, route->networkId, request.fareMedia}, stops, error);
     if (!fares)
         return std::nullopt;
+    if (!request.fareMedia.isEmpty() && fares->source != u"fares v2") {
+        error =
+            QStringLiteral("--fare-media chooses among the fare media of fares v2; this feed's fares are %1")
+                .arg(fares->source);
+        return std::nullopt;
+    }
     const int n = int(stops.size());
+
+    ImportedRoute result;
 
     // Every ride needs a fare, unless the user asked for blanks; the first few are named.
     QStringList missing;
@@ -428,6 +499,30 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
         }
     }
 
+    // A free ride shows blank, as a ride nobody takes does: worth a word.
+    QStringList free;
+    int freeCount = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i; j < n; ++j) {
+            if (fares->at(i, j) != 0)
+                continue;
+            if (++freeCount <= 5)
+                free << (i == j ? QStringLiteral("within %1").arg(stopLabel(stops[size_t(i)], i))
+                                : QStringLiteral("from %1 to %2")
+                                      .arg(stopLabel(stops[size_t(i)], i), stopLabel(stops[size_t(j)], j)));
+        }
+    }
+    if (freeCount > 0)
+        result.warnings << QStringLiteral("%1 ride%2 of trip \"%3\" %4 a fare of 0 (free), which the display "
+                                          "shows blank, as for no passenger: %5%6")
+                               .arg(freeCount)
+                               .arg(freeCount == 1 ? QString() : QStringLiteral("s"))
+                               .arg(trip->id)
+                               .arg(freeCount == 1 ? QStringLiteral("has") : QStringLiteral("have"))
+                               .arg(free.join(QStringLiteral("; ")))
+                               .arg(freeCount > 5 ? QStringLiteral("; and %1 more").arg(freeCount - 5)
+                                                  : QString());
+
     // Ticket numbers. Up to 40 stops, stop k issues ticket k. A longer trip does what real fare
     // displays do with long routes: consecutive stops from which every onward fare is the same
     // share one ticket number (one fare section), so the sections fit the 40 slots.
@@ -453,7 +548,6 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
         return std::nullopt;
     }
 
-    ImportedRoute result;
     result.tripId = trip->id;
     result.ticketNumbers = int(first.size());
     result.fareSource = fares->source;

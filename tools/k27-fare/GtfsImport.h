@@ -1,5 +1,6 @@
 #pragma once
 
+#include "k27-fare/GtfsFares.h"
 #include "k27-fare/GtfsFeed.h"
 
 #include "core/route/StopTable.h"
@@ -34,11 +35,15 @@ struct TripInfo {
 std::optional<std::vector<RouteInfo>> listRoutes(const Feed &feed, QString &error);
 // The trips of one route in trips.txt order.
 std::optional<std::vector<TripInfo>> listTrips(const Feed &feed, const QString &routeId, QString &error);
+// The fare media (fares v2) that the route's fare products are priced for; empty for cash only.
+std::optional<std::vector<FareMedia>> routeFareMedia(const Feed &feed, const QString &routeId,
+                                                     QString &error);
 
 struct ImportRequest {
     QString routeId;
     QString tripId; // empty: the route's trip with the most stops, the first by trip_id among equals
     bool blankMissingFares = false;
+    QString fareMedia; // fares v2: the fare_media_id whose prices count; empty = cash
 };
 
 struct ImportedRoute {

@@ -94,6 +94,25 @@ std::unique_ptr<Feed> openFeed(const QString &path, const FeedLimits &limits, QI
     return feed;
 }
 
+QString fareMediaText(const std::vector<FareMedia> &media)
+{
+    static const QStringList types = {QStringLiteral("cash"), QStringLiteral("a paper ticket"),
+                                      QStringLiteral("a transit card"), QStringLiteral("a bank card"),
+                                      QStringLiteral("a phone app")};
+    QStringList shown;
+    for (const FareMedia &m : media) {
+        const qsizetype type = m.type.isEmpty() ? -1 : m.type.toInt();
+        const QString kind =
+            type >= 0 && type < types.size() ? types[type] : QStringLiteral("of no known type");
+        const QString name = m.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(m.name);
+        shown << (m.id.isEmpty() ? QStringLiteral("cash (no fare_media_id; the default)")
+                  : type == 0
+                      ? QStringLiteral("%1%2, %3 (the default; --fare-media %1)").arg(m.id, name, kind)
+                      : QStringLiteral("%1%2, %3 (--fare-media %1)").arg(m.id, name, kind));
+    }
+    return QStringLiteral("fare media of the route's fares: %1\n").arg(shown.join(QStringLiteral("; ")));
+}
+
 int list(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLimits &limits)
 {
     const Options o = parseOptions(args, {QStringLiteral("--route")}, {});
@@ -124,6 +143,10 @@ int list(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLimi
                             .arg(t.id, field(t.headsign), field(t.direction))
                             .arg(t.stops)
                             .arg(field(t.firstDeparture));
+            // A fare display shows one price per ride: say which media there are to choose from.
+            const auto media = routeFareMedia(*feed, o.values.value(QStringLiteral("--route")), error);
+            if (media && !media->empty())
+                text += fareMediaText(*media);
         }
     }
     if (!error.isEmpty()) {
@@ -229,11 +252,11 @@ private:
 
 int import(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLimits &limits)
 {
-    const Options o =
-        parseOptions(args,
-                     {QStringLiteral("--route"), QStringLiteral("--trip"), QStringLiteral("--number"),
-                      QStringLiteral("--out"), QStringLiteral("--missing-fare")},
-                     {QStringLiteral("--force")});
+    const Options o = parseOptions(args,
+                                   {QStringLiteral("--route"), QStringLiteral("--trip"),
+                                    QStringLiteral("--number"), QStringLiteral("--out"),
+                                    QStringLiteral("--missing-fare"), QStringLiteral("--fare-media")},
+                                   {QStringLiteral("--force")});
     if (!o.error.isEmpty())
         return usageError(err, o.error);
     if (o.positional.size() != 1)
@@ -275,6 +298,7 @@ int import(const QStringList &args, QIODevice &out, QIODevice &err, const FeedLi
     request.routeId = o.values.value(QStringLiteral("--route"));
     request.tripId = o.values.value(QStringLiteral("--trip"));
     request.blankMissingFares = missingFare == u"blank";
+    request.fareMedia = o.values.value(QStringLiteral("--fare-media"));
     const std::optional<ImportedRoute> route = importRoute(*feed, request, error);
     if (!route) {
         print(err,
@@ -315,7 +339,7 @@ QString gtfsUsage()
         "  k27-fare gtfs-list FEED [--route ROUTE_ID]\n"
         "                                    list a GTFS feed's routes, or one route's trips\n"
         "  k27-fare from-gtfs FEED --route ROUTE_ID [--trip TRIP_ID] --number NN --out DIR\n"
-        "                    [--force] [--missing-fare=error|blank]\n"
+        "                    [--force] [--missing-fare=error|blank] [--fare-media ID]\n"
         "                                    make NN.hy3 and NNtp.csv from one trip of a feed\n");
 }
 
@@ -332,7 +356,10 @@ QString gtfsHelp()
         "  the fares  fares v2 (fare_leg_rules.txt) when the feed has them, else fares v1 "
         "(fare_attributes.txt,\n"
         "             fare_rules.txt by route, zones and contains_id); the lowest where several match;\n"
-        "             in the currency's minor unit (210 JPY is 210, 3.75 USD is 375), at most 32767\n"
+        "             in the currency's minor unit (210 JPY is 210, 3.75 USD is 375), at most 32767;\n"
+        "             fares v2: the default rider category's price, paid in cash unless --fare-media\n"
+        "             names one of fare_media.txt (gtfs-list FEED --route R lists the route's media)\n"
+        "  free       a fare of 0 shows blank, like a ride nobody takes: such rides are warned about\n"
         "  missing    a ride without a fare is an error naming both stops; --missing-fare=blank leaves it 0\n"
         "  long trips over 40 stops: stops from which every onward fare is the same share one ticket\n"
         "             number, as on real buses; a trip still needing more than 40 numbers is refused\n"

@@ -55,9 +55,7 @@ bool loud(const PcmSound &sound, std::int64_t frame)
 
 PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs)
 {
-    QFile in(file);
-    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    const Decoded decoded = decodeSound(bytes, DeviceType::WaveAudio);
+    const Decoded decoded = decodeFile(file, DeviceType::WaveAudio);
     if (!decoded.sound)
         return nullptr;
     const PcmSound &whole = *decoded.sound;
@@ -100,7 +98,7 @@ void EngineLinePlayer::preload(const QString &file)
         return;
     m_preloaded[file] = nullptr;
     const std::weak_ptr<bool> alive = m_alive;
-    runInBackground(
+    runInBackground<PcmCache::Loaded>(
         &m_engine->engine,
         [file] {
             PcmCache::Loaded loaded;

@@ -2,10 +2,69 @@
 
 #include "audio/LocalWait.h"
 
-#include <QPointer>
-#include <QThreadPool>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace audio {
+
+namespace {
+
+qint64 framesToMs(std::int64_t frames)
+{
+    return frames * 1000 / PcmSound::kRate;
+}
+
+} // namespace
+
+PcmStream::PcmStream(SoundEngine &engine, int voice, std::shared_ptr<PcmReader> reader,
+                     std::function<void(std::uint64_t)> started)
+    : m_engine(engine), m_voice(voice), m_reader(std::move(reader)), m_started(std::move(started)),
+      m_durationMs(std::max<qint64>(0, framesToMs(m_reader->frames())))
+{
+    m_next.setSingleShot(true);
+    QObject::connect(&m_next, &QTimer::timeout, [this] { readNext(); });
+    readNext();
+}
+
+PcmStream::~PcmStream()
+{
+    // A piece being read is dropped when it arrives.
+    m_alive.reset();
+}
+
+void PcmStream::readNext()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    runInBackground<PcmPtr>(
+        &m_engine.engine, [reader = m_reader] { return reader->read(PcmSound::kRate * kPieceMs / 1000); },
+        [this, alive](PcmPtr piece) {
+            if (!alive.expired())
+                arrived(std::move(piece));
+        });
+}
+
+void PcmStream::arrived(PcmPtr piece)
+{
+    if (!piece) {
+        // The end of the file (or of what could be read of it).
+        if (!m_play && m_started)
+            m_started(0);
+        return;
+    }
+    m_fedMs += framesToMs(piece->frames());
+    if (!m_play) {
+        m_play = m_engine.engine.play(m_voice, std::move(piece));
+        m_sinceStart.start();
+        if (m_started)
+            m_started(m_play);
+    } else if (m_engine.engine.isPlaying(m_play)) {
+        m_engine.engine.append(m_voice, std::move(piece));
+    } else {
+        return; // cut, or stopped
+    }
+    m_next.start(int(std::clamp<qint64>(m_fedMs - m_sinceStart.elapsed() - kAheadMs, 0, kPieceMs)));
+}
 
 EngineSoundBackend::EngineSoundBackend(std::shared_ptr<SoundEngine> engine) : m_engine(std::move(engine))
 {
@@ -13,8 +72,11 @@ EngineSoundBackend::EngineSoundBackend(std::shared_ptr<SoundEngine> engine) : m_
 
 EngineSoundBackend::~EngineSoundBackend()
 {
-    for (auto &[alias, ch] : m_channels)
+    m_alive.reset();
+    for (auto &[alias, ch] : m_channels) {
+        ch.stream.reset();
         m_engine->engine.stop(ch.voice);
+    }
 }
 
 EngineSoundBackend::Channel *EngineSoundBackend::find(const QString &alias)
@@ -29,9 +91,21 @@ std::uint64_t EngineSoundBackend::lastPlay(const QString &alias) const
     return it == m_channels.end() ? 0 : it->second.lastPlay;
 }
 
+QString EngineSoundBackend::lastError(const QString &alias) const
+{
+    const auto it = m_channels.find(alias);
+    return it == m_channels.end() ? QString() : it->second.error;
+}
+
 bool EngineSoundBackend::playing(const QString &alias) const
 {
     return m_engine->engine.isPlaying(lastPlay(alias));
+}
+
+bool EngineSoundBackend::loading(const QString &alias) const
+{
+    const auto it = m_channels.find(alias);
+    return it != m_channels.end() && it->second.loading;
 }
 
 void EngineSoundBackend::close(const QString &alias)
@@ -39,27 +113,138 @@ void EngineSoundBackend::close(const QString &alias)
     Channel *ch = find(alias);
     if (!ch)
         return;
+    ++ch->request;
+    ch->stream.reset();
+    ch->streamStarting = false;
     m_engine->engine.stop(ch->voice);
     ch->open = false;
+    ch->loading = false;
+    ch->playWhenRead = false;
     ch->sound.reset();
+    ch->reader.reset();
 }
 
 bool EngineSoundBackend::open(const QString &path, DeviceType type, const QString &alias)
 {
-    const Decoded decoded = m_engine->cache.get(path, type);
-    m_lastError = decoded.error;
-    if (!decoded.sound)
-        return false;
     Channel &ch = m_channels[alias];
     if (ch.voice < 0)
         ch.voice = m_engine->engine.newVoice();
     if (ch.voice < 0) {
-        m_lastError = QStringLiteral("no voice left for %1").arg(alias);
+        ch.error = QStringLiteral("no voice left for %1").arg(alias);
         return false;
     }
-    ch.sound = decoded.sound;
+    ++ch.request;
+    ch.stream.reset();
+    ch.path = QFileInfo(path).absoluteFilePath();
+    ch.type = type;
+    ch.key = PcmCache::keyOf(path, type);
+    ch.error.clear();
+    ch.sound.reset();
+    ch.reader.reset();
+    ch.playWhenRead = false;
+    ch.loading = false;
+    if (const Decoded *kept = m_engine->cache.find(path, type)) {
+        ch.error = kept->error;
+        ch.sound = kept->sound;
+        ch.open = ch.sound != nullptr;
+        return ch.open;
+    }
     ch.open = true;
+    ch.loading = true;
+    if (!m_engine->cache.loading().count(ch.key))
+        read(ch.path, type);
     return true;
+}
+
+void EngineSoundBackend::read(const QString &path, DeviceType type)
+{
+    m_engine->cache.loading().insert(PcmCache::keyOf(path, type));
+    const std::size_t streamFrom = m_engine->cache.streamFromBytes();
+    runInBackground<PcmCache::Loaded>(
+        &m_engine->engine, [path, type, streamFrom] { return PcmCache::load(path, type, streamFrom); },
+        [this, alive = std::weak_ptr<bool>(m_alive),
+         weak = std::weak_ptr<SoundEngine>(m_engine)](PcmCache::Loaded loaded) {
+            if (!alive.expired())
+                arrived(std::move(loaded));
+            else if (const std::shared_ptr<SoundEngine> engine = weak.lock())
+                engine->cache.put(loaded);
+        });
+}
+
+void EngineSoundBackend::arrived(PcmCache::Loaded loaded)
+{
+    m_engine->cache.put(loaded);
+    if (m_problems)
+        m_problems(loaded.path, loaded.decoded.error);
+    bool readerTaken = false;
+    for (auto &[alias, ch] : m_channels) {
+        if (!ch.open || !ch.loading || ch.key != loaded.key)
+            continue;
+        if (loaded.stream && readerTaken) {
+            // Another channel on the same long file reads it with a reader of its own.
+            if (!m_engine->cache.loading().count(ch.key))
+                read(ch.path, ch.type);
+            continue;
+        }
+        ch.loading = false;
+        ch.error = loaded.decoded.error;
+        ch.sound = loaded.decoded.sound;
+        ch.reader = loaded.stream;
+        readerTaken = readerTaken || loaded.stream;
+        const bool play = ch.playWhenRead;
+        ch.playWhenRead = false;
+        if (!ch.sound && !ch.reader)
+            ch.open = false;
+        else if (play)
+            begin(alias, ch);
+    }
+    wakeWaits();
+}
+
+void EngineSoundBackend::wakeWaits()
+{
+    // A copy: a wait that ends may take itself off the list.
+    const std::vector<LocalWait *> waits = m_waits;
+    for (LocalWait *wait : waits)
+        wait->wake();
+}
+
+void EngineSoundBackend::start(const QString &alias, Channel &ch)
+{
+    ++ch.request;
+    ch.stream.reset();
+    ch.streamStarting = false;
+    if (ch.loading)
+        ch.playWhenRead = true;
+    else
+        begin(alias, ch);
+}
+
+void EngineSoundBackend::begin(const QString &alias, Channel &ch)
+{
+    if (ch.sound) {
+        ch.lastPlay = m_engine->engine.play(ch.voice, ch.sound);
+        return;
+    }
+    if (!ch.reader) {
+        // A long file's reader plays once: the next play reads the file afresh.
+        ch.loading = true;
+        ch.playWhenRead = true;
+        if (!m_engine->cache.loading().count(ch.key))
+            read(ch.path, ch.type);
+        return;
+    }
+    m_engine->engine.stop(ch.voice);
+    ch.lastPlay = 0;
+    ch.streamStarting = true;
+    ch.stream = std::make_unique<PcmStream>(*m_engine, ch.voice, std::move(ch.reader),
+                                            [this, alias](std::uint64_t id) {
+                                                if (Channel *c = find(alias)) {
+                                                    c->lastPlay = id;
+                                                    c->streamStarting = false;
+                                                }
+                                                wakeWaits();
+                                            });
 }
 
 void EngineSoundBackend::playToEnd(const QString &alias)
@@ -67,57 +252,56 @@ void EngineSoundBackend::playToEnd(const QString &alias)
     Channel *ch = find(alias);
     if (!ch)
         return;
+    start(alias, *ch);
+    const std::uint64_t request = ch->request;
     PcmEngine &engine = m_engine->engine;
-    const std::uint64_t id = engine.play(ch->voice, ch->sound);
-    ch->lastPlay = id;
-    const qint64 bound = ch->sound->durationMs() + kHangGuardMs;
-    // Only the id is looked at from here on: a nested play on this channel cuts this one, and
+    // Only the request is looked at from here on: a nested play on this channel cuts this one, and
     // the wait ends with it.
+    const auto mine = [this, alias, request]() -> Channel * {
+        Channel *c = find(alias);
+        return c && c->request == request ? c : nullptr;
+    };
     LocalWait wait;
+    m_waits.push_back(&wait);
     wait.wakeOn(&engine, &PcmEngine::ended);
-    wait.until([&engine, id] { return !engine.isPlaying(id); }, int(std::min<qint64>(bound, INT_MAX)));
-}
-
-void runInBackground(QObject *context, std::function<PcmCache::Loaded()> work,
-                     std::function<void(PcmCache::Loaded)> done)
-{
-    QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
-        PcmCache::Loaded loaded = work();
-        if (guard)
-            QMetaObject::invokeMethod(
-                guard, [guard, done, loaded = std::move(loaded)]() mutable { done(std::move(loaded)); },
-                Qt::QueuedConnection);
-    });
+    // First until it plays (the file read, a long one's first piece), then until it has been heard.
+    wait.until(
+        [&mine] {
+            const Channel *c = mine();
+            return !c || (!c->loading && !c->streamStarting);
+        },
+        kHangGuardMs);
+    if (const Channel *c = mine()) {
+        const qint64 length = c->sound ? c->sound->durationMs() : c->stream ? c->stream->durationMs() : 0;
+        const std::uint64_t id = c->lastPlay;
+        wait.until([&mine, &engine, id] { return !mine() || !engine.isPlaying(id); },
+                   int(std::min<qint64>(length + kHangGuardMs, INT_MAX)));
+    }
+    m_waits.erase(std::find(m_waits.begin(), m_waits.end(), &wait));
 }
 
 void EngineSoundBackend::prepare(const QList<std::pair<QString, DeviceType>> &files)
 {
-    const std::weak_ptr<SoundEngine> weak = m_engine;
-    for (const auto &[path, type] : files) {
-        PcmCache &cache = m_engine->cache;
-        if (cache.has(path, type))
-            continue;
-        cache.loading().insert(PcmCache::keyOf(path, type));
-        runInBackground(
-            &m_engine->engine, [path = path, type = type] { return PcmCache::load(path, type); },
-            [weak](PcmCache::Loaded loaded) {
-                if (const std::shared_ptr<SoundEngine> engine = weak.lock())
-                    engine->cache.put(std::move(loaded));
-            });
-    }
+    for (const auto &[path, type] : files)
+        if (!m_engine->cache.has(path, type))
+            read(QFileInfo(path).absoluteFilePath(), type);
 }
 
 void EngineSoundBackend::stop(const QString &alias)
 {
-    if (Channel *ch = find(alias))
-        m_engine->engine.stop(ch->voice);
+    Channel *ch = find(alias);
+    if (!ch)
+        return;
+    ch->stream.reset();
+    ch->streamStarting = false;
+    ch->playWhenRead = false;
+    m_engine->engine.stop(ch->voice);
 }
 
 void EngineSoundBackend::play(const QString &alias)
 {
     if (Channel *ch = find(alias))
-        ch->lastPlay = m_engine->engine.play(ch->voice, ch->sound);
+        start(alias, *ch);
 }
 
 } // namespace audio

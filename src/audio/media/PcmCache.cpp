@@ -1,7 +1,6 @@
 #include "audio/media/PcmCache.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -16,26 +15,22 @@ QString PcmCache::keyOf(const QString &path, DeviceType type)
            QString::number(info.metadataChangeTime().toMSecsSinceEpoch()) + u'|' + QString::number(int(type));
 }
 
-PcmCache::Loaded PcmCache::load(const QString &path, DeviceType type)
+PcmCache::Loaded PcmCache::load(const QString &path, DeviceType type, std::size_t streamFromBytes)
 {
-    const QFileInfo info(path);
-    Loaded loaded{info.absoluteFilePath(), type, keyOf(path, type), {}};
-    if (info.size() > kMaxFileBytes) {
-        loaded.decoded.error =
-            QStringLiteral("the file is too large for a sound (%1 bytes)").arg(info.size());
+    Loaded loaded{QFileInfo(path).absoluteFilePath(), type, keyOf(path, type), {}, {}};
+    QString error;
+    std::unique_ptr<PcmReader> reader = PcmReader::open(loaded.path, type, error);
+    if (!reader) {
+        loaded.decoded.error = error;
         return loaded;
     }
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.decoded.error = file.errorString();
+    const std::int64_t frames = reader->frames();
+    if (frames > 0 && std::uint64_t(frames) * PcmSound::kChannels * sizeof(std::int16_t) > streamFromBytes) {
+        loaded.stream = std::move(reader);
         return loaded;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        loaded.decoded.error = file.errorString();
-        return loaded;
-    }
-    loaded.decoded = decodeSound(bytes, type);
+    reader.reset();
+    loaded.decoded = decodeFile(loaded.path, type);
     return loaded;
 }
 
@@ -46,36 +41,27 @@ bool PcmCache::has(const QString &path, DeviceType type) const
            std::any_of(m_entries.begin(), m_entries.end(), [&key](const Entry &e) { return e.key == key; });
 }
 
-Decoded PcmCache::get(const QString &path, DeviceType type)
+const Decoded *PcmCache::find(const QString &path, DeviceType type)
 {
     const QString key = keyOf(path, type);
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->key == key) {
             m_entries.splice(m_entries.begin(), m_entries, it);
-            return it->decoded;
+            return &it->decoded;
         }
     }
-    Loaded loaded = load(path, type);
-    ++m_decodes;
-    Decoded decoded = loaded.decoded;
-    keep(std::move(loaded));
-    return decoded;
+    return nullptr;
 }
 
-void PcmCache::put(Loaded loaded)
+void PcmCache::put(const Loaded &loaded)
 {
     m_loading.erase(loaded.key);
-    // Changed while it was read, or decoded meanwhile here: what is kept stands.
-    if (keyOf(loaded.path, loaded.type) != loaded.key ||
+    // Changed while it was read, or kept meanwhile: what is kept stands. A reader is one play's.
+    if (loaded.stream || keyOf(loaded.path, loaded.type) != loaded.key ||
         std::any_of(m_entries.begin(), m_entries.end(),
                     [&loaded](const Entry &e) { return e.key == loaded.key; }))
         return;
     ++m_decodes;
-    keep(std::move(loaded));
-}
-
-void PcmCache::keep(Loaded loaded)
-{
     // An older version of the file is no longer wanted.
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->path == loaded.path) {
@@ -87,10 +73,10 @@ void PcmCache::keep(Loaded loaded)
     }
     const std::size_t size =
         (loaded.decoded.sound ? loaded.decoded.sound->bytes() : 0) + std::size_t(loaded.key.size()) * 2 + 64;
-    // A sound too large to keep beside the others is played, not kept.
+    // A sound too large to keep beside the others (a long MIDI tune) is played, not kept.
     if (size > m_budget / 2)
         return;
-    m_entries.push_front({std::move(loaded.path), std::move(loaded.key), std::move(loaded.decoded), size});
+    m_entries.push_front({loaded.path, loaded.key, loaded.decoded, size});
     m_bytes += size;
     trim();
 }

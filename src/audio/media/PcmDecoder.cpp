@@ -1,11 +1,13 @@
 #include "audio/media/PcmDecoder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
-#include <SDL.h>
 #include <fluidsynth.h>
 #include <mpg123.h>
+#include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -17,172 +19,122 @@ namespace audio {
 namespace {
 
 constexpr std::int64_t kMaxFrames = std::int64_t(kMaxSoundSeconds) * PcmSound::kRate;
+// A MIDI file is read whole; real ones are a few kilobytes.
+constexpr qint64 kMaxMidiBytes = 16ll << 20;
 
-// Interleaved 16-bit frames of any channel count at any rate → the engine's stereo at its rate.
-PcmPtr toEngineFormat(const std::vector<std::int16_t> &in, int channels, int rate, QString &error)
-{
-    if (channels < 1 || rate < 1000 || rate > 384000) {
-        error = QStringLiteral("unsupported format (%1 channels at %2 Hz)").arg(channels).arg(rate);
-        return nullptr;
+// libsndfile, reading the file itself.
+class SndfileReader final : public PcmReader {
+public:
+    static std::unique_ptr<PcmReader> open(const QString &path, QString &error)
+    {
+        SF_INFO info{};
+        SNDFILE *sf = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        if (!sf) {
+            error = QString::fromUtf8(sf_strerror(nullptr)).trimmed();
+            return nullptr;
+        }
+        std::unique_ptr<SndfileReader> reader(new SndfileReader(sf));
+        reader->m_channels = info.channels;
+        reader->m_rate = info.samplerate;
+        reader->m_frames = info.frames;
+        return reader;
     }
-    const std::size_t frames = in.size() / std::size_t(channels);
-    std::vector<std::int16_t> stereo(frames * 2);
-    for (std::size_t f = 0; f < frames; ++f) {
-        const std::int16_t *src = &in[f * std::size_t(channels)];
-        stereo[2 * f] = src[0];
-        stereo[2 * f + 1] = channels > 1 ? src[1] : src[0];
-    }
-    auto sound = std::make_shared<PcmSound>();
-    if (rate == PcmSound::kRate) {
-        sound->samples = std::move(stereo);
-        return sound;
-    }
-    SDL_AudioStream *stream =
-        SDL_NewAudioStream(AUDIO_S16SYS, 2, rate, AUDIO_S16SYS, PcmSound::kChannels, PcmSound::kRate);
-    if (!stream) {
-        error =
-            QStringLiteral("cannot convert from %1 Hz: %2").arg(rate).arg(QString::fromUtf8(SDL_GetError()));
-        return nullptr;
-    }
-    const bool put = stereo.empty() || SDL_AudioStreamPut(stream, stereo.data(), int(stereo.size() * 2)) == 0;
-    SDL_AudioStreamFlush(stream);
-    const int available = SDL_AudioStreamAvailable(stream);
-    sound->samples.resize(std::size_t(std::max(available, 0)) / sizeof(std::int16_t));
-    const int got = put && available > 0 ? SDL_AudioStreamGet(stream, sound->samples.data(), available) : 0;
-    SDL_FreeAudioStream(stream);
-    if (!put || got < 0) {
-        error = QStringLiteral("cannot convert from %1 Hz").arg(rate);
-        return nullptr;
-    }
-    sound->samples.resize(std::size_t(got) / sizeof(std::int16_t) / 2 * 2);
-    return sound;
-}
+    ~SndfileReader() override { sf_close(m_sf); }
 
-// libsndfile reading from memory.
-struct MemoryFile {
-    const QByteArray &bytes;
-    sf_count_t pos = 0;
+protected:
+    std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
+    {
+        const sf_count_t got = sf_readf_short(m_sf, out, frames);
+        if (got > 0)
+            return got;
+        if (sf_error(m_sf) != SF_ERR_NO_ERROR) {
+            m_error = QString::fromUtf8(sf_strerror(m_sf)).trimmed();
+            return -1;
+        }
+        return 0;
+    }
+    std::int64_t nativeFrames() const override { return m_frames; }
+
+private:
+    explicit SndfileReader(SNDFILE *sf) : m_sf(sf) {}
+    SNDFILE *m_sf;
+    std::int64_t m_frames = -1;
 };
 
-sf_count_t memLength(void *user)
-{
-    return static_cast<MemoryFile *>(user)->bytes.size();
-}
-sf_count_t memSeek(sf_count_t offset, int whence, void *user)
-{
-    auto *f = static_cast<MemoryFile *>(user);
-    const sf_count_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->bytes.size() : 0;
-    f->pos = std::clamp<sf_count_t>(base + offset, 0, f->bytes.size());
-    return f->pos;
-}
-sf_count_t memRead(void *ptr, sf_count_t count, void *user)
-{
-    auto *f = static_cast<MemoryFile *>(user);
-    const sf_count_t n = std::clamp<sf_count_t>(count, 0, f->bytes.size() - f->pos);
-    std::memcpy(ptr, f->bytes.constData() + f->pos, std::size_t(n));
-    f->pos += n;
-    return n;
-}
-sf_count_t memWrite(const void *, sf_count_t, void *)
-{
-    return 0;
-}
-sf_count_t memTell(void *user)
-{
-    return static_cast<MemoryFile *>(user)->pos;
-}
-
-Decoded decodeWithSndfile(const QByteArray &bytes)
-{
-    SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
-    MemoryFile file{bytes};
-    SF_INFO info{};
-    SNDFILE *sf = sf_open_virtual(&io, SFM_READ, &info, &file);
-    if (!sf)
-        return {nullptr, QString::fromUtf8(sf_strerror(nullptr))};
-    std::vector<std::int16_t> pcm;
-    const int channels = info.channels;
-    std::vector<std::int16_t> block(std::size_t(4096) * std::size_t(std::max(channels, 1)));
-    std::int64_t frames = 0;
-    const std::int64_t limit = kMaxFrames * std::max(info.samplerate, 1) / PcmSound::kRate;
-    while (channels > 0 && frames < limit) {
-        const sf_count_t got = sf_readf_short(sf, block.data(), 4096);
-        if (got <= 0)
-            break;
-        pcm.insert(pcm.end(), block.begin(), block.begin() + got * channels);
-        frames += got;
-    }
-    const int readError = sf_error(sf);
-    const QString why = QString::fromUtf8(sf_strerror(sf));
-    sf_close(sf);
-    if (readError != SF_ERR_NO_ERROR && pcm.empty())
-        return {nullptr, why};
-    QString error;
-    PcmPtr sound = toEngineFormat(pcm, channels, info.samplerate, error);
-    return {sound, error};
-}
-
 // Whether the bytes start as an MP3 stream does: an ID3 tag or an MPEG audio frame header.
-bool looksLikeMpeg(const QByteArray &bytes)
+bool looksLikeMpeg(const QByteArray &head)
 {
-    if (bytes.startsWith("ID3"))
+    if (head.startsWith("ID3"))
         return true;
-    return bytes.size() >= 2 && quint8(bytes[0]) == 0xFF && (quint8(bytes[1]) & 0xE0) == 0xE0;
+    return head.size() >= 2 && quint8(head[0]) == 0xFF && (quint8(head[1]) & 0xE0) == 0xE0;
 }
 
-Decoded decodeWithMpg123(const QByteArray &bytes)
-{
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { mpg123_init(); });
-    int err = MPG123_OK;
-    mpg123_handle *mh = mpg123_new(nullptr, &err);
-    if (!mh)
-        return {nullptr, QString::fromUtf8(mpg123_plain_strerror(err))};
-    mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET, 0);
-    mpg123_format_none(mh);
-    const long *rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    std::vector<std::int16_t> pcm;
-    long rate = 0;
-    int channels = 0, encoding = 0;
-    QString error;
-    if (mpg123_open_feed(mh) != MPG123_OK ||
-        mpg123_feed(mh, reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size())) !=
-            MPG123_OK) {
-        error = QString::fromUtf8(mpg123_strerror(mh));
-    } else {
-        std::vector<unsigned char> block(65536);
+// libmpg123, reading the file itself; the stream keeps the format of its first frame.
+class MpegReader final : public PcmReader {
+public:
+    static std::unique_ptr<PcmReader> open(const QString &path, QString &error)
+    {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { mpg123_init(); });
+        int err = MPG123_OK;
+        mpg123_handle *mh = mpg123_new(nullptr, &err);
+        if (!mh) {
+            error = QString::fromUtf8(mpg123_plain_strerror(err));
+            return nullptr;
+        }
+        std::unique_ptr<MpegReader> reader(new MpegReader(mh));
+        mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET, 0);
+        mpg123_format_none(mh);
+        const long *rates = nullptr;
+        size_t rateCount = 0;
+        mpg123_rates(&rates, &rateCount);
+        for (size_t i = 0; i < rateCount; ++i)
+            mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        if (mpg123_open(mh, QFile::encodeName(path).constData()) != MPG123_OK ||
+            mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || channels < 1) {
+            error = QStringLiteral("no MPEG audio in the file");
+            return nullptr;
+        }
+        mpg123_format_none(mh);
+        mpg123_format(mh, rate, channels, encoding);
+        reader->m_channels = channels;
+        reader->m_rate = int(rate);
+        const off_t length = mpg123_length(mh);
+        reader->m_frames = length > 0 ? std::int64_t(length) : -1;
+        return reader;
+    }
+    ~MpegReader() override
+    {
+        mpg123_close(m_mh);
+        mpg123_delete(m_mh);
+    }
+
+protected:
+    std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
+    {
+        const std::size_t frameBytes = std::size_t(m_channels) * sizeof(std::int16_t);
         for (;;) {
             size_t done = 0;
-            const int r = mpg123_read(mh, block.data(), block.size(), &done);
-            if (r == MPG123_NEW_FORMAT) {
-                // A stream whose format changes midway keeps the first one.
-                if (channels == 0)
-                    mpg123_getformat(mh, &rate, &channels, &encoding);
+            const int r = mpg123_read(m_mh, out, std::size_t(frames) * frameBytes, &done);
+            if (done > 0)
+                return std::int64_t(done / frameBytes);
+            if (r == MPG123_OK || r == MPG123_NEW_FORMAT)
                 continue;
-            }
-            if (channels > 0 && done > 0)
-                pcm.insert(pcm.end(), reinterpret_cast<const std::int16_t *>(block.data()),
-                           reinterpret_cast<const std::int16_t *>(block.data() + done));
-            if (r != MPG123_OK) {
-                // All bytes were fed: wanting more is the end of the stream.
-                if (r != MPG123_NEED_MORE && r != MPG123_DONE && pcm.empty())
-                    error = QString::fromUtf8(mpg123_strerror(mh));
-                break;
-            }
-            if (channels > 0 && std::int64_t(pcm.size()) / channels >= kMaxFrames * rate / PcmSound::kRate)
-                break;
+            if (r == MPG123_DONE)
+                return 0;
+            m_error = QString::fromUtf8(mpg123_strerror(m_mh));
+            return -1;
         }
     }
-    mpg123_delete(mh);
-    if (pcm.empty())
-        return {nullptr, error.isEmpty() ? QStringLiteral("no MPEG audio in the file") : error};
-    PcmPtr sound = toEngineFormat(pcm, channels, int(rate), error);
-    return {sound, error};
-}
+    std::int64_t nativeFrames() const override { return m_frames; }
+
+private:
+    explicit MpegReader(mpg123_handle *mh) : m_mh(mh) {}
+    mpg123_handle *m_mh;
+    std::int64_t m_frames = -1;
+};
 
 quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
 {
@@ -192,23 +144,32 @@ quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
     return v;
 }
 
-// A standard MIDI file (or one wrapped as RIFF RMID): its header chunk and a first track chunk.
-// fluidsynth takes anything and plays nothing of what it cannot parse.
-bool looksLikeMidi(const QByteArray &bytes)
+// Why the bytes are not a standard MIDI file (or one wrapped as RIFF RMID), or empty: a header
+// chunk, then chunks that each end inside the file, at least one of them a track. fluidsynth takes
+// anything and plays nothing of what it cannot parse.
+QString midiProblem(const QByteArray &bytes)
 {
     qsizetype at = 0;
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "RMID") {
         at = bytes.indexOf("MThd", 12);
         if (at < 0)
-            return false;
+            return QStringLiteral("not a MIDI file (a RIFF file without MIDI data)");
     }
-    if (bytes.size() < at + 14 + 8 || bytes.mid(at, 4) != "MThd")
-        return false;
-    const quint32 headerLength = bigEndian32(bytes, at + 4);
-    if (headerLength < 6 || headerLength > quint32(bytes.size()))
-        return false;
-    const qsizetype track = at + 8 + qsizetype(headerLength);
-    return bytes.size() >= track + 8 && bytes.mid(track, 4) == "MTrk";
+    if (bytes.size() < at + 14 || bytes.mid(at, 4) != "MThd")
+        return QStringLiteral("not a MIDI file (no MThd header)");
+    int tracks = 0;
+    while (at + 8 <= bytes.size()) {
+        const quint32 length = bigEndian32(bytes, at + 4);
+        if (qint64(length) > bytes.size() - (at + 8)) {
+            return QStringLiteral(
+                       "a MIDI chunk at byte %1 says it is %2 bytes long, past the end of the file")
+                .arg(at)
+                .arg(length);
+        }
+        tracks += bytes.mid(at, 4) == "MTrk";
+        at += 8 + qsizetype(length);
+    }
+    return tracks ? QString() : QStringLiteral("a MIDI file without a track");
 }
 
 void quietFluidsynth()
@@ -220,99 +181,308 @@ void quietFluidsynth()
     });
 }
 
-Decoded renderMidi(const QByteArray &bytes)
-{
-    const QString font = generalMidiSoundFont();
-    if (font.isEmpty())
-        return {nullptr, QStringLiteral("no General MIDI sound font is installed")};
-    if (!looksLikeMidi(bytes))
-        return {nullptr, QStringLiteral("not a MIDI file")};
-    quietFluidsynth();
-    fluid_settings_t *settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", PcmSound::kRate);
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_settings_setint(settings, "synth.lock-memory", 0);
-    fluid_synth_t *synth = new_fluid_synth(settings);
-    fluid_player_t *player = synth ? new_fluid_player(synth) : nullptr;
-    QString error;
-    std::vector<std::int16_t> pcm;
-    if (!player) {
-        error = QStringLiteral("fluidsynth could not start");
-    } else if (fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED) {
-        error = QStringLiteral("the sound font %1 cannot be loaded").arg(font);
-    } else if (fluid_player_add_mem(player, bytes.constData(), size_t(bytes.size())) != FLUID_OK ||
-               fluid_player_play(player) != FLUID_OK) {
-        error = QStringLiteral("not a MIDI file fluidsynth can play");
-    } else {
-        constexpr int kBlock = 1024;
-        std::vector<std::int16_t> block(kBlock * 2);
-        const auto render = [&] {
-            fluid_synth_write_s16(synth, kBlock, block.data(), 0, 2, block.data(), 1, 2);
-            pcm.insert(pcm.end(), block.begin(), block.end());
-        };
-        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
-               std::int64_t(pcm.size()) / 2 < kMaxFrames)
-            render();
-        // The notes' release, up to two seconds, until it has died away.
-        for (int i = 0; i < 2 * PcmSound::kRate / kBlock; ++i) {
-            render();
-            const auto peak =
-                std::max_element(block.begin(), block.end(), [](std::int16_t a, std::int16_t b) {
-                    return std::abs(int(a)) < std::abs(int(b));
-                });
-            if (std::abs(int(*peak)) < 8)
-                break;
+// fluidsynth rendering the tune at the engine's rate, then the notes' release until it has died away.
+class MidiReader final : public PcmReader {
+public:
+    static std::unique_ptr<PcmReader> open(const QString &path, const SoundFontPlaces &fonts, QString &error)
+    {
+        QFile file(path);
+        if (file.size() > kMaxMidiBytes) {
+            error = QStringLiteral("the file is too large for a MIDI file (%1 bytes)").arg(file.size());
+            return nullptr;
         }
-        // A file that ends at once (no notes) is still a sound, a silent one.
-        while (pcm.size() >= 2 && std::abs(int(pcm[pcm.size() - 1])) < 8 &&
-               std::abs(int(pcm[pcm.size() - 2])) < 8)
-            pcm.resize(pcm.size() - 2);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
+            return nullptr;
+        }
+        const QByteArray bytes = file.readAll();
+        error = midiProblem(bytes);
+        if (!error.isEmpty())
+            return nullptr;
+        const QString font = generalMidiSoundFont(fonts);
+        if (font.isEmpty()) {
+            error = QStringLiteral("no General MIDI sound font is installed (looked for fluidsynth's default "
+                                   "%1 and in %2)")
+                        .arg(fonts.fluidsynthDefault, fonts.folders.join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        quietFluidsynth();
+        std::unique_ptr<MidiReader> reader(new MidiReader);
+        fluid_settings_setnum(reader->m_settings, "synth.sample-rate", PcmSound::kRate);
+        fluid_settings_setstr(reader->m_settings, "player.timing-source", "sample");
+        fluid_settings_setint(reader->m_settings, "synth.lock-memory", 0);
+        reader->m_synth = new_fluid_synth(reader->m_settings);
+        reader->m_player = reader->m_synth ? new_fluid_player(reader->m_synth) : nullptr;
+        if (!reader->m_player) {
+            error = QStringLiteral("fluidsynth could not start");
+        } else if (fluid_synth_sfload(reader->m_synth, QFile::encodeName(font).constData(), 1) ==
+                   FLUID_FAILED) {
+            error = QStringLiteral("the sound font %1 cannot be loaded").arg(font);
+        } else if (fluid_player_add_mem(reader->m_player, bytes.constData(), size_t(bytes.size())) !=
+                       FLUID_OK ||
+                   fluid_player_play(reader->m_player) != FLUID_OK) {
+            error = QStringLiteral("not a MIDI file fluidsynth can play");
+        }
+        if (!error.isEmpty())
+            return nullptr;
+        reader->m_channels = 2;
+        reader->m_rate = PcmSound::kRate;
+        return reader;
     }
-    if (player) {
-        fluid_player_stop(player);
-        delete_fluid_player(player);
+    ~MidiReader() override
+    {
+        if (m_player) {
+            fluid_player_stop(m_player);
+            delete_fluid_player(m_player);
+        }
+        if (m_synth)
+            delete_fluid_synth(m_synth);
+        delete_fluid_settings(m_settings);
     }
-    if (synth)
-        delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    if (!error.isEmpty())
-        return {nullptr, error};
-    auto sound = std::make_shared<PcmSound>();
-    sound->samples = std::move(pcm);
-    return {sound, {}};
-}
+
+protected:
+    std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
+    {
+        const bool playing = fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+        if (!playing && (m_releaseFrames >= 2 * PcmSound::kRate || m_quiet))
+            return 0;
+        const int n = int(std::min<std::int64_t>(frames, 1024));
+        fluid_synth_write_s16(m_synth, n, out, 0, 2, out, 1, 2);
+        if (!playing) {
+            m_releaseFrames += n;
+            m_quiet = std::all_of(out, out + 2 * n, [](std::int16_t s) { return std::abs(int(s)) < 8; });
+        }
+        return n;
+    }
+
+private:
+    MidiReader() : m_settings(new_fluid_settings()) {}
+    fluid_settings_t *m_settings;
+    fluid_synth_t *m_synth = nullptr;
+    fluid_player_t *m_player = nullptr;
+    std::int64_t m_releaseFrames = 0;
+    bool m_quiet = false;
+};
 
 } // namespace
 
-QString generalMidiSoundFont()
+struct PcmReader::Converter {
+    SRC_STATE *state = nullptr;
+    double ratio = 1;
+    ~Converter() { src_delete(state); }
+};
+
+PcmReader::~PcmReader() = default;
+
+std::unique_ptr<PcmReader> PcmReader::open(const QString &path, DeviceType type, QString &error,
+                                           const SoundFontPlaces *fonts)
 {
-    // The system's choice first (Debian's alternatives link), then the GM fonts Debian ships.
-    for (const char *file : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                             "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"}) {
-        const QString path = QString::fromLatin1(file);
-        if (QFileInfo(path).isFile())
-            return path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return nullptr;
+    }
+    if (file.size() == 0) {
+        error = QStringLiteral("the file is empty");
+        return nullptr;
+    }
+    const QByteArray head = file.read(16);
+    file.close();
+    std::unique_ptr<PcmReader> reader;
+    if (type == DeviceType::Sequencer) {
+        reader = MidiReader::open(path, fonts ? *fonts : systemSoundFontPlaces(), error);
+    } else if (looksLikeMpeg(head)) {
+        // By the content: an MP3 named .wav plays as MP3 and a WAV named .mp3 as WAV.
+        reader = MpegReader::open(path, error);
+    } else {
+        reader = SndfileReader::open(path, error);
+        // An MP3 stream may start with bytes of something else; libmpg123 finds its first frame.
+        if (!reader && type == DeviceType::MpegVideo) {
+            QString mpegError;
+            reader = MpegReader::open(path, mpegError);
+        }
+    }
+    if (reader && !reader->startConversion()) {
+        error = reader->m_error;
+        return nullptr;
+    }
+    if (reader)
+        error.clear();
+    return reader;
+}
+
+bool PcmReader::startConversion()
+{
+    if (m_channels < 1 || m_rate < 1000 || m_rate > 384000) {
+        m_error = QStringLiteral("unsupported format (%1 channels at %2 Hz)").arg(m_channels).arg(m_rate);
+        return false;
+    }
+    if (m_rate == PcmSound::kRate)
+        return true;
+    m_converter = std::make_unique<Converter>();
+    int err = 0;
+    m_converter->state = src_new(SRC_SINC_MEDIUM_QUALITY, PcmSound::kChannels, &err);
+    m_converter->ratio = double(PcmSound::kRate) / m_rate;
+    if (!m_converter->state) {
+        m_error = QStringLiteral("cannot convert from %1 Hz: %2")
+                      .arg(m_rate)
+                      .arg(QString::fromUtf8(src_strerror(err)));
+        return false;
+    }
+    return true;
+}
+
+std::int64_t PcmReader::frames() const
+{
+    const std::int64_t native = nativeFrames();
+    return native < 0 ? -1 : native * PcmSound::kRate / m_rate;
+}
+
+PcmPtr PcmReader::read(std::int64_t frames)
+{
+    if (m_ended)
+        return nullptr;
+    const std::int64_t wanted = std::max<std::int64_t>(1, frames * m_rate / PcmSound::kRate);
+    std::vector<std::int16_t> native(std::size_t(wanted) * std::size_t(m_channels));
+    std::int64_t got = 0;
+    while (got < wanted) {
+        const std::int64_t n = readNative(native.data() + got * m_channels, wanted - got);
+        if (n < 0) {
+            m_ended = true;
+            return nullptr;
+        }
+        if (n == 0) {
+            m_ended = true;
+            break;
+        }
+        got += n;
+    }
+    // Any channel count → stereo: the first two channels, a mono one on both sides.
+    std::vector<std::int16_t> stereo(std::size_t(got) * 2);
+    for (std::int64_t f = 0; f < got; ++f) {
+        const std::int16_t *src = &native[std::size_t(f * m_channels)];
+        stereo[std::size_t(2 * f)] = src[0];
+        stereo[std::size_t(2 * f + 1)] = m_channels > 1 ? src[1] : src[0];
+    }
+    PcmPtr piece = convert(stereo, m_ended);
+    return piece && (piece->frames() > 0 || !m_ended) ? piece : nullptr;
+}
+
+PcmPtr PcmReader::convert(const std::vector<std::int16_t> &stereo, bool last)
+{
+    auto piece = std::make_shared<PcmSound>();
+    if (!m_converter) {
+        piece->samples = stereo;
+        return piece;
+    }
+    std::vector<float> in(stereo.size());
+    src_short_to_float_array(stereo.data(), in.data(), int(in.size()));
+    std::vector<float> out(std::size_t(double(stereo.size() / 2) * m_converter->ratio + 64) * 2);
+    SRC_DATA data{};
+    data.data_in = in.data();
+    data.input_frames = long(in.size() / 2);
+    data.end_of_input = last ? 1 : 0;
+    data.src_ratio = m_converter->ratio;
+    std::size_t have = 0;
+    // Until all input is taken and, at the end, the converter's rest is out.
+    for (;;) {
+        if (out.size() - have < 2048)
+            out.resize(out.size() + 4096);
+        data.data_out = out.data() + have;
+        data.output_frames = long((out.size() - have) / 2);
+        if (const int err = src_process(m_converter->state, &data)) {
+            m_error = QStringLiteral("cannot convert from %1 Hz: %2")
+                          .arg(m_rate)
+                          .arg(QString::fromUtf8(src_strerror(err)));
+            m_ended = true;
+            return nullptr;
+        }
+        have += std::size_t(data.output_frames_gen) * 2;
+        data.data_in += data.input_frames_used * 2;
+        data.input_frames -= data.input_frames_used;
+        if (data.input_frames == 0 && (!last || data.output_frames_gen == 0))
+            break;
+    }
+    piece->samples.resize(have);
+    src_float_to_short_array(out.data(), piece->samples.data(), int(have));
+    return piece;
+}
+
+Decoded decodeFile(const QString &path, DeviceType type, const SoundFontPlaces *fonts)
+{
+    QString error;
+    const std::unique_ptr<PcmReader> reader = PcmReader::open(path, type, error, fonts);
+    if (!reader)
+        return {nullptr, error};
+    auto sound = std::make_shared<PcmSound>();
+    const std::int64_t known = reader->frames();
+    if (known > 0)
+        sound->samples.reserve(std::size_t(std::min(known, kMaxFrames)) * PcmSound::kChannels);
+    while (sound->frames() < kMaxFrames) {
+        const PcmPtr piece =
+            reader->read(std::min<std::int64_t>(PcmSound::kRate, kMaxFrames - sound->frames()));
+        if (!piece)
+            break;
+        sound->samples.insert(sound->samples.end(), piece->samples.begin(), piece->samples.end());
+    }
+    if (!reader->error().isEmpty() && sound->samples.empty())
+        return {nullptr, reader->error()};
+    sound->samples.shrink_to_fit();
+    return {sound, {}};
+}
+
+SoundFontPlaces systemSoundFontPlaces()
+{
+    SoundFontPlaces places;
+    // The font fluidsynth itself plays with when given none (Debian: its alternatives link).
+    fluid_settings_t *settings = new_fluid_settings();
+    char *fluidDefault = nullptr;
+    if (settings && fluid_settings_dupstr(settings, "synth.default-soundfont", &fluidDefault) == FLUID_OK &&
+        fluidDefault) {
+        places.fluidsynthDefault = QFile::decodeName(fluidDefault);
+        fluid_free(fluidDefault);
+    }
+    delete_fluid_settings(settings);
+    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        for (const char *sub : {"/sounds/sf2", "/sounds/sf3", "/soundfonts"})
+            places.folders << QDir::cleanPath(data + QLatin1String(sub));
+    places.folders.removeDuplicates();
+    return places;
+}
+
+QString findSoundFont(const SoundFontPlaces &places)
+{
+    if (!places.fluidsynthDefault.isEmpty() && QFileInfo(places.fluidsynthDefault).isFile())
+        return places.fluidsynthDefault;
+    for (const QString &folder : places.folders)
+        for (const char *name : {"default-GM.sf2", "default-GM.sf3"})
+            if (const QString path = folder + u'/' + QLatin1String(name); QFileInfo(path).isFile())
+                return path;
+    for (const QString &folder : places.folders) {
+        const QFileInfoList fonts =
+            QDir(folder).entryInfoList({QStringLiteral("*.sf2"), QStringLiteral("*.sf3"),
+                                        QStringLiteral("*.SF2"), QStringLiteral("*.SF3")},
+                                       QDir::Files | QDir::Readable, QDir::Name);
+        if (!fonts.isEmpty())
+            return fonts.first().filePath();
     }
     return {};
 }
 
-Decoded decodeSound(const QByteArray &bytes, DeviceType type)
+QString generalMidiSoundFont(const SoundFontPlaces &places)
 {
-    if (bytes.isEmpty())
-        return {nullptr, QStringLiteral("the file is empty")};
-    if (type == DeviceType::Sequencer)
-        return renderMidi(bytes);
-    // By the content: an MP3 named .wav plays as MP3 and a WAV named .mp3 as WAV.
-    if (looksLikeMpeg(bytes))
-        return decodeWithMpg123(bytes);
-    Decoded decoded = decodeWithSndfile(bytes);
-    // An MP3 stream may start with bytes of something else; libmpg123 finds its first frame.
-    if (!decoded.sound && type == DeviceType::MpegVideo) {
-        Decoded mpeg = decodeWithMpg123(bytes);
-        if (mpeg.sound)
-            return mpeg;
+    // Looked up at every MIDI file (a font installed meanwhile is found), said when it changes.
+    static std::mutex mutex;
+    static QString said;
+    const QString font = findSoundFont(places);
+    const std::lock_guard lock(mutex);
+    if (font != said && !font.isEmpty()) {
+        const QString target = QFileInfo(font).canonicalFilePath();
+        qInfo("MIDI sounds play with the sound font %s%s", qUtf8Printable(font),
+              target != font ? qUtf8Printable(QStringLiteral(" (%1)").arg(target)) : "");
     }
-    return decoded;
+    said = font;
+    return font;
 }
 
 } // namespace audio

@@ -3,12 +3,15 @@
 #include "audio/SoundBackend.h"
 #include "audio/media/PcmSound.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
-// Decodes a sound file's bytes once to PCM: WAV (and whatever else libsndfile reads) through
-// libsndfile, MP3 through libmpg123, MIDI rendered by libfluidsynth with the installed General
-// MIDI sound font.
+#include <cstdint>
+#include <memory>
+
+// Reads a sound file to PCM in the engine's format: WAV (and whatever else libsndfile reads)
+// through libsndfile, MP3 through libmpg123, MIDI rendered by libfluidsynth with a General MIDI
+// sound font. A file is read piece by piece, so that one too long to keep can be played as it is read.
 namespace audio {
 
 struct Decoded {
@@ -16,14 +19,59 @@ struct Decoded {
     QString error; // why, on failure
 };
 
-// `type` is the device type the file's ending chose; WAV and MP3 are told apart by the content,
-// as the platform's own players do.
-Decoded decodeSound(const QByteArray &bytes, DeviceType type);
+struct SoundFontPlaces;
 
-// Longest sound kept in memory; a longer one is cut here (a channel's next sound cuts it anyway).
+class PcmReader {
+public:
+    virtual ~PcmReader();
+
+    // The file's reader, or null with `error` saying why it cannot be played. `type` is the device
+    // type the file's ending chose; WAV and MP3 are told apart by the content, as the platform's
+    // own players do.
+    // MIDI is rendered with the first General MIDI sound font in `fonts`, the system's when null.
+    static std::unique_ptr<PcmReader> open(const QString &path, DeviceType type, QString &error,
+                                           const SoundFontPlaces *fonts = nullptr);
+
+    // Frames at the engine's rate the file holds, as far as its header tells; -1 when it does not.
+    std::int64_t frames() const;
+    // The next piece, up to `frames` frames; null at the end of the file or when reading failed
+    // (then error() says why).
+    PcmPtr read(std::int64_t frames);
+    const QString &error() const { return m_error; }
+
+protected:
+    PcmReader() = default;
+    // Up to `frames` interleaved frames of the file's own channels and rate; 0 at the end, -1 on error.
+    virtual std::int64_t readNative(std::int16_t *out, std::int64_t frames) = 0;
+    virtual std::int64_t nativeFrames() const { return -1; }
+    // Set by the opening code.
+    int m_channels = 0;
+    int m_rate = 0;
+    QString m_error;
+
+private:
+    bool startConversion();
+    PcmPtr convert(const std::vector<std::int16_t> &native, bool last);
+
+    struct Converter;
+    std::unique_ptr<Converter> m_converter; // only when the rate differs from the engine's
+    bool m_ended = false;
+};
+
+// The whole file in memory, up to kMaxSoundSeconds (a channel's next sound cuts it anyway).
+Decoded decodeFile(const QString &path, DeviceType type, const SoundFontPlaces *fonts = nullptr);
 inline constexpr int kMaxSoundSeconds = 600;
 
-// The General MIDI sound font fluidsynth renders with, or empty when none is installed.
-QString generalMidiSoundFont();
+// Where General MIDI sound fonts are looked for: fluidsynth's own default first, then the folders
+// in order, in each default-GM.sf2 / .sf3 first and then any other sound font.
+struct SoundFontPlaces {
+    QString fluidsynthDefault;
+    QStringList folders;
+};
+SoundFontPlaces systemSoundFontPlaces();
+QString findSoundFont(const SoundFontPlaces &places);
+// The first font of `places`, said on standard error when it is not the one said last; empty when
+// there is none.
+QString generalMidiSoundFont(const SoundFontPlaces &places);
 
 } // namespace audio

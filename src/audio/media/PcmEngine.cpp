@@ -133,9 +133,16 @@ std::uint64_t PcmEngine::append(int voice, PcmPtr sound)
         return play(voice, std::move(sound));
     m_device.want();
     const qint64 length = framesToMs(sound->frames());
+    std::vector<PcmPtr> played;
     bool wasMixing = false;
     {
         std::lock_guard lock(m_mixMutex);
+        // The parts already played are let go here, not on the audio thread: a long play appended
+        // piece by piece holds only what is still to come.
+        played.assign(std::make_move_iterator(v.parts.begin()),
+                      std::make_move_iterator(v.parts.begin() + std::ptrdiff_t(v.part)));
+        v.parts.erase(v.parts.begin(), v.parts.begin() + std::ptrdiff_t(v.part));
+        v.part = 0;
         wasMixing = v.mixing;
         v.parts.push_back(std::move(sound));
         if (!wasMixing) {

@@ -146,14 +146,6 @@ struct Options {
     friend bool operator==(const Options &, const Options &) = default;
 };
 
-// Every sound file the options name, the route setting's first.
-inline std::array<QString, 10> soundFiles(const Options &o)
-{
-    return {o.routeSettingSound,   o.keySound,           o.tapeSound, o.tapeFlagSounds[0],
-            o.tapeFlagSounds[1],   o.tapeFlagSounds[2],  o.stepSound, o.stepColumnSounds[0],
-            o.stepColumnSounds[1], o.stepColumnSounds[2]};
-}
-
 // List sizes of the dialog: a list index must lie in −1 … size − 1. The slot lists have kFareSlots.
 inline constexpr int kNumberingModes = 12;
 inline constexpr int kColumnItems = 150;

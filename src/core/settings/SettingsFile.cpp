@@ -9,11 +9,9 @@
 
 namespace core {
 
-namespace {
-
 using namespace settings_errors;
 
-SettingsError error(int code)
+SettingsError settingsError(int code)
 {
     switch (code) {
     case kBadArgument:
@@ -33,8 +31,7 @@ SettingsError error(int code)
     }
 }
 
-// The order in which PanelInfo stores and SetOptionInfo assigns the Option3 buttons.
-constexpr std::array<int, 8> kOption3Order{0, 1, 7, 6, 3, 2, 4, 5};
+namespace {
 
 class Reader {
 public:
@@ -47,6 +44,16 @@ public:
     void colour(Colour &value) { value = Colour(read<std::int32_t>()); }
     // The slot count before the digit formats: always forty follow, whatever it says.
     void slotCount() { read<std::int16_t>(); }
+
+    void field(ControlRule rule, RawValue &value)
+    {
+        if (rule == ControlRule::Text)
+            text(value.emplace<QString>());
+        else if (rule == ControlRule::Colour)
+            value = read<std::int32_t>();
+        else
+            value = std::int32_t(read<std::int16_t>());
+    }
 
     void text(QString &value)
     {
@@ -85,6 +92,16 @@ public:
     void colour(Colour value) { put(std::int32_t(value)); }
     void slotCount() { put(std::int16_t(kFareSlots)); }
 
+    void field(ControlRule rule, const RawValue &value)
+    {
+        if (rule == ControlRule::Text)
+            text(std::get<QString>(value));
+        else if (rule == ControlRule::Colour)
+            put(std::get<std::int32_t>(value));
+        else
+            put(std::int16_t(std::get<std::int32_t>(value)));
+    }
+
     void text(const QString &value)
     {
         const QByteArray encoded = text::encodeCp932(value);
@@ -111,143 +128,13 @@ private:
     bool m_failed = false;
 };
 
-std::int16_t checkValue(bool ticked)
-{
-    return ticked ? 1 : 0;
-}
-std::int16_t optionValue(bool selected)
-{
-    return selected ? -1 : 0;
-}
-
-// An option group after its buttons are assigned in this order: the last non-zero one wins.
-template <std::size_t N>
-int groupAfter(const std::array<std::int16_t, N> &values, std::initializer_list<int> buttons)
-{
-    int selected = -1;
-    int position = 0;
-    for (const int button : buttons) {
-        if (values[std::size_t(button)] != 0)
-            selected = position;
-        ++position;
-    }
-    return selected;
-}
-
-// Field assignments that a control may refuse; the first refusal ends the record.
-class Applier {
-public:
-    bool check(std::int16_t value, bool &target)
-    {
-        if (m_error)
-            return false;
-        if (value != 0 && value != 1)
-            return refuse();
-        target = value == 1;
-        return true;
-    }
-
-    bool list(std::int16_t value, int items, int &target)
-    {
-        if (m_error)
-            return false;
-        if (value < -1 || value >= items)
-            return refuse();
-        target = value;
-        return true;
-    }
-
-    bool colour(Colour value, Colour &target)
-    {
-        if (m_error)
-            return false;
-        if (value > 0x00FFFFFFu)
-            return refuse();
-        target = value;
-        return true;
-    }
-
-    template <typename T> void set(const T &value, T &target)
-    {
-        if (!m_error)
-            target = value;
-    }
-
-    std::optional<SettingsError> result() const { return m_error; }
-
-private:
-    bool refuse()
-    {
-        m_error = error(kInvalidProperty);
-        return false;
-    }
-
-    std::optional<SettingsError> m_error;
-};
-
 // The records in file order, walked once for reading (File = SettingsFile, the reader fills each field)
 // and once for writing (File = const SettingsFile, the writer puts each field).
 template <typename Io, typename File> void transferRecords(Io &io, File &file)
 {
-    auto &o = file.options;
-    for (auto &t : o.folder.Text2)
-        io.text(t);
-
-    auto &p = o.panel;
-    io.integer(p.Check1);
-    for (auto &c : p.Command5)
-        io.colour(c);
-    io.integer(p.Combo2);
-    io.integer(p.Check2);
-    for (const int i : kOption3Order)
-        io.integer(p.Option3[std::size_t(i)]);
-    for (auto &t : p.txtSelectPanel)
-        io.text(t);
-
-    auto &d = o.degit;
-    for (auto &c : d.Command8)
-        io.colour(c);
-    io.integer(d.Check3[0]);
-    io.integer(d.Combo4[0]);
-    io.integer(d.Check3[4]);
-    io.integer(d.Check3[1]);
-    io.integer(d.Combo4[1]);
-    io.integer(d.Check3[2]);
-    io.integer(d.Combo4[2]);
-    io.integer(d.Check3[3]);
-    io.integer(d.Combo4[4]);
-    io.integer(d.Combo4[3]);
-
-    auto &c = o.chimei;
-    for (auto &colour : c.Command9)
-        io.colour(colour);
-    io.integer(c.Combo3);
-    io.integer(c.Check4);
-
-    auto &s = o.sound;
-    io.text(s.txtSelectSound[0]);
-    io.text(s.txtSelectSound[1]);
-    io.integer(s.Option2[0]);
-    io.integer(s.Option2[1]);
-    io.integer(s.Option6[0]);
-    io.integer(s.Option6[1]);
-    io.text(s.txtSelectSound[7]);
-    io.integer(s.Combo1);
-    for (int i = 8; i <= 10; ++i)
-        io.text(s.txtSelectSound[std::size_t(i)]);
-    io.integer(s.Option2[2]);
-    io.integer(s.Option2[3]);
-    io.integer(s.Option7[0]);
-    io.integer(s.Option7[1]);
-    for (int i = 3; i <= 6; ++i)
-        io.text(s.txtSelectSound[std::size_t(i)]);
-
-    auto &v = o.preview;
-    io.integer(v.chkUseSeiriPrev);
-    io.text(v.txtSeiriPlgDir);
-    for (auto &b : v.Option4)
-        io.integer(b);
-    io.text(v.Label10);
+    const std::span<const OptionField> fields = optionFields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        io.field(fields[i].rule, file.options.values[i]);
 
     auto &k = file.ctrl;
     io.integer(k.BackFrameIndex);
@@ -284,19 +171,13 @@ QString saveErrorText(const SettingsError &e)
     return u"エラー Code:" % QString::number(e.code) % u"\r\n内容:" % e.description;
 }
 
-QString settingsFilePath(const QString &folder, const QString &baseName)
-{
-    const bool separated = folder.endsWith(u'/') || folder.endsWith(u'\\');
-    return folder % (separated ? QString() : QStringLiteral("/")) % baseName % u".in4";
-}
-
 SettingsReadResult readSettingsFile(QByteArrayView bytes)
 {
     SettingsReadResult result;
     Reader in(bytes);
     transferRecords(in, result.file);
     if (in.failed())
-        result.error = error(kInputPastEnd);
+        result.error = settingsError(kInputPastEnd);
     return result;
 }
 
@@ -305,201 +186,8 @@ SettingsWriteResult writeSettingsFile(const SettingsFile &file)
     Writer out;
     transferRecords(out, file);
     if (out.failed())
-        return {QByteArray(), error(kBadArgument)};
+        return {QByteArray(), settingsError(kBadArgument)};
     return {out.bytes(), std::nullopt};
-}
-
-namespace {
-
-// Option-button groups: the enum's value is the selected button's place in its group, −1 for none.
-template <typename E> std::int16_t selected(E value, int button)
-{
-    return optionValue(int(value) == button);
-}
-template <typename E> E groupValue(int selectedButton)
-{
-    return E(selectedButton);
-}
-
-} // namespace
-
-const QString *soundPath(const Options &o, int index)
-{
-    switch (index) {
-    case 0:
-        return &o.routeSettingSound;
-    case 1:
-        return &o.keySound;
-    case 3:
-        return &o.tapeSound;
-    case 4:
-    case 5:
-    case 6:
-        return &o.tapeFlagSounds[std::size_t(index - 4)];
-    case 7:
-        return &o.stepSound;
-    case 8:
-    case 9:
-    case 10:
-        return &o.stepColumnSounds[std::size_t(index - 8)];
-    default:
-        return nullptr;
-    }
-}
-
-QString *soundPath(Options &o, int index)
-{
-    return const_cast<QString *>(soundPath(std::as_const(o), index));
-}
-
-const InfoDigit *infoDigit(const InfoDigits &d, int index)
-{
-    const std::array lines{&d.stopPosition, &d.ticketNumber, &d.routeNumber, &d.column};
-    return index >= 0 && index < kInfoDigitLines ? lines[std::size_t(index)] : nullptr;
-}
-
-InfoDigit *infoDigit(InfoDigits &d, int index)
-{
-    return const_cast<InfoDigit *>(infoDigit(std::as_const(d), index));
-}
-
-OptionInfo optionInfoOf(const Options &o)
-{
-    OptionInfo r;
-    r.folder.Text2 = {o.fareFolder, o.tapeFolder};
-
-    PanelInfo &p = r.panel;
-    p.Check1 = checkValue(o.ticketNumbersShown);
-    p.Command5 = o.ticketNumberColours;
-    p.Combo2 = std::int16_t(o.numberingMode);
-    p.Check2 = checkValue(o.zeroPadTicketNumbers);
-    p.Option3[0] = selected(o.panelPictureRule, 0);
-    p.Option3[1] = selected(o.panelPictureRule, 1);
-    for (std::size_t mode = 0; mode < kPanelPictureButtons.size(); ++mode)
-        for (std::size_t choice = 0; choice < 2; ++choice)
-            p.Option3[std::size_t(kPanelPictureButtons[mode][choice])] =
-                selected(o.panelPictures[mode], int(choice));
-    p.txtSelectPanel = o.panelPictureFiles;
-
-    DegitInfo &d = r.degit;
-    d.Command8 = {o.digitColours.face, o.digitColours.unlit, o.digitColours.lit};
-    for (int i = 0; i < kInfoDigitLines; ++i) {
-        const InfoDigit &digit = *infoDigit(o.infoDigits, i);
-        d.Check3[std::size_t(i)] = checkValue(digit.shown);
-        d.Combo4[std::size_t(i)] = std::int16_t(digit.slot);
-    }
-    d.Check3[kInfoDigitLines] = checkValue(o.infoDigits.countFromZero);
-    d.Combo4[kInfoDigitLines] = std::int16_t(o.infoDigits.columnIndex);
-
-    ChimeiInfo &c = r.chimei;
-    c.Command9 = {o.stopNameColours.background, o.stopNameColours.text};
-    c.Combo3 = std::int16_t(o.stopNameFontMode);
-    c.Check4 = checkValue(o.stopNameBold);
-
-    SoundInfo &s = r.sound;
-    for (std::size_t i = 0; i < s.txtSelectSound.size(); ++i)
-        if (const QString *path = soundPath(o, int(i)))
-            s.txtSelectSound[i] = *path;
-    for (int i = 0; i < 2; ++i) {
-        s.Option2[std::size_t(i)] = selected(o.stepSoundRule, i);
-        s.Option2[std::size_t(i + 2)] = selected(o.tapeSoundRule, i);
-        s.Option6[std::size_t(i)] = selected(o.stepSoundTiming, i);
-        s.Option7[std::size_t(i)] = selected(o.tapeSoundTiming, i);
-    }
-    s.Combo1 = std::int16_t(o.stepSoundColumn);
-
-    PreviewInfo &v = r.preview;
-    v.chkUseSeiriPrev = checkValue(o.ticketPreviewUsed);
-    v.txtSeiriPlgDir = o.ticketPluginPath;
-    for (int i = 0; i < 3; ++i)
-        v.Option4[std::size_t(i)] = selected(o.ticketDateMode, i);
-    v.Label10 = o.fixedTicketDate;
-    return r;
-}
-
-std::optional<SettingsError> applyFolderInfo(const FolderInfo &r, Options &o)
-{
-    o.fareFolder = r.Text2[0];
-    o.tapeFolder = r.Text2[1];
-    return std::nullopt;
-}
-
-std::optional<SettingsError> applyPanelInfo(const PanelInfo &r, Options &o)
-{
-    Applier a;
-    a.check(r.Check1, o.ticketNumbersShown);
-    for (std::size_t i = 0; i < 3; ++i)
-        a.colour(r.Command5[i], o.ticketNumberColours[i]);
-    int mode = int(o.numberingMode);
-    if (a.list(r.Combo2, kNumberingModes, mode))
-        o.numberingMode = NumberingMode(mode);
-    a.check(r.Check2, o.zeroPadTicketNumbers);
-    a.set(groupValue<PanelPictureRule>(groupAfter(r.Option3, {0, 1})), o.panelPictureRule);
-    for (std::size_t mode = 0; mode < 3; ++mode)
-        a.set(groupValue<PanelPicture>(
-                  groupAfter(r.Option3, {kPanelPictureButtons[mode][0], kPanelPictureButtons[mode][1]})),
-              o.panelPictures[mode]);
-    a.set(r.txtSelectPanel, o.panelPictureFiles);
-    return a.result();
-}
-
-std::optional<SettingsError> applyDegitInfo(const DegitInfo &r, Options &o)
-{
-    Applier a;
-    a.colour(r.Command8[0], o.digitColours.face);
-    a.colour(r.Command8[1], o.digitColours.unlit);
-    a.colour(r.Command8[2], o.digitColours.lit);
-    InfoDigits &d = o.infoDigits;
-    a.check(r.Check3[0], d.stopPosition.shown);
-    a.list(r.Combo4[0], kFareSlots, d.stopPosition.slot);
-    a.check(r.Check3[4], d.countFromZero);
-    a.check(r.Check3[1], d.ticketNumber.shown);
-    a.list(r.Combo4[1], kFareSlots, d.ticketNumber.slot);
-    a.check(r.Check3[2], d.routeNumber.shown);
-    a.list(r.Combo4[2], kFareSlots, d.routeNumber.slot);
-    a.check(r.Check3[3], d.column.shown);
-    a.list(r.Combo4[4], kColumnItems, d.columnIndex);
-    a.list(r.Combo4[3], kFareSlots, d.column.slot);
-    return a.result();
-}
-
-std::optional<SettingsError> applyChimeiInfo(const ChimeiInfo &r, Options &o)
-{
-    Applier a;
-    a.colour(r.Command9[0], o.stopNameColours.background);
-    a.colour(r.Command9[1], o.stopNameColours.text);
-    a.list(r.Combo3, kFontModes, o.stopNameFontMode);
-    a.check(r.Check4, o.stopNameBold);
-    return a.result();
-}
-
-std::optional<SettingsError> applySoundInfo(const SoundInfo &r, Options &o)
-{
-    Applier a;
-    const auto sounds = [&](std::initializer_list<int> indices) {
-        for (const int i : indices)
-            a.set(r.txtSelectSound[std::size_t(i)], *soundPath(o, i));
-    };
-    sounds({0, 1});
-    a.set(groupValue<SoundTiming>(groupAfter(r.Option6, {0, 1})), o.stepSoundTiming);
-    a.set(groupValue<StepSoundRule>(groupAfter(r.Option2, {0, 1})), o.stepSoundRule);
-    sounds({7});
-    a.list(r.Combo1, kColumnItems, o.stepSoundColumn);
-    sounds({8, 9, 10});
-    a.set(groupValue<SoundTiming>(groupAfter(r.Option7, {0, 1})), o.tapeSoundTiming);
-    a.set(groupValue<TapeSoundRule>(groupAfter(r.Option2, {2, 3})), o.tapeSoundRule);
-    sounds({3, 4, 5, 6});
-    return a.result();
-}
-
-std::optional<SettingsError> applyPreviewInfo(const PreviewInfo &r, Options &o)
-{
-    Applier a;
-    a.check(r.chkUseSeiriPrev, o.ticketPreviewUsed);
-    a.set(r.txtSeiriPlgDir, o.ticketPluginPath);
-    a.set(groupValue<TicketDateMode>(groupAfter(r.Option4, {0, 1, 2})), o.ticketDateMode);
-    a.set(r.Label10, o.fixedTicketDate);
-    return a.result();
 }
 
 std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &r)
@@ -509,7 +197,7 @@ std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &r)
                     (r.Check2 == 0 || r.Check2 == 1) && (r.Check4 == 0 || r.Check4 == 1);
     if (ok)
         return std::nullopt;
-    return error(kInvalidProperty);
+    return settingsError(kInvalidProperty);
 }
 
 SettingsLoad loadSettingsFile(const QString &path)
@@ -522,13 +210,13 @@ SettingsLoad loadSettingsFile(const QString &path)
     files::ReadResult read = files::readFile(path, kLargestSettingsFileSize);
     if (read.failure == files::ReadFailure::TooLarge) {
         load.status = SettingsLoad::Status::Failed;
-        load.error = error(kTooLarge);
+        load.error = settingsError(kTooLarge);
         load.tooLarge = true;
         return load;
     }
     if (read.failure == files::ReadFailure::ReadFailed) {
         load.status = SettingsLoad::Status::Failed;
-        load.error = error(kDiskIo);
+        load.error = settingsError(kDiskIo);
         return load;
     }
     if (!read.ok())
@@ -551,13 +239,13 @@ std::optional<SettingsError> saveAtomically(const QString &path, QByteArrayView 
     switch (*result.failure) {
     case files::ReplaceFailure::NotAFile:
     case files::ReplaceFailure::RenameFailed:
-        return error(kFileAccess);
+        return settingsError(kFileAccess);
     case files::ReplaceFailure::CannotCreate:
-        return error(kPermissionDenied);
+        return settingsError(kPermissionDenied);
     case files::ReplaceFailure::WriteFailed:
         break;
     }
-    return error(kDiskIo);
+    return settingsError(kDiskIo);
 }
 
 std::optional<SettingsError> saveSettingsFile(const QString &path, const SettingsFile &file)

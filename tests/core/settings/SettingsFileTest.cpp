@@ -58,7 +58,7 @@ Options changedOptions()
     o.stopNameFontMode = 4;
     o.stopNameBold = true;
     for (int i = 0; i <= 10; ++i)
-        if (QString *sound = soundPath(o, i))
+        if (QString *sound = optionOf<QString>(o, QStringLiteral("txtSelectSound(%1)").arg(i)))
             *sound = QStringLiteral("音%1.wav").arg(i);
     o.stepSoundTiming = SoundTiming::WaitForEnd;
     o.stepSoundRule = StepSoundRule::ByColumn;
@@ -95,13 +95,19 @@ QByteArray bytesOf(const SettingsFile &file)
 // Applies records 1 to 6 in SetOptionInfo's order; the first refusal ends it.
 std::optional<SettingsError> applyAll(const OptionInfo &r, Options &o)
 {
-    for (auto step : std::initializer_list<std::function<std::optional<SettingsError>()>>{
-             [&] { return applyFolderInfo(r.folder, o); }, [&] { return applyPanelInfo(r.panel, o); },
-             [&] { return applyDegitInfo(r.degit, o); }, [&] { return applyChimeiInfo(r.chimei, o); },
-             [&] { return applySoundInfo(r.sound, o); }, [&] { return applyPreviewInfo(r.preview, o); }})
-        if (auto e = step())
+    for (const OptionRecord record : kOptionRecords)
+        if (auto e = applyOptionRecord(record, r, o))
             return e;
     return std::nullopt;
+}
+
+// Option3(0) … Option3(7) as the panel record holds them.
+std::array<std::int32_t, 8> option3(const OptionInfo &r)
+{
+    std::array<std::int32_t, 8> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = r.number(QStringLiteral("Option3(%1)").arg(i));
+    return values;
 }
 
 } // namespace
@@ -110,7 +116,7 @@ TEST(SettingsFile, FirstRunFileHasTheDocumentedLayout)
 {
     SettingsFile file = firstRunFile();
     // Markers at the start of the records whose first item is not a text.
-    file.options.preview.chkUseSeiriPrev = 1;
+    file.options.number(u"chkUseSeiriPrev") = 1;
     file.ctrl.BackFrameIndex = 1;
     file.form.Left = 0x11223344;
     file.custColors[0] = 0x00ABCDEF;
@@ -151,7 +157,7 @@ TEST(SettingsFile, FirstRunDateAddsItsTenBytes)
 TEST(SettingsFile, DoubleByteTextIsStoredWithItsByteLength)
 {
     SettingsFile file = firstRunFile();
-    file.options.folder.Text2[0] = QStringLiteral("運賃表");
+    file.options.text(u"Text2(0)") = QStringLiteral("運賃表");
     const QByteArray bytes = bytesOf(file);
     EXPECT_EQ(bytes.size(), kEmptySettingsFileSize + 6);
     EXPECT_EQ(bytes.mid(0, 8), QByteArray("\x06\x00", 2) + text::encodeCp932(u"運賃表"));
@@ -206,7 +212,7 @@ TEST(SettingsFile, EveryFieldSitsWhereWindowsPutsIt)
     o.stopNameColours = {0x00444444, 0x00555555}, o.stopNameFontMode = 3, o.stopNameBold = true;
     i32(0x00444444), i32(0x00555555), i16(3), i16(1);
     for (const int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
-        *soundPath(o, i) = u"s"_qs + QString::number(i);
+        *optionOf<QString>(o, QStringLiteral("txtSelectSound(%1)").arg(i)) = u"s"_qs + QString::number(i);
     o.stepSoundRule = StepSoundRule::ByColumn, o.stepSoundTiming = SoundTiming::WaitForEnd;
     o.stepSoundColumn = 99, o.tapeSoundRule = TapeSoundRule::Always;
     o.tapeSoundTiming = SoundTiming::WhilePlaying;
@@ -273,7 +279,7 @@ TEST(SettingsFile, NoSelectionSurvivesARoundTrip)
     o.ticketDateMode = TicketDateMode::Unset;
     const OptionInfo info = optionInfoOf(o);
     // Option3(0)/(1) both clear; each picture pair keeps its "内蔵" button (3), (4), (7).
-    EXPECT_EQ(info.panel.Option3, (std::array<std::int16_t, 8>{0, 0, 0, -1, -1, 0, 0, -1}));
+    EXPECT_EQ(option3(info), (std::array<std::int32_t, 8>{0, 0, 0, -1, -1, 0, 0, -1}));
     Options restored = changedOptions();
     EXPECT_FALSE(applyAll(info, restored));
     EXPECT_EQ(restored, o);
@@ -317,9 +323,9 @@ TEST(SettingsFile, SlotCountIsSkippedAndFortyFormatsAreRead)
 TEST(SettingsFile, TextTooLongToStoreFailsTheWrite)
 {
     SettingsFile file = firstRunFile();
-    file.options.sound.txtSelectSound[10] = QString(65536, u'a');
+    file.options.text(u"txtSelectSound(10)") = QString(65536, u'a');
     EXPECT_EQ(writeSettingsFile(file).error->code, settings_errors::kBadArgument);
-    file.options.sound.txtSelectSound[10] = QString(65535, u'a');
+    file.options.text(u"txtSelectSound(10)") = QString(65535, u'a');
     EXPECT_TRUE(writeSettingsFile(file).ok());
 }
 
@@ -335,37 +341,38 @@ TEST(SettingsFile, RefusedValuesStopTheApplyAtThatField)
     };
     const Options defaults;
     const std::vector<Case> cases{
-        {"Combo2 beyond its twelve items", [](OptionInfo &r) { r.panel.Combo2 = 12; },
+        {"Combo2 beyond its twelve items", [](OptionInfo &r) { r.number(u"Combo2") = 12; },
          [](const Options &o) { return o.ticketNumberColours[2] == 0x00070809 && !o.ticketNumbersShown; },
          [&](const Options &o) {
              return o.numberingMode == NumberingMode::FromOne && !o.zeroPadTicketNumbers &&
                     o.panelPictureFiles == defaults.panelPictureFiles;
          }},
-        {"Combo2 below -1", [](OptionInfo &r) { r.panel.Combo2 = -2; },
+        {"Combo2 below -1", [](OptionInfo &r) { r.number(u"Combo2") = -2; },
          [](const Options &o) { return o.ticketNumberColours[0] == 0x00010203; },
          [](const Options &o) { return o.numberingMode == NumberingMode::FromOne; }},
-        {"Check1 value 2", [](OptionInfo &r) { r.panel.Check1 = 2; },
+        {"Check1 value 2", [](OptionInfo &r) { r.number(u"Check1") = 2; },
          [](const Options &o) { return o.fareFolder == u"C:\\運賃"_qs; },
          [](const Options &o) { return o.ticketNumbersShown && o.ticketNumberColours[0] == 0x00008000; }},
-        {"colour with a high byte", [](OptionInfo &r) { r.degit.Command8[1] = 0x80000005; },
+        {"colour with a high byte",
+         [](OptionInfo &r) { r.number(u"Command8(1)") = std::int32_t(0x80000005); },
          [](const Options &o) {
              return o.digitColours.face == 0x00111111 && o.numberingMode == NumberingMode::PlainThenTwo;
          },
          [](const Options &o) {
              return o.digitColours.unlit == 0x00969696 && !o.infoDigits.stopPosition.shown;
          }},
-        {"Combo4(4) beyond 150 columns", [](OptionInfo &r) { r.degit.Combo4[4] = 150; },
+        {"Combo4(4) beyond 150 columns", [](OptionInfo &r) { r.number(u"Combo4(4)") = 150; },
          [](const Options &o) { return o.infoDigits.column.shown && o.infoDigits.routeNumber.slot == 2; },
          [](const Options &o) { return o.infoDigits.columnIndex == 0 && o.infoDigits.column.slot == 0; }},
-        {"Combo4(0) beyond 40 slots", [](OptionInfo &r) { r.degit.Combo4[0] = 40; },
+        {"Combo4(0) beyond 40 slots", [](OptionInfo &r) { r.number(u"Combo4(0)") = 40; },
          [](const Options &o) { return o.infoDigits.stopPosition.shown; },
          [](const Options &o) { return o.infoDigits.stopPosition.slot == 0 && !o.infoDigits.countFromZero; }},
-        {"Combo3 beyond five font rules", [](OptionInfo &r) { r.chimei.Combo3 = 5; },
+        {"Combo3 beyond five font rules", [](OptionInfo &r) { r.number(u"Combo3") = 5; },
          [](const Options &o) { return o.stopNameColours.text == 0x00555555; },
          [](const Options &o) {
              return o.stopNameFontMode == -1 && !o.stopNameBold && o.routeSettingSound.isEmpty();
          }},
-        {"Combo1 beyond 150 columns", [](OptionInfo &r) { r.sound.Combo1 = 150; },
+        {"Combo1 beyond 150 columns", [](OptionInfo &r) { r.number(u"Combo1") = 150; },
          [](const Options &o) {
              return o.stepSound == u"音7.wav"_qs && o.stepSoundRule == StepSoundRule::ByColumn;
          },
@@ -373,7 +380,7 @@ TEST(SettingsFile, RefusedValuesStopTheApplyAtThatField)
              return o.stepSoundColumn == 0 && o.stepColumnSounds[0].isEmpty() &&
                     o.tapeSoundTiming == SoundTiming::WaitForEnd;
          }},
-        {"chkUseSeiriPrev value -1", [](OptionInfo &r) { r.preview.chkUseSeiriPrev = -1; },
+        {"chkUseSeiriPrev value -1", [](OptionInfo &r) { r.number(u"chkUseSeiriPrev") = -1; },
          [](const Options &o) { return o.tapeFlagSounds[2] == u"音6.wav"_qs; },
          [](const Options &o) {
              return !o.ticketPreviewUsed && o.ticketPluginPath.isEmpty() &&
@@ -402,25 +409,27 @@ TEST(SettingsFile, OptionGroupsEndAsTheirButtonsAreAssigned)
     for (const Case &c :
          {Case{{-1, 0, 0}, 0}, Case{{0, -1, 0}, 1}, Case{{0, 0, -1}, 2}, Case{{-1, -1, 0}, 1},
           Case{{-1, 0, -1}, 2}, Case{{0, 0, 0}, -1}, Case{{1, 0, 0}, 0}, Case{{0, 7, 0}, 1}}) {
-        PreviewInfo r;
-        r.Option4 = c.values;
+        OptionInfo r;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            r.number(QStringLiteral("Option4(%1)").arg(i)) = c.values[i];
         Options o;
-        EXPECT_FALSE(applyPreviewInfo(r, o));
+        EXPECT_FALSE(applyOptionRecord(OptionRecord::Preview, r, o));
         EXPECT_EQ(int(o.ticketDateMode), c.selected)
             << c.values[0] << "," << c.values[1] << "," << c.values[2];
     }
     // Option3: each pair is its own group, assigned in the file's order 0, 1, 7, 6, 3, 2, 4, 5.
-    PanelInfo p = optionInfoOf(Options{}).panel;
-    //          (0) (1)  (2) (3) (4) (5) (6) (7)
-    p.Option3 = {0, -1, -1, -1, -1, 0, 0, 0};
+    OptionInfo p = optionInfoOf(Options{});
+    //                               (0) (1)  (2) (3) (4) (5) (6) (7)
+    for (std::size_t i = 0; const int value : {0, -1, -1, -1, -1, 0, 0, 0})
+        p.number(QStringLiteral("Option3(%1)").arg(i++)) = value;
     Options o;
-    EXPECT_FALSE(applyPanelInfo(p, o));
+    EXPECT_FALSE(applyOptionRecord(OptionRecord::Panel, p, o));
     EXPECT_EQ(o.panelPictureRule, PanelPictureRule::PerMode);
     // OFF: (7), (6) both 0 → neither (read as built-in); ON1: (3) then (2) → user panel; ON2: built-in.
     EXPECT_EQ(o.panelPictures, (PerBacklight<PanelPicture>{PanelPicture::Unset, PanelPicture::UserFile,
                                                            PanelPicture::BuiltIn}));
     // ...and written back as the buttons ended: OFF with neither selected, 00 00 00 00, not as "内蔵".
-    EXPECT_EQ(optionInfoOf(o).panel.Option3, (std::array<std::int16_t, 8>{0, -1, -1, 0, -1, 0, 0, 0}));
+    EXPECT_EQ(option3(optionInfoOf(o)), (std::array<std::int32_t, 8>{0, -1, -1, 0, -1, 0, 0, 0}));
 }
 
 TEST(SettingsFile, ControlPanelRecordIsCheckedAgainstItsControls)
@@ -451,12 +460,6 @@ TEST(SettingsFile, ControlPanelRecordIsCheckedAgainstItsControls)
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(!checkCtrlDataInfo(cases[i].record), cases[i].accepted) << "case " << i;
-}
-
-TEST(SettingsFile, PathIsFolderBaseNameAndExtension)
-{
-    EXPECT_EQ(settingsFilePath(u"/opt/k27"_qs, u"K27"_qs), u"/opt/k27/K27.in4"_qs);
-    EXPECT_EQ(settingsFilePath(u"/opt/k27/"_qs, u"K27"_qs), u"/opt/k27/K27.in4"_qs);
 }
 
 TEST(SettingsFile, MessagesCarryNumberAndDescription)

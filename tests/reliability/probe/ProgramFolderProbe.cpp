@@ -1,7 +1,7 @@
-// Stands in for K27 in a folder of its own: finds where it lives as K27 does, reads the settings
-// file there and writes it back. Given "--wait", it first waits for a line on its input, so that a
-// test can take its folder away while it runs.
-#include "core/files/ProgramFolder.h"
+// Stands in for K27 in a folder of its own: finds where it lives and its settings folder as K27
+// does, reads the settings file there and writes it back. Given "--wait", it first waits for a line on its
+// input, so that a test can take its folder away while it runs.
+#include "core/files/SettingsFolder.h"
 #include "core/settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -18,12 +18,11 @@ int main(int argc, char *argv[])
         if (!std::fgets(line, sizeof line, stdin))
             return 5;
     }
-    const core::files::ProgramLocation &where = core::files::programLocation();
-    if (!where.known()) {
+    const QString path = core::files::settingsFile(u".in4");
+    if (path.isEmpty()) {
         std::puts("unknown");
         return 4;
     }
-    const QString path = core::settingsFilePath(where.folder, where.baseName);
     const core::SettingsLoad load = core::loadSettingsFile(path);
     std::printf("%s\n", load.status == core::SettingsLoad::Status::Read ? "read" : "none");
     core::SettingsFile file = load.file;
