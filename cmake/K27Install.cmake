@@ -10,9 +10,9 @@ set(K27_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/k27)
 set(K27_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/k27)
 
 if(TARGET K27)
-  # The media module beside the executable: K27 loads it from its own folder only.
+  # The media and controller modules beside the executable: K27 loads them from its own folder only.
   install(TARGETS K27 RUNTIME DESTINATION ${K27_INSTALL_APPDIR})
-  install(TARGETS k27_media LIBRARY DESTINATION ${K27_INSTALL_APPDIR})
+  install(TARGETS k27_media k27_controllers LIBRARY DESTINATION ${K27_INSTALL_APPDIR})
   file(RELATIVE_PATH k27_link_target /${CMAKE_INSTALL_BINDIR} /${K27_INSTALL_APPDIR}/K27)
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
@@ -38,6 +38,7 @@ install(FILES
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/plugins/ DESTINATION ${K27_INSTALL_DATADIR}/plugins
   FILES_MATCHING PATTERN "*.4SP")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/ticket-plugins.md
+  ${PROJECT_SOURCE_DIR}/docs/remote-control.md
   DESTINATION ${K27_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/my-ticket.4SP DESTINATION ${K27_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright DESTINATION ${K27_INSTALL_DOCDIR})

@@ -21,8 +21,11 @@
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
 #include "remote/OperatorService.h"
+#include "remote/controller/ControllerClient.h"
+#include "remote/controller/ControllerDevices.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -99,5 +102,16 @@ int main(int argc, char *argv[])
     if (const std::optional<QString> why = service.registerOn(QDBusConnection::sessionBus()))
         std::fprintf(stderr, "K27: no remote control: %s\n", qPrintable(*why));
     form1.startUp([&] { ini->LoadIni(); });
+
+    // Game controllers: one more client of the operator interface, looked for once the windows are up.
+    remote::ControllerClient controllerClient(operatorInterface,
+                                              remote::loadControllerMapping(remote::controllerMappingPath()));
+    std::unique_ptr<remote::ControllerDevices> controllers;
+    QTimer::singleShot(0, [&] {
+        controllers = std::make_unique<remote::ControllerDevices>(
+            remote::openControllerModule,
+            [&](const auto &device, const auto &input) { controllerClient.press(device, input); },
+            [&](const auto &device, bool plugged) { controllerClient.plugged(device, plugged); });
+    });
     return app.exec();
 }

@@ -77,8 +77,7 @@ public:
                 env.append(QByteArray(keep) + '=' + value);
         }
         env.append("PATH=/usr/bin:/bin");
-        env.append("LANG=C.UTF-8");
-        env.append("QT_QPA_PLATFORM=offscreen");
+        env.append("LANG=C.UTF-8"); // no DISPLAY: --help and --version must not need one
         QList<QByteArray> args{QFile::encodeName(program)};
         for (const QString &a : arguments)
             args.append(QFile::encodeName(a));
@@ -272,6 +271,7 @@ TEST_F(SystemWideInstall, HelpNamesTheSettingsFileInUse)
         EXPECT_TRUE(ran.out.contains(u"Settings file: "_qs + c.file + u"\n"_qs)) << ran.out.toStdString();
     }
     EXPECT_TRUE(entries(home()).isEmpty());
+    EXPECT_EQ(user->run(install(u"K28"), {u"--version"_qs}, {}).out, QStringLiteral("K28 " K27_VERSION_TEXT));
 
     // An administrator's file beside the program is named as the first start's starting point.
     QFile admin(install(u"K28.in4"));
