@@ -78,7 +78,7 @@ void SdlControllerSource::setDeviceHandler(std::function<void(const Device &, bo
 {
     m_onDevice = std::move(handler);
     // The controllers that were there before anyone asked.
-    update();
+    lookAgain();
 }
 
 void SdlControllerSource::rescan()
@@ -107,7 +107,7 @@ void SdlControllerSource::update()
     SDL_JoystickUpdate();
     // Only the joysticks' and controllers' events: the rest of SDL's queue is not ours.
     std::array<SDL_Event, 64> events;
-    bool added = m_opened.empty();
+    bool added = false;
     int count;
     while ((count = SDL_PeepEvents(events.data(), int(events.size()), SDL_GETEVENT, SDL_JOYAXISMOTION,
                                    SDL_CONTROLLERSENSORUPDATE)) > 0) {
