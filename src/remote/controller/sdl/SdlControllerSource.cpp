@@ -1,5 +1,7 @@
 #include "remote/controller/sdl/SdlControllerSource.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -184,7 +186,8 @@ void SdlControllerSource::open(int deviceIndex)
         // Said once: it is tried again whenever the device folder changes (its permissions come late).
         if (m_refused.insert(SDL_JoystickGetDeviceInstanceID(deviceIndex)).second) {
             const char *name = SDL_JoystickNameForIndex(deviceIndex);
-            qWarning("controller \"%s\" cannot be opened: %s", name ? name : "?", SDL_GetError());
+            qWarning("%s: controller \"%s\" cannot be opened: %s",
+                     qPrintable(QCoreApplication::applicationName()), name ? name : "?", SDL_GetError());
         }
         return;
     }
