@@ -21,6 +21,8 @@ PACKAGES=(
   # speech
   open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio qt6-speech-speechd-plugin
+  # the sound server of Debian's GNOME desktop, which the listening tests are run against as well
+  pipewire pipewire-pulse wireplumber
   # fonts
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dotgothic16 fonts-mplus
   # headless testing

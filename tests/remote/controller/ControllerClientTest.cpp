@@ -93,7 +93,9 @@ protected:
                                                         "start = reset\n"
                                                         "y = clear toggle\n"
                                                         "back = late-night toggle\n"
-                                                        "guide = backlight on2\n")
+                                                        "guide = backlight on2\n"
+                                                        "leftshoulder = route 12 section 2\n"
+                                                        "dpup = route 012\n")
                                     .mapping};
     const ControllerSource::Device pad{QStringLiteral("Test pad"), true};
     const ControllerSource::Device box{QStringLiteral("Button box"), false};
@@ -189,6 +191,22 @@ TEST_F(ControllerClientTest, PressesTakeTheStateOfTheButtonsTheyStandFor)
     EXPECT_EQ(stop(), 1);
     pressRaw("button 9");
     EXPECT_EQ(stop(), 1);
+}
+
+TEST_F(ControllerClientTest, RouteButtonSetsItsRouteAsTheKeypadWouldExceptWhileCleared)
+{
+    press("leftshoulder");
+    EXPECT_TRUE(op.routeSet());
+    EXPECT_EQ(op.route().Section, 2);
+    EXPECT_EQ(stop(), 1);
+    press("y");
+    ASSERT_TRUE(op.displayCleared());
+    press("dpup");
+    EXPECT_EQ(op.route().RouteText, QStringLiteral("12"));
+    press("y");
+    press("dpup");
+    EXPECT_EQ(op.route().RouteText, QStringLiteral("012"));
+    EXPECT_EQ(stop(), 0);
 }
 
 TEST_F(ControllerClientTest, PressDuringAWaitRunsAfterItAndBehindAModalDialogIsDropped)

@@ -100,10 +100,38 @@ TEST(ControllerMappingTest, FileSectionsReplaceTheStandardOnesTheyName)
     EXPECT_EQ(unbound.mapping.find({Kind::Button, 1, 0}), ControllerAction::Reset);
 }
 
-TEST(ControllerMappingTest, EveryActionHasItsName)
+TEST(ControllerMappingTest, ActionsReadBackAsTheirNames)
 {
-    for (std::size_t at = 0; at < kControllerActionNames.size(); ++at)
-        EXPECT_EQ(actionNamed(actionName(ControllerAction(at))), ControllerAction(at));
+    for (std::size_t at = 0; at < kControllerActionNames.size(); ++at) {
+        if (ControllerAction(at) == ControllerAction::SetRoute)
+            continue;
+        const ControllerCommand command{ControllerAction(at)};
+        EXPECT_EQ(ControllerCommand::parse(command.name()), command);
+    }
+    // A route setting carries the keypad's entry: up to five digits of route, three of section.
+    const struct {
+        const char *text;
+        std::optional<ControllerCommand> command;
+    } routes[] = {
+        {"route 12", ControllerCommand{ControllerAction::SetRoute, QStringLiteral("12"), {}}},
+        {"route 00012 section 3",
+         ControllerCommand{ControllerAction::SetRoute, QStringLiteral("00012"), QStringLiteral("3")}},
+        {"route 7 section 001",
+         ControllerCommand{ControllerAction::SetRoute, QStringLiteral("7"), QStringLiteral("001")}},
+        {"route", std::nullopt},
+        {"route 123456", std::nullopt},
+        {"route 12 section 1234", std::nullopt},
+        {"route 12 section", std::nullopt},
+        {"route twelve", std::nullopt},
+        {"route -1", std::nullopt},
+    };
+    for (const auto &r : routes) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(ControllerCommand::parse(QString::fromUtf8(r.text)), r.command);
+        if (r.command) {
+            EXPECT_EQ(r.command->name(), QString::fromUtf8(r.text));
+        }
+    }
 }
 
 TEST(ControllerMappingTest, BadLinesAreLeftOutAndEachIsNamed)
