@@ -159,9 +159,12 @@ def check(args):
         offered = completions(root, tool, [tool, command, "x", "-"])
         if not want or want - offered:
             raise Failure(f"{tool} {command}: completion offers {sorted(offered)}, help names {sorted(want)}")
-    commands = completions(root, "k27-fare", ["k27-fare", ""])
-    if not {"build", "dump", "check", "gtfs-list", "from-gtfs"} <= commands:
-        raise Failure(f"k27-fare's commands completed as {sorted(commands)}")
+    for tool in ("k27-fare", "k27-ticket"):
+        usage = run([bin_dir / tool, "--help"]).stdout
+        want = set(re.findall(rf"^\s+{tool} ([a-z][a-z-]*)", usage, re.M))
+        offered = completions(root, tool, [tool, ""])
+        if not want or want - offered:
+            raise Failure(f"{tool}: completion offers the commands {sorted(offered)}, help names {sorted(want)}")
     if (bin_dir / "k27-ctl").exists():
         listed = run([bin_dir / "k27-ctl", "--help"]).stdout.split("Commands:")[1].split("Options:")[0]
         want = {line.split()[0] for line in listed.splitlines() if line.strip()}
