@@ -317,6 +317,20 @@ bool windowSystemTellsPlaces()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+void preferPlaceableWindowSystem(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0 ||
+            std::strncmp(argv[i], "-platform=", 10) == 0 || std::strncmp(argv[i], "--platform=", 11) == 0)
+            return;
+    const bool waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                                qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+    if (waylandSession && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+}
+
 QRect onScreens(const QRect &outer, const QList<QRect> &screens)
 {
     if (screens.isEmpty() || std::any_of(screens.begin(), screens.end(),
