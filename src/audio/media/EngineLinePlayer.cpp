@@ -136,9 +136,12 @@ void EngineLinePlayer::play(const QString &file)
 void EngineLinePlayer::append(const QString &file, int pauseMs)
 {
     const bool playing = m_engine->engine.isPlaying(m_play);
-    const int pause = playing                  ? pauseMs
-                      : m_sinceEnded.isValid() ? std::max(0, pauseMs - int(m_sinceEnded.elapsed()))
-                                               : 0;
+    // The quiet edges kept at the cut (the tail of the piece before, the margin of this one) are part
+    // of the silence heard.
+    const int edges = int((kMarginFrames + kTailFrames) * 1000 / PcmSound::kRate);
+    const int pause = std::max(0, playing                  ? pauseMs - edges
+                                  : m_sinceEnded.isValid() ? pauseMs - edges - int(m_sinceEnded.elapsed())
+                                                           : 0);
     const PcmPtr piece = readLine(file, true, pause);
     if (!piece || m_voice < 0) {
         tell(Event::Failed);
