@@ -10,9 +10,9 @@ set(K27_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/k27)
 set(K27_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/k27)
 
 if(TARGET K27)
-  # The media module beside the executable: K27 loads it from its own folder only.
+  # The media and controller modules beside the executable: K27 loads them from its own folder only.
   install(TARGETS K27 RUNTIME DESTINATION ${K27_INSTALL_APPDIR})
-  install(TARGETS k27_media LIBRARY DESTINATION ${K27_INSTALL_APPDIR})
+  install(TARGETS k27_media k27_controllers LIBRARY DESTINATION ${K27_INSTALL_APPDIR})
   file(RELATIVE_PATH k27_link_target /${CMAKE_INSTALL_BINDIR} /${K27_INSTALL_APPDIR}/K27)
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
@@ -38,6 +38,7 @@ install(FILES
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/plugins/ DESTINATION ${K27_INSTALL_DATADIR}/plugins
   FILES_MATCHING PATTERN "*.4SP")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/ticket-plugins.md
+  ${PROJECT_SOURCE_DIR}/docs/remote-control.md
   DESTINATION ${K27_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/my-ticket.4SP DESTINATION ${K27_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright DESTINATION ${K27_INSTALL_DOCDIR})
@@ -74,13 +75,14 @@ function(k27_gzipped source destination)
   set(k27_made_files ${k27_made_files} ${k27_made}/${name}.gz PARENT_SCOPE)
   install(FILES ${k27_made}/${name}.gz DESTINATION ${destination})
 endfunction()
-foreach(page K27 k27-fare k27-ticket)
+foreach(page K27 k27-fare k27-ticket k27-ctl)
   k27_gzipped(${PROJECT_SOURCE_DIR}/data/man/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 k27_gzipped(${PROJECT_SOURCE_DIR}/data/package/changelog ${K27_INSTALL_DOCDIR})
 add_custom_target(k27_install_files ALL DEPENDS ${k27_made_files})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/bash-completion/k27-fare ${PROJECT_SOURCE_DIR}/data/bash-completion/k27-ticket
+  ${PROJECT_SOURCE_DIR}/data/bash-completion/k27-ctl
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 configure_file(${PROJECT_SOURCE_DIR}/data/desktop/org.k27.K27.metainfo.xml ${k27_made}/org.k27.K27.metainfo.xml @ONLY)
 install(FILES ${k27_made}/org.k27.K27.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

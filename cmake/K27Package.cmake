@@ -19,7 +19,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "for byte.\n"
   "\n"
   "The tools k27-fare and k27-ticket make and check fare files and ticket\n"
-  "plug-ins; k27-fare also makes a route from an operator's open data (GTFS).")
+  "plug-ins; k27-fare also makes a route from an operator's open data (GTFS);\n"
+  "k27-ctl drives the running display from the command line.")
 # The desktop entry names its absolute paths at install time: the package's, not the staging folder's.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)

@@ -14,13 +14,20 @@
 #include "options_dialog/Form1SettingsTarget.h"
 #include "options_dialog/IniIo.h"
 #include "options_dialog/PluginSelectionPage.h"
+#include "options_dialog/SettingsFileLock.h"
 #include "options_dialog/frmOption.h"
 #include "panel/Form1.h"
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "remote/OperatorService.h"
+#include "remote/controller/ControllerClient.h"
+#include "remote/controller/ControllerDevices.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -36,6 +43,9 @@ int main(int argc, char *argv[])
     core::SystemClock clock;
     platform::QtCompanionLibrary companion;
     control_panel::MessageBoxMessenger messenger;
+    settings::SettingsFileLock oneK27(core::files::settingsFolder());
+    if (!oneK27.take(messenger))
+        return 0;
 
     panel::Form1 form1(options, companion, messenger);
     settings::frmOption optionsDialog(options, companion, messenger, &form1);
@@ -79,6 +89,29 @@ int main(int argc, char *argv[])
     form1.setControlPanelHost(&controlPanel);
     form1.setOptionsDialogHost(&optionsDialog);
     platform::FirstPaintReport firstPaint({&form1, &controlPanel});
+    // A later start with the same settings file brings this one's windows up, an open dialog on top.
+    oneK27.listen([&] {
+        QWidget *front =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &controlPanel;
+        for (QWidget *window : {static_cast<QWidget *>(&form1), static_cast<QWidget *>(&controlPanel), front})
+            window->raise();
+        front->activateWindow();
+    });
+    // Driven from outside too: a second K27 on the same bus runs without the service and says so.
+    remote::OperatorService service(operatorInterface, options);
+    if (const std::optional<QString> why = service.registerOn(QDBusConnection::sessionBus()))
+        std::fprintf(stderr, "K27: no remote control: %s\n", qPrintable(*why));
     form1.startUp([&] { ini->LoadIni(); });
+
+    // Game controllers: one more client of the operator interface, looked for once the windows are up.
+    remote::ControllerClient controllerClient(operatorInterface,
+                                              remote::loadControllerMapping(remote::controllerMappingPath()));
+    std::unique_ptr<remote::ControllerDevices> controllers;
+    QTimer::singleShot(0, [&] {
+        controllers = std::make_unique<remote::ControllerDevices>(
+            remote::openControllerModule,
+            [&](const auto &device, const auto &input) { controllerClient.press(device, input); },
+            [&](const auto &device, bool plugged) { controllerClient.plugged(device, plugged); });
+    });
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
 #include "platform/TicketPluginLibrary.h"
+#include "platform/WindowFrame.h"
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ frmCtl::frmCtl(ControlPanelServices services, QWidget *parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       m_s(std::move(services)), m_operator(m_s.operatorInterface)
 {
+    platform::askDesignedFrame(this, platform::DesignedFrame::TitleAndClose);
     if (m_s.baseName.isEmpty())
         m_s.baseName = defaultBaseName();
     if (m_s.version.isEmpty())
@@ -655,7 +657,7 @@ core::CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 void frmCtl::SetCtrlDataInfo(const core::CtrlDataInfo &info)
 {
-    // Positions restore as saved, even off the screen. Placed on the way out, after the preview may
+    // Placed on the way out, after the preview may
     // have widened the window: a resize sends the window system the place the toolkit last knew, which
     // for a window not yet framed is not this one.
     const QPoint outer = fromTwips(QPoint(info.Left, info.Top));

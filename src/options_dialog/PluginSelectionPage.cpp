@@ -22,8 +22,12 @@ std::optional<PlginShown> PluginSelectionPage::SetPlgin(const QString &strFileNa
         return std::nullopt; // what the previous plug-in left in the page and on the control panel stays
     if (m_resizePreview)
         m_resizePreview(QSize(info.PrevWidth, info.PrevHeight));
-    if (info.CorpSwitch >= 1 && m_companyList)
+    if (info.CorpSwitch >= 1 && m_companyList) {
+        // A list that gains its first items selects the first; this one stays empty until chosen.
+        const int chosen = m_companyList->currentIndex();
         m_companyList->addItems(m_library.plgCompanies(strFileName));
+        m_companyList->setCurrentIndex(chosen);
+    }
     return PlginShown{m_library.plgComment(strFileName), core::plugin::plgInfoLines(info)};
 }
 

@@ -15,6 +15,7 @@
 #include "options_dialog/StopNamePage.h"
 #include "platform/BgrColour.h"
 #include "platform/CompanionLibrary.h"
+#include "platform/WindowFrame.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -51,6 +52,7 @@ frmOption::frmOption(core::Options &options, platform::CompanionLibrary &library
     setAutoFillBackground(true);
     // 9570 × 5610 twips as the client area: "OK" at y 5145 + 375 fits only inside it, not under a title bar.
     setFixedSize(fromTwips(9570), fromTwips(5610));
+    platform::askDesignedFrame(this, platform::DesignedFrame::TitleOnly);
 }
 
 frmOption::~frmOption() = default;

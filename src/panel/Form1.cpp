@@ -152,7 +152,9 @@ void Form1::startUp(const std::function<void()> &LoadIni)
         const QRect available = screen->availableGeometry();
         platform::moveOuterBottomRight(controlPanel,
                                        available.topLeft() + QPoint(available.width(), available.height()));
+        platform::keepOnScreens(controlPanel);
     }
+    platform::keepOnScreens(this);
     applyShape();
     update();
     if (LoadIni)

@@ -56,7 +56,8 @@ public:
 
     // The load handler, in order: ResetAllDegit, ModelSetup, options dialog loaded hidden, control panel
     // shown and raised, panel at (0, 0), control panel at the bottom-right corner of the available
-    // screen, the rounded shape, a repaint, then `LoadIni` (the settings file). Shows the panel last.
+    // screen (both kept on the screens from then on), the rounded shape, a repaint, then `LoadIni` (the
+    // settings file). Shows the panel last.
     void startUp(const std::function<void()> &LoadIni);
 
     // mdlK27_000.

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -21,6 +22,42 @@ namespace platform {
 namespace {
 
 using Target = std::function<QPoint(const QWidget *)>;
+
+QSize outerSize(const QWidget *window)
+{
+    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    return window->size().grownBy(frame);
+}
+
+QList<QRect> availableAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+// The place last asked for, kept for a window system that never says where a window stands.
+class AskedPlace : public QObject {
+public:
+    static void remember(QWidget *window, QPoint outer)
+    {
+        auto *asked = window->findChild<AskedPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!asked)
+            asked = new AskedPlace(window);
+        asked->m_outer = outer;
+    }
+
+    static std::optional<QPoint> of(const QWidget *window)
+    {
+        const auto *asked = window->findChild<AskedPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        return asked ? std::optional(asked->m_outer) : std::nullopt;
+    }
+
+private:
+    explicit AskedPlace(QObject *parent) : QObject(parent) {}
+    QPoint m_outer;
+};
 
 bool frameKnown(const QWidget *window)
 {
@@ -196,13 +233,58 @@ private:
     Target m_target;
 };
 
-void placeBy(QWidget *window, const Target &target)
+void placeBy(QWidget *window, const Target &asked)
 {
+    if (!windowSystemTellsPlaces()) {
+        // The compositor places the window; what was asked stands as its place for saving.
+        AskedPlace::remember(window, asked(window));
+        return;
+    }
+    const Target target = [asked](const QWidget *w) {
+        return onScreens(QRect(asked(w), outerSize(w)), availableAreas()).topLeft();
+    };
     PlaceWhenFramed::cancel(window);
     place(window, target(window));
     if (!frameKnown(window))
         new PlaceWhenFramed(window, target);
 }
+
+// Checks the window's place once the screens have settled after a change: they change in bursts (a
+// head removed, the others resized), and the window manager may move the window itself meanwhile.
+class ScreenKeeper : public QObject {
+public:
+    explicit ScreenKeeper(QWidget *window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("ScreenKeeper"));
+        m_check.setSingleShot(true);
+        m_check.setInterval(0);
+        connect(&m_check, &QTimer::timeout, this, &ScreenKeeper::check);
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenKeeper::watch);
+        connect(qGuiApp, &QGuiApplication::screenRemoved, &m_check, qOverload<>(&QTimer::start));
+        for (QScreen *screen : QGuiApplication::screens())
+            watch(screen);
+    }
+
+private:
+    void watch(QScreen *screen)
+    {
+        connect(screen, &QScreen::geometryChanged, &m_check, qOverload<>(&QTimer::start));
+        connect(screen, &QScreen::availableGeometryChanged, &m_check, qOverload<>(&QTimer::start));
+        m_check.start();
+    }
+
+    void check()
+    {
+        if (!m_window->isVisible() || !windowSystemTellsPlaces())
+            return;
+        const QRect now(outerPosition(m_window), outerSize(m_window));
+        if (onScreens(now, availableAreas()) != now)
+            moveOuter(m_window, now.topLeft());
+    }
+
+    QWidget *m_window;
+    QTimer m_check;
+};
 
 } // namespace
 
@@ -214,19 +296,59 @@ void moveOuter(QWidget *window, QPoint outer)
 void moveOuterBottomRight(QWidget *window, QPoint corner)
 {
     placeBy(window, [corner](const QWidget *w) {
-        const QMargins frame = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
-        const QSize outer = w->size().grownBy(frame);
+        const QSize outer = outerSize(w);
         return corner - QPoint(outer.width(), outer.height());
     });
 }
 
 QPoint outerPosition(const QWidget *window)
 {
+    if (!windowSystemTellsPlaces())
+        return AskedPlace::of(window).value_or(window->pos());
     const QWindow *handle = window->windowHandle();
     if (handle && window->isVisible())
         if (const std::optional<QPoint> device = outerOnServer(handle))
             return fromDevice(handle, *device);
     return window->pos();
+}
+
+bool windowSystemTellsPlaces()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QRect onScreens(const QRect &outer, const QList<QRect> &screens)
+{
+    if (screens.isEmpty() || std::any_of(screens.begin(), screens.end(),
+                                         [&](const QRect &screen) { return screen.contains(outer); }))
+        return outer;
+    // How far apart two rectangles are (0 when they touch or overlap), squared.
+    const auto gap = [](const QRect &a, const QRect &b) {
+        const qint64 dx = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
+        const qint64 dy = std::max({0, b.top() - a.bottom() - 1, a.top() - b.bottom() - 1});
+        return dx * dx + dy * dy;
+    };
+    const auto overlap = [](const QRect &a, const QRect &b) {
+        const QRect common = a.intersected(b);
+        return qint64(common.width()) * common.height();
+    };
+    const QRect &screen =
+        *std::min_element(screens.begin(), screens.end(), [&](const QRect &a, const QRect &b) {
+            const qint64 overA = overlap(outer, a), overB = overlap(outer, b);
+            return overA != overB ? overA > overB : gap(outer, a) < gap(outer, b);
+        });
+    const auto within = [](int start, int length, int first, int room) {
+        return length >= room ? first : std::clamp(start, first, first + room - length);
+    };
+    return QRect(QPoint(within(outer.x(), outer.width(), screen.x(), screen.width()),
+                        within(outer.y(), outer.height(), screen.y(), screen.height())),
+                 outer.size());
+}
+
+void keepOnScreens(QWidget *window)
+{
+    if (!window->findChild<ScreenKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+        new ScreenKeeper(window);
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 
@@ -8,7 +10,8 @@ namespace platform {
 
 // Top-level windows are placed by their outer corner, the window manager's frame included, which is
 // also what the settings file stores. A window manager frames a new window only after it is shown,
-// so until the frame is known the place is asked for again once it is.
+// so until the frame is known the place is asked for again once it is. Every place asked for is
+// first brought onto the screens that exist now.
 
 // The outer top-left corner at `outer`, even where the toolkit believes the window already stands.
 void moveOuter(QWidget *window, QPoint outer);
@@ -17,7 +20,21 @@ void moveOuter(QWidget *window, QPoint outer);
 void moveOuterBottomRight(QWidget *window, QPoint corner);
 
 // Where the outer top-left corner stands now. Asked of the window system where it can be: the
-// toolkit learns of a move by the window manager only when told, and a close may come first.
+// toolkit learns of a move by the window manager only when told, and a close may come first. Where
+// the window system keeps places to itself (a Wayland compositor), the place last asked for.
 QPoint outerPosition(const QWidget *window);
+
+// False where the window system places windows itself and tells no program where (Wayland).
+bool windowSystemTellsPlaces();
+
+// A window's outer rectangle on the screens `screens` (their available areas): where it stands when
+// it is wholly on one of them, otherwise moved as little as it takes to be wholly on the one it
+// overlaps most, or on the nearest when it overlaps none. One larger than that screen keeps its
+// top-left corner on it.
+QRect onScreens(const QRect &outer, const QList<QRect> &screens);
+
+// Moves the window back onto the screens whenever screens are added, removed or change size while it
+// runs, where it would otherwise stand off them (mostly or in part).
+void keepOnScreens(QWidget *window);
 
 } // namespace platform

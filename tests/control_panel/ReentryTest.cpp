@@ -12,7 +12,7 @@
 #include "control_panel/frmCtl.h"
 #include "core/route/FareFile.h"
 #include "core/text/Cp932.h"
-#include "core/time/SystemClock.h"
+#include "support/ManualClock.h"
 #include "support/QtApplication.h"
 
 #include <QAbstractButton>
@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using control_panel::frmCtl;
 
 // Lists of texts in failure messages, readable.
@@ -35,24 +38,31 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// A device whose waited sounds take a while, logging when each begins and ends.
+// A device whose waited sounds last a wait of the clock's, logging when each begins and ends; what
+// the test asks to happen during the next waited sound happens inside it.
 class SlowDevice : public audio::SoundBackend {
 public:
-    explicit SlowDevice(QStringList &log) : m_log(log) {}
+    SlowDevice(QStringList &log, support::ManualClock &clock) : m_log(log), m_clock(clock) {}
     void close(const QString &) override {}
     bool open(const QString &, audio::DeviceType, const QString &) override { return true; }
     void playToEnd(const QString &alias) override
     {
         m_log << QStringLiteral("sound %1 begins").arg(alias);
-        audio::LocalWait wait;
-        wait.until([] { return false; }, 400);
+        if (m_duringSound)
+            m_clock.duringWait(kSoundMs, std::exchange(m_duringSound, {}));
+        m_clock.wait(kSoundMs);
         m_log << QStringLiteral("sound %1 ends").arg(alias);
     }
     void stop(const QString &) override {}
     void play(const QString &alias) override { m_log << QStringLiteral("sound %1").arg(alias); }
 
+    void duringNextSound(std::function<void()> action) { m_duringSound = std::move(action); }
+
 private:
+    static constexpr int kSoundMs = 400;
     QStringList &m_log;
+    support::ManualClock &m_clock;
+    std::function<void()> m_duringSound;
 };
 
 class LoggingEngine : public audio::SpeechEngine {
@@ -123,13 +133,30 @@ protected:
     {
         return ctl->findChild<QAbstractButton *>(QString::fromLatin1(name));
     }
-    // An assistive tool's "Press", as the AT-SPI bridge hands it to the button.
-    void assistivePress(const char *name)
+    // An assistive tool's "Press" or "Toggle", as the AT-SPI bridge hands it to the button. Qt animates
+    // a press: this returns once the button has been clicked (or toggled), so a press made inside a
+    // wait arrives inside it.
+    void assistiveAction(const char *name, const QString &action)
     {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button(name));
+        QAbstractButton *target = button(name);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(target);
         ASSERT_NE(iface, nullptr);
         ASSERT_NE(iface->actionInterface(), nullptr);
-        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        bool arrived = false;
+        const auto arrive = [&arrived] { arrived = true; };
+        const QMetaObject::Connection clicked = QObject::connect(target, &QAbstractButton::clicked, arrive);
+        const QMetaObject::Connection toggled = QObject::connect(target, &QAbstractButton::toggled, arrive);
+        iface->actionInterface()->doAction(action);
+        audio::LocalWait delivered;
+        delivered.wakeOn(target, &QAbstractButton::clicked);
+        delivered.wakeOn(target, &QAbstractButton::toggled);
+        EXPECT_TRUE(delivered.until([&] { return arrived; }, 30000)) << name << " never arrived";
+        QObject::disconnect(clicked);
+        QObject::disconnect(toggled);
+    }
+    void assistivePress(const char *name)
+    {
+        assistiveAction(name, QAccessibleActionInterface::pressAction());
     }
     void setRoute12()
     {
@@ -160,8 +187,8 @@ protected:
     core::Options options;
     FakeControlPanelServices fake;
     support::RecordingMessenger messenger;
-    core::SystemClock clock;
-    SlowDevice device{fake.ports.log};
+    support::ManualClock clock;
+    SlowDevice device{fake.ports.log, clock};
     audio::SoundChannels channels{device, QStringLiteral("K27"), clock};
     std::unique_ptr<audio::AnnouncementTape> tape;
     std::unique_ptr<core::Operator> op;
@@ -171,7 +198,7 @@ protected:
 TEST_F(ReentryTest, PressesDuringWaitsRunAfterThem)
 {
     // The tape's "送り" pressed during the lamp test's three seconds speaks after the route setting.
-    QTimer::singleShot(500, [this] { assistivePress("cmdTapeNext"); });
+    clock.duringWait(3000, [this] { assistivePress("cmdTapeNext"); });
     setRoute12();
     EXPECT_TRUE(entries(QStringLiteral("speak")).isEmpty()) << "spoke inside the route setting";
     ASSERT_TRUE(waitFor(QStringLiteral("speak"), 1));
@@ -179,7 +206,7 @@ TEST_F(ReentryTest, PressesDuringWaitsRunAfterThem)
 
     // "データ送り" pressed during the waited step sound: the second step follows the first.
     log().clear();
-    QTimer::singleShot(100, [this] { assistivePress("Command2(1)"); });
+    device.duringNextSound([this] { assistivePress("Command2(1)"); });
     button("Command2(1)")->click();
     ASSERT_TRUE(waitFor(QStringLiteral("sound K27S2 ends"), 2));
     EXPECT_EQ(entries(QStringLiteral("sound")),
@@ -190,7 +217,7 @@ TEST_F(ReentryTest, PressesDuringWaitsRunAfterThem)
 
     // "送り" pressed during the waited pre-announcement sound: each line is spoken after its own sound.
     log().clear();
-    QTimer::singleShot(100, [this] { assistivePress("cmdTapeNext"); });
+    device.duringNextSound([this] { assistivePress("cmdTapeNext"); });
     button("cmdTapeNext")->click();
     ASSERT_TRUE(waitFor(QStringLiteral("speak"), 2));
     EXPECT_EQ(entries(QStringLiteral("s")),
@@ -204,16 +231,16 @@ TEST_F(ReentryTest, PressesOnABlockedWindowDoNothing)
     setRoute12();
     log().clear();
     QMessageBox box(QMessageBox::Information, QStringLiteral("ミトラVer4"), QStringLiteral("テスト"));
-    QTimer::singleShot(50, [this] {
+    QTimer::singleShot(0, &box, [this, &box] {
         assistivePress("Command2(1)");
         assistivePress("cmdTapeNext");
         // A check box drawn as a button, toggled: undone, the display is not cleared.
-        QAccessibleInterface *check = QAccessible::queryAccessibleInterface(button("Check1"));
-        check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        assistiveAction("Check1", QAccessibleActionInterface::toggleAction());
+        box.accept();
     });
-    QTimer::singleShot(600, &box, &QMessageBox::accept);
     box.exec();
-    clock.wait(400);
+    // Dropped, not held for later: nothing waits to run, and nothing ran.
+    EXPECT_EQ(core::InputHold::waiting(), 0);
     EXPECT_EQ(fake.ports.log, QStringList{}) << "acted while the message box was open";
     EXPECT_FALSE(button("Check1")->isChecked());
 

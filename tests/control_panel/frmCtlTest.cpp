@@ -543,15 +543,15 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     EXPECT_EQ(back.Check4, 1);
     EXPECT_EQ(back.Check2, 1);
 
-    // Off the screen is restored as it stands.
+    // Off the screen comes onto it.
     info.Left = -30000;
     ctl->SetCtrlDataInfo(info);
-    EXPECT_EQ(ctl->pos().x(), -2000);
+    EXPECT_EQ(ctl->pos().x(), 0);
     // Saved at another resolution: the nearest pixel.
-    info.Left = -30008;
+    info.Left = 1508;
     info.Top = 3022;
     ctl->SetCtrlDataInfo(info);
-    EXPECT_EQ(ctl->pos(), QPoint(-2001, 201));
+    EXPECT_EQ(ctl->pos(), QPoint(101, 201));
 
     // A value out of range all the same stops there: what came before stays, the rest keeps its value.
     core::CtrlDataInfo damaged = info;

@@ -45,6 +45,6 @@ TEST(Form1SettingsTarget, ReachesTheFareDigitsBoardAndPosition)
     EXPECT_EQ(form.ChimeiCtl()->FontMode(), -1);
     EXPECT_TRUE(form.ChimeiCtl()->FontBold());
 
-    target.SetFormInfo({-1500, 99990}); // off-screen positions are kept
-    EXPECT_EQ(target.GetFormInfo(), (core::FormInfo{-1500, 99990}));
+    target.SetFormInfo({1500, 990});
+    EXPECT_EQ(target.GetFormInfo(), (core::FormInfo{1500, 990}));
 }

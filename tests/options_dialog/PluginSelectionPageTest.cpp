@@ -116,8 +116,9 @@ TEST_F(PluginSelection, ChoosingASampleFillsThePageAndTheControlPanel)
                 EXPECT_TRUE(dialog.txtPlginComment()->toPlainText().startsWith(c.noteStart));
                 EXPECT_EQ(previewSizes, std::vector<QSize>{c.preview});
                 EXPECT_EQ(items(companies), c.companies);
-                // The company handed to the draw call: none without companies, else the one shown.
-                EXPECT_EQ(companies.currentIndex(), c.companies.isEmpty() ? -1 : 0);
+                // No company until the user picks one, so the draw call is handed none.
+                EXPECT_EQ(companies.currentIndex(), -1);
+                EXPECT_TRUE(companies.currentText().isEmpty());
             }
     EXPECT_TRUE(messenger.shown.empty());
 }

@@ -162,6 +162,12 @@ def check(args):
     commands = completions(root, "k27-fare", ["k27-fare", ""])
     if not {"build", "dump", "check", "gtfs-list", "from-gtfs"} <= commands:
         raise Failure(f"k27-fare's commands completed as {sorted(commands)}")
+    if (bin_dir / "k27-ctl").exists():
+        listed = run([bin_dir / "k27-ctl", "--help"]).stdout.split("Commands:")[1].split("Options:")[0]
+        want = {line.split()[0] for line in listed.splitlines() if line.strip()}
+        offered = completions(root, "k27-ctl", ["k27-ctl", ""])
+        if not want or want - offered:
+            raise Failure(f"k27-ctl: completion offers {sorted(offered)}, help names {sorted(want)}")
     log("bash completion offers every command and option of the tools' help")
 
 

@@ -193,11 +193,11 @@ TEST_F(PanelTest, FormInfoIsInTwips)
     EXPECT_EQ(info.Left, 1500);
     EXPECT_EQ(info.Top, 3015);
 
-    // Saved at another resolution: the nearest pixel, on either side of zero.
-    form->SetFormInfo({1508, -22});
-    EXPECT_EQ(form->pos(), QPoint(101, -1));
+    // Saved at another resolution: the nearest pixel.
+    form->SetFormInfo({1508, 22});
+    EXPECT_EQ(form->pos(), QPoint(101, 1));
     EXPECT_EQ(form->GetFormInfo().Left, 1515);
-    EXPECT_EQ(form->GetFormInfo().Top, -15);
+    EXPECT_EQ(form->GetFormInfo().Top, 15);
 }
 
 TEST_F(PanelTest, RendersAsAFareDisplay)

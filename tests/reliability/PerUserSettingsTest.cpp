@@ -3,6 +3,8 @@
 // folder, made with mode 0700, starting from the administrator's K27.in4 beside the program, which
 // stays as it was. K27's --help names the file in use. Needs root; skipped otherwise.
 #include "core/settings/SettingsFile.h"
+#include "options_dialog/SettingsFileLock.h"
+#include "support/RecordingMessenger.h"
 #include "support/SmallFileSystem.h"
 
 #include <QDir>
@@ -12,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,8 +77,7 @@ public:
                 env.append(QByteArray(keep) + '=' + value);
         }
         env.append("PATH=/usr/bin:/bin");
-        env.append("LANG=C.UTF-8");
-        env.append("QT_QPA_PLATFORM=offscreen");
+        env.append("LANG=C.UTF-8"); // no DISPLAY: --help and --version must not need one
         QList<QByteArray> args{QFile::encodeName(program)};
         for (const QString &a : arguments)
             args.append(QFile::encodeName(a));
@@ -105,6 +110,26 @@ public:
         int status = 0;
         ::waitpid(child, &status, 0);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, QString::fromUtf8(bytes).trimmed()};
+    }
+
+    // Whether a process of this user (or, with `asUser` false, of ours) can connect to the socket.
+    bool canConnect(const QString &socketPath, bool asUser) const
+    {
+        const QByteArray path = QFile::encodeName(socketPath);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (asUser && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+                ::_exit(9);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.constData(),
+                        std::min(size_t(path.size()), sizeof address.sun_path - 1));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ::_exit(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
     uid_t uid = 0;
@@ -246,6 +271,7 @@ TEST_F(SystemWideInstall, HelpNamesTheSettingsFileInUse)
         EXPECT_TRUE(ran.out.contains(u"Settings file: "_qs + c.file + u"\n"_qs)) << ran.out.toStdString();
     }
     EXPECT_TRUE(entries(home()).isEmpty());
+    EXPECT_EQ(user->run(install(u"K28"), {u"--version"_qs}, {}).out, QStringLiteral("K28 " K27_VERSION_TEXT));
 
     // An administrator's file beside the program is named as the first start's starting point.
     QFile admin(install(u"K28.in4"));
@@ -283,4 +309,24 @@ TEST_F(SystemWideInstall, NowhereToSaveNamesTheFoldersTried)
     EXPECT_NE(probe.code, 0); // its save fails
     EXPECT_TRUE(entries(lockedHome).isEmpty());
     EXPECT_EQ(fileBytes(install(u"K27.in4")), adminSettings());
+}
+
+// The running K27 answers a later start on a socket that only its own user can reach.
+TEST_F(SystemWideInstall, TheRunningOnesSocketIsOutOfOtherUsersReach)
+{
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime; // mode 0700, as a session's runtime folder
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QTemporaryDir folder;
+    settings::SettingsFileLock lock(core::files::SettingsFolder::at(folder.path()));
+    support::RecordingMessenger messenger;
+    ASSERT_TRUE(lock.take(messenger));
+    lock.listen([] {});
+    EXPECT_TRUE(lock.socketPath().startsWith(runtime.path()));
+    EXPECT_TRUE(user->canConnect(lock.socketPath(), false));
+    EXPECT_FALSE(user->canConnect(lock.socketPath(), true));
+    // Even where the folder lets everyone through, the socket itself does not.
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0755), 0);
+    EXPECT_FALSE(user->canConnect(lock.socketPath(), true));
+    qputenv("XDG_RUNTIME_DIR", runtimeBefore);
 }

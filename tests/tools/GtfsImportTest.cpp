@@ -3,6 +3,7 @@
 #include "k27-fare/FareTool.h"
 #include "k27-fare/GtfsCsv.h"
 #include "k27-fare/GtfsFares.h"
+#include "k27-fare/GtfsFeed.h"
 #include "k27-fare/GtfsTool.h"
 
 #include "core/route/FareFile.h"
@@ -148,6 +149,76 @@ TEST(GtfsCsv, ReadsRfc4180AndRefusesBrokenLines)
         }
         EXPECT_EQ(r.error(), c.error) << c.bytes.left(80).toStdString();
     }
+}
+
+// Read from a feed, a file comes in pieces: records cut anywhere by a piece (inside quotes, between
+// CR and LF, inside a UTF-8 character, a record longer than a piece) read exactly as from the whole
+// bytes, in files with quotes and in files without any.
+TEST(GtfsCsv, AFileReadInPiecesReadsAsTheWholeBytes)
+{
+    QTemporaryDir dir;
+    QString error;
+    const auto feed = gtfs::Feed::open(dir.path(), {}, error);
+    ASSERT_TRUE(feed);
+    const auto compare = [&](bool quotes) {
+        QByteArray bytes = "\xEF\xBB\xBF"
+                           "id,text,n\r\n";
+        for (int i = 0; bytes.size() < 5 * 1024 * 1024; ++i) {
+            const QByteArray k = QByteArray::number(i);
+            switch (i % 4) {
+            case 0:
+                bytes.append(k + (quotes ? ",\"quoted, with \"\"\r\nlines\"," : ",plain,") + k + "\r\n");
+                break;
+            case 1:
+                bytes.append(k + ",朝凪駅前," + k + "\r");
+                break; // a lone CR ends a record too
+            case 2:    // one record longer than a piece
+                bytes.append(k + "," + QByteArray(i == 2 ? 1536 * 1024 : 70000 + i, 'x') + "," + k + "\n");
+                break;
+            default:
+                bytes.append("\r\n" + k + ",,\n");
+                break; // a blank line first
+            }
+        }
+        QFile file(dir.filePath(u"t.txt"_s));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        std::vector<std::pair<QStringList, int>> whole;
+        gtfs::CsvReader reader(u"t.txt"_s, bytes);
+        EXPECT_TRUE(reader.readHeader());
+        QStringList fields;
+        while (reader.next(fields))
+            whole.emplace_back(fields, reader.line());
+        EXPECT_TRUE(reader.error().isEmpty()) << reader.error().toStdString();
+
+        std::vector<std::pair<QStringList, int>> streamed;
+        EXPECT_TRUE(gtfs::forEachRecord(
+            *feed, u"t.txt"_s, true, {}, {u"id"_s, u"text"_s, u"n"_s},
+            [&](const QStringList &v, int line) {
+                streamed.emplace_back(v, line);
+                return QString();
+            },
+            error))
+            << error.toStdString();
+        EXPECT_GT(whole.size(), 200u);
+        EXPECT_TRUE(streamed == whole) << "quotes: " << quotes;
+    };
+    compare(true);
+    compare(false);
+
+    // A quote left open near the start of a large file is refused once the record passes 64 MiB.
+    QFile open(dir.filePath(u"open.txt"_s));
+    ASSERT_TRUE(open.open(QIODevice::WriteOnly));
+    open.write("a,b\n1,\"never closed\n");
+    for (int i = 0; i < 66; ++i)
+        open.write(QByteArray(1024 * 1024, 'x'));
+    open.close();
+    error.clear();
+    EXPECT_FALSE(gtfs::forEachRecord(
+        *feed, u"open.txt"_s, true, {}, {u"a"_s}, [](const QStringList &, int) { return QString(); }, error));
+    EXPECT_EQ(error, u"open.txt:2: a record longer than 67108864 bytes (is a quote left open?)"_s);
 }
 
 TEST(GtfsFares, MinorUnitsFollowTheCurrencysOwnDigits)

@@ -128,13 +128,15 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// A zip entry of `bytes` zeros whose headers claim it holds `claimed` bytes.
-bool writeUnderstatedZip(const QString &path, const Files &files, const QString &name, qint64 bytes,
-                         quint32 claimed)
+// A zip entry of `bytes` bytes, `head` and then `row` over and over, whose headers claim it holds
+// `claimed` bytes.
+bool writeUnderstatedZip(const QString &path, const Files &files, const QString &name, const QByteArray &head,
+                         const QByteArray &row, qint64 bytes, quint32 claimed)
 {
-    struct Zeros {
+    struct Rows {
+        QByteArray head, row;
         qint64 size, left;
-    } zeros{bytes, bytes};
+    } rows{head, row, bytes, bytes};
     int code = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!z)
@@ -144,14 +146,22 @@ bool writeUnderstatedZip(const QString &path, const Files &files, const QString 
                      zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0), 0);
     const zip_source_callback produce = [](void *state, void *data, zip_uint64_t len,
                                            zip_source_cmd_t cmd) -> zip_int64_t {
-        auto *zs = static_cast<Zeros *>(state);
+        auto *zs = static_cast<Rows *>(state);
         switch (cmd) {
         case ZIP_SOURCE_OPEN:
             zs->left = zs->size;
             return 0;
         case ZIP_SOURCE_READ: {
+            auto *out = static_cast<char *>(data);
             const auto n = zip_int64_t(std::min<qint64>(zs->left, qint64(len)));
-            std::memset(data, 0, size_t(n));
+            for (zip_int64_t i = 0; i < n;) {
+                const qint64 at = zs->size - zs->left + i;
+                const QByteArray &from = at < zs->head.size() ? zs->head : zs->row;
+                const qint64 offset = at < zs->head.size() ? at : (at - zs->head.size()) % zs->row.size();
+                const qint64 take = std::min<qint64>(from.size() - offset, n - i);
+                std::memcpy(out + i, from.constData() + offset, size_t(take));
+                i += take;
+            }
             zs->left -= n;
             return n;
         }
@@ -169,7 +179,7 @@ bool writeUnderstatedZip(const QString &path, const Files &files, const QString 
             return 0;
         }
     };
-    zip_file_add(z, name.toUtf8().constData(), zip_source_function(z, produce, &zeros), 0);
+    zip_file_add(z, name.toUtf8().constData(), zip_source_function(z, produce, &rows), 0);
     if (zip_close(z) != 0)
         return false;
     // The uncompressed size in the entry's local header (offset 22) and its directory record (24).
@@ -419,15 +429,20 @@ TEST_F(HostileInput, AFullDiskSaysWhyEveryTime)
     }
 }
 
-// An entry whose headers understate its size is refused at the limit having held no more than the
-// limit: the import runs with its data segment capped a little above it.
-TEST_F(HostileInput, AnUnderstatedZipEntryIsRefusedWithinTheLimitsMemory)
+// An entry whose headers understate its size is read as a stream like any other, so it is refused
+// at the limit having held a few MiB of it: the import runs with its data segment capped well below
+// the entry's size.
+TEST_F(HostileInput, AnUnderstatedZipEntryIsRefusedAtTheLimitInLittleMemory)
 {
-    constexpr qint64 kLimit = 64LL * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator cannot work under a data-segment cap";
+#endif
+    constexpr qint64 kLimit = 24LL * 1024 * 1024;
     const QString zip = path(u"understated.zip"_s);
     Files feed = gtfsJpFeed();
     feed.erase(u"stop_times.txt"_s);
-    ASSERT_TRUE(writeUnderstatedZip(zip, feed, u"stop_times.txt"_s, 2 * kLimit, 100));
+    ASSERT_TRUE(writeUnderstatedZip(zip, feed, u"stop_times.txt"_s, "trip_id,stop_id,stop_sequence\n",
+                                    "X9," + QByteArray(200, 'S') + ",1\n", 2 * kLimit, 100));
 
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -437,8 +452,8 @@ TEST_F(HostileInput, AnUnderstatedZipEntryIsRefusedWithinTheLimitsMemory)
         const qsizetype at = text.indexOf("VmData:");
         const qint64 used =
             text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ')[0].toLongLong() * 1024;
-        // Room for the limit and 48 MiB of everything else: a buffer doubled past the limit does not fit.
-        const rlimit cap{rlim_t(used + kLimit + 48 * 1024 * 1024), RLIM_INFINITY};
+        // 16 MiB more than the process holds now: less than the limit, a third of the entry.
+        const rlimit cap{rlim_t(used + 16 * 1024 * 1024), RLIM_INFINITY};
         ::setrlimit(RLIMIT_DATA, &cap);
         gtfs::FeedLimits limits;
         limits.maxFileBytes = kLimit;

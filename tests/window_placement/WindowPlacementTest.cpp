@@ -1,7 +1,9 @@
 #include "platform/WindowPlacement.h"
+#include "platform/WindowFrame.h"
 #include "support/QtApplication.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -11,12 +13,19 @@
 
 #include <xcb/xcb.h>
 
+#include <QStandardPaths>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // What the X server itself says, on a connection of our own: the toolkit's idea of a place is in its
 // own pixels and lags the server's.
@@ -32,6 +41,7 @@ public:
     struct Place {
         QPoint inner; // the window's own corner
         QPoint outer; // the frame's corner
+        QRect framed; // the frame's rectangle
         bool operator==(const Place &) const = default;
     };
 
@@ -50,9 +60,61 @@ public:
             &free);
         if (!at || !frame || xcb_get_property_value_length(frame.get()) != 16)
             return std::nullopt;
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> size(
+            xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr), &free);
+        if (!size)
+            return std::nullopt;
         const auto *ltrb = static_cast<const uint32_t *>(xcb_get_property_value(frame.get()));
         const QPoint inner(at->dst_x, at->dst_y);
-        return Place{inner, inner - QPoint(int(ltrb[0]), int(ltrb[2]))};
+        const QPoint outer = inner - QPoint(int(ltrb[0]), int(ltrb[2]));
+        return Place{
+            inner, outer,
+            QRect(outer, QSize(size->width + int(ltrb[0] + ltrb[1]), size->height + int(ltrb[2] + ltrb[3])))};
+    }
+
+    // A property of 32-bit items (atoms, cardinals) as the server holds it.
+    std::vector<uint32_t> property(xcb_window_t w, const char *name) const
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(
+                m_c, xcb_get_property(m_c, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr),
+            &free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto *items = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+        return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
+    // The names of the atoms in a property.
+    QStringList atomNames(xcb_window_t w, const char *name) const
+    {
+        QStringList names;
+        for (const uint32_t a : property(w, name)) {
+            std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&free)> reply(
+                xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, a), nullptr), &free);
+            if (reply)
+                names.append(QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                                                 xcb_get_atom_name_name_length(reply.get())));
+        }
+        return names;
+    }
+
+    // The window manager's own name.
+    QString windowManager() const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const std::vector<uint32_t> check = property(root, "_NET_SUPPORTING_WM_CHECK");
+        if (check.empty())
+            return {};
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(
+                m_c,
+                xcb_get_property(m_c, 0, check[0], atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                nullptr),
+            &free);
+        return reply ? QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                                         xcb_get_property_value_length(reply.get()))
+                     : QString();
     }
 
     // Maps a small window until the window manager frames it: one that is still starting loses a map
@@ -227,6 +289,194 @@ TEST_F(WindowPlacement, PlaceReadForSavingIsTheServersBeforeTheToolkitHears)
         EXPECT_EQ(platform::outerPosition(window.get()), place) << "at scale " << scale;
         EXPECT_TRUE(standsAt(device(place)));
         EXPECT_EQ(window->pos(), place) << "at scale " << scale << ", once the toolkit has heard";
+    }
+}
+
+// The X screen's heads, set as RandR monitors, the way a second monitor is plugged in and out or a
+// head changes its mode. The window manager and the toolkit hear of them as of real monitors.
+class Heads {
+public:
+    ~Heads() { set({}); }
+
+    // Device pixels; none gives back the one head of the whole screen.
+    ::testing::AssertionResult set(const QList<QRect> &heads)
+    {
+        for (const QString &name : std::exchange(m_names, {}))
+            xrandr({QStringLiteral("--delmonitor"), name});
+        for (const QRect &head : heads) {
+            // New names each time: the toolkit takes a monitor it knows by name for unchanged. The first
+            // head holds the screen's one output, which stops the output's own monitor.
+            m_names.append(QStringLiteral("K27-head-%1").arg(++m_made));
+            xrandr({QStringLiteral("--setmonitor"), m_names.last(),
+                    QStringLiteral("%1/300x%2/200+%3+%4")
+                        .arg(head.width())
+                        .arg(head.height())
+                        .arg(head.x())
+                        .arg(head.y()),
+                    m_names.size() == 1 ? QStringLiteral("screen") : QStringLiteral("none")});
+        }
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const auto seen = [scale] {
+            QList<QRect> device;
+            for (const QScreen *screen : QGuiApplication::screens()) {
+                const QRect g = screen->geometry();
+                device.append(
+                    QRect(g.topLeft(), QSize(qRound(g.width() * scale), qRound(g.height() * scale))));
+            }
+            std::sort(device.begin(), device.end(),
+                      [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+            return device;
+        };
+        // Sizes in the toolkit's pixels round to a device pixel or two.
+        const auto matches = [&](const QList<QRect> &now) {
+            if (now.size() != heads.size())
+                return false;
+            for (qsizetype i = 0; i < now.size(); ++i)
+                if (now[i].topLeft() != heads[i].topLeft() ||
+                    std::abs(now[i].width() - heads[i].width()) > 2 ||
+                    std::abs(now[i].height() - heads[i].height()) > 2)
+                    return false;
+            return true;
+        };
+        if (heads.isEmpty() || QTest::qWaitFor([&] { return matches(seen()); }, 10000))
+            return ::testing::AssertionSuccess();
+        QStringList sizes;
+        for (const QRect &r : seen())
+            sizes.append(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        return ::testing::AssertionFailure() << "the toolkit sees " << sizes.join(u' ').toStdString()
+                                             << ", not the " << heads.size() << " set";
+    }
+
+private:
+    static void xrandr(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xrandr"), arguments);
+        process.waitForFinished(30000);
+    }
+
+    QStringList m_names;
+    int m_made = 0;
+};
+
+// A desk of two heads side by side on the 1280 × 800 screen, each 640 × 800 (device pixels).
+class WindowsOnHeads : public WindowPlacement {
+protected:
+    void SetUp() override
+    {
+        WindowPlacement::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
+            GTEST_SKIP() << "needs xrandr";
+        ASSERT_TRUE(heads.set({kLeft, kRight}));
+    }
+
+    // Waits until the window's frame stands wholly inside `head` (device pixels).
+    ::testing::AssertionResult whollyOn(const QRect &head)
+    {
+        // At a fractional scale the toolkit's pixels round a place or a size by a device pixel.
+        const int slack = scale == std::floor(scale) ? 0 : 1;
+        const QRect room = head.adjusted(-slack, -slack, slack, slack);
+        std::optional<XServer::Place> seen;
+        if (QTest::qWaitFor([&] { return (seen = x.place(id())) && room.contains(seen->framed); }, 10000))
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "at scale " << scale << " the frame stands at ";
+        if (seen)
+            failure << seen->framed.x() << "," << seen->framed.y() << " " << seen->framed.width() << "x"
+                    << seen->framed.height();
+        return failure << ", not wholly on the head";
+    }
+
+    static constexpr QRect kLeft{0, 0, 640, 800}, kRight{640, 0, 640, 800};
+    Heads heads;
+};
+
+// Places saved on the right head of a two-head desk, K27 started with the left head alone: each window
+// comes wholly onto the head there is, as near the saved place as it can; a place on it stays.
+TEST_F(WindowsOnHeads, SavedPlaceOffEveryHeadComesOntoTheNearest)
+{
+    ASSERT_TRUE(heads.set({kLeft}));
+    platform::moveOuter(window.get(), logical(QPoint(700, 100)));
+    showFramed();
+    EXPECT_TRUE(whollyOn(kLeft));
+    EXPECT_NEAR(x.place(id())->outer.y(), device(logical(QPoint(700, 100))).y(), 1) << "the height kept";
+    for (const QPoint saved : {QPoint(1100, 700), QPoint(600, 760), QPoint(-200, -50)}) {
+        platform::moveOuter(window.get(), logical(saved));
+        EXPECT_TRUE(whollyOn(kLeft)) << "saved at " << saved.x() << "," << saved.y();
+    }
+    platform::moveOuter(window.get(), logical(QPoint(10, 60)));
+    EXPECT_TRUE(standsAt(device(logical(QPoint(10, 60)))));
+}
+
+// Heads unplugged and changed while K27 runs: a window left off them, wholly or in part, comes back
+// onto one; a window still wholly on a head is not moved.
+TEST_F(WindowsOnHeads, HeadsChangingWhileRunning)
+{
+    platform::keepOnScreens(window.get());
+    platform::moveOuter(window.get(), logical(QPoint(800, 100)));
+    showFramed();
+    ASSERT_TRUE(whollyOn(kRight));
+    ASSERT_TRUE(heads.set({kLeft}));
+    EXPECT_TRUE(whollyOn(kLeft)) << "the right head unplugged";
+
+    platform::moveOuter(window.get(), logical(QPoint(20, 300)));
+    ASSERT_TRUE(standsAt(device(logical(QPoint(20, 300)))));
+    const QRect smaller(0, 0, 640, 480);
+    ASSERT_TRUE(heads.set({smaller, QRect(640, 0, 640, 800)}));
+    EXPECT_TRUE(whollyOn(smaller)) << "the head it stands on made smaller";
+    const QPoint before = x.place(id())->outer;
+    ASSERT_TRUE(heads.set({kLeft, kRight}));
+    // A move would follow the toolkit's news of the heads at once; a moment is given for it to show.
+    QTest::qWait(200);
+    EXPECT_EQ(x.place(id())->outer, before) << "a window wholly on a head stays";
+}
+
+// The frames of the control panel (a close box, nothing else) and of the options dialog (no box):
+// the request the window manager reads stays exactly that through hides and shows, and a window
+// manager that honours it offers neither minimising nor maximising.
+TEST_F(WindowPlacement, DesignedFramesAreAskedForExactly)
+{
+    const Qt::WindowFlags dialog = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const struct {
+        Qt::WindowFlags flags;
+        platform::DesignedFrame frame;
+        std::vector<uint32_t> hints; // flags, functions, decorations, input mode, status
+    } cases[] = {
+        {dialog | Qt::WindowCloseButtonHint,
+         platform::DesignedFrame::TitleAndClose,
+         {3, 4 | 32, 2 | 8 | 16, 0, 0}},
+        {dialog, platform::DesignedFrame::TitleOnly, {3, 4, 2 | 8, 0, 0}},
+    };
+    // Window managers that take the request as it stands; openbox, for one, keeps minimising.
+    const bool honoured =
+        QStringList{u"IceWM"_s, u"Fluxbox"_s}.contains(x.windowManager().section(u' ', 0, 0));
+    for (const auto &c : cases) {
+        window = std::make_unique<QWidget>(nullptr, c.flags);
+        window->setFixedSize(300, 200);
+        platform::askDesignedFrame(window.get(), c.frame);
+        for (int show = 0; show < 2; ++show) {
+            // Managed once the window manager says what it allows. One that is still starting loses a
+            // map request now and then: the window is shown again then.
+            QStringList allowed;
+            for (int tries = 0; tries < 5 && allowed.isEmpty(); ++tries) {
+                window->hide();
+                window->show();
+                const bool managed = QTest::qWaitFor(
+                    [&] { return !(allowed = x.atomNames(id(), "_NET_WM_ALLOWED_ACTIONS")).isEmpty(); },
+                    6000);
+                Q_UNUSED(managed);
+            }
+            ASSERT_FALSE(allowed.isEmpty()) << "the window manager did not manage the window";
+            EXPECT_EQ(x.property(id(), "_MOTIF_WM_HINTS"), c.hints);
+            if (honoured) {
+                EXPECT_FALSE(allowed.contains(u"_NET_WM_ACTION_MINIMIZE"_s))
+                    << allowed.join(u' ').toStdString();
+                EXPECT_FALSE(allowed.contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s))
+                    << allowed.join(u' ').toStdString();
+            }
+            window->hide();
+        }
     }
 }
 

@@ -1,9 +1,13 @@
 #include "k27-fare/GtfsCsv.h"
 
 #include "k27-fare/GtfsFeed.h"
+#include "k27-fare/Terminal.h"
 
 #include <QSet>
 #include <QStringDecoder>
+
+#include <array>
+#include <cstring>
 
 namespace fare_tool::gtfs {
 
@@ -12,6 +16,14 @@ namespace {
 // Older Japanese feeds were sometimes saved in Shift_JIS; the reference allows only UTF-8.
 const QString kNotUtf8 = QStringLiteral(
     "the text is not UTF-8 (GTFS files must be UTF-8; convert a file saved as Shift_JIS first)");
+
+// The bytes that end an unquoted field, or make it an error.
+constexpr auto kFieldEnd = [] {
+    std::array<bool, 256> end{};
+    for (unsigned char c : {',', '\r', '\n', '"'})
+        end[c] = true;
+    return end;
+}();
 
 bool decodeUtf8(QByteArrayView bytes, QString &out)
 {
@@ -33,10 +45,80 @@ bool decodeUtf8(QByteArrayView bytes, QString &out)
 
 } // namespace
 
-CsvReader::CsvReader(QString file, QByteArrayView bytes) : m_file(std::move(file)), m_bytes(bytes)
+namespace {
+constexpr qint64 kPieceBytes = 1024 * 1024;
+// A record this long is no record of a feed: a quote left open would otherwise take in the rest.
+constexpr qsizetype kMaxRecordBytes = 64 * 1024 * 1024;
+} // namespace
+
+CsvReader::CsvReader(QString file, QByteArrayView bytes)
+    : m_file(std::move(file)), m_bytes(bytes), m_recordsEnd(bytes.size())
 {
-    if (m_bytes.startsWith("\xEF\xBB\xBF"))
-        m_pos = 3;
+}
+
+CsvReader::CsvReader(QString file, FeedFile &source)
+    : m_file(std::move(file)), m_source(&source), m_atEnd(false)
+{
+}
+
+bool CsvReader::fill()
+{
+    while (m_pos >= m_recordsEnd && !m_atEnd) {
+        // Keep what is not passed yet, and add the next piece behind it.
+        m_buffer.remove(0, m_pos);
+        m_scan -= m_pos;
+        m_recordsEnd -= m_pos;
+        m_pos = 0;
+        if (m_buffer.size() > kMaxRecordBytes)
+            return fail(
+                m_line,
+                QStringLiteral("a record longer than %1 bytes (is a quote left open?)").arg(kMaxRecordBytes));
+        const qsizetype kept = m_buffer.size();
+        m_buffer.resize(kept + kPieceBytes);
+        const qint64 n = m_source->read(m_buffer.data() + kept, kPieceBytes);
+        if (n < 0) {
+            m_error = m_source->error();
+            return false;
+        }
+        m_buffer.resize(kept + n);
+        m_atEnd = n == 0;
+        m_bytes = m_buffer;
+        // Records end at a line end outside quotes; a CR at the very end waits for what follows it.
+        const char *b = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        // Most pieces hold no quote at all: their records end at the last line end.
+        if (!m_scanInQuotes && m_scan < size && !std::memchr(b + m_scan, '"', size_t(size - m_scan))) {
+            qsizetype last = size - 1;
+            if (b[last] == '\r')
+                --last; // waits for what follows it
+            while (last >= m_scan && b[last] != '\n' && b[last] != '\r')
+                --last;
+            if (last >= m_scan)
+                m_recordsEnd = last + 1;
+            m_scan = b[size - 1] == '\r' ? size - 1 : size;
+        }
+        for (; m_scan < size; ++m_scan) {
+            const char c = b[m_scan];
+            if (c == '"') {
+                m_scanInQuotes = !m_scanInQuotes;
+            } else if (!m_scanInQuotes && c == '\n') {
+                m_recordsEnd = m_scan + 1;
+            } else if (!m_scanInQuotes && c == '\r') {
+                if (m_scan + 1 == size)
+                    break;
+                if (b[m_scan + 1] != '\n')
+                    m_recordsEnd = m_scan + 1;
+            }
+        }
+        if (m_atEnd)
+            m_recordsEnd = size;
+    }
+    if (!m_bomChecked) {
+        m_bomChecked = true;
+        if (m_bytes.sliced(m_pos).startsWith("\xEF\xBB\xBF"))
+            m_pos += 3;
+    }
+    return true;
 }
 
 bool CsvReader::fail(int line, const QString &text)
@@ -87,7 +169,7 @@ bool CsvReader::next(QStringList &fields)
 bool CsvReader::readRecord(QStringList &fields)
 {
     fields.clear();
-    if (m_pos >= m_bytes.size())
+    if (!fill() || m_pos >= m_bytes.size())
         return false;
     m_recordLine = m_line;
     for (;;) {
@@ -118,17 +200,23 @@ bool CsvReader::readRecord(QStringList &fields)
             if (!decodeUtf8(raw, text))
                 return fail(startLine, kNotUtf8);
         } else {
+            // The hot loop of a large file: one table look-up a byte, and the bytes' high bits
+            // gathered on the way tell plain ASCII without a second pass.
+            const char *b = m_bytes.data();
+            const qsizetype size = m_bytes.size();
             const qsizetype start = m_pos;
-            while (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && m_bytes[m_pos] != '\r' &&
-                   m_bytes[m_pos] != '\n') {
-                if (m_bytes[m_pos] == '"')
-                    return fail(m_line, QStringLiteral("a quote inside a field that is not quoted"));
-                ++m_pos;
-            }
-            if (!decodeUtf8(m_bytes.sliced(start, m_pos - start), text))
+            unsigned char high = 0;
+            while (m_pos < size && !kFieldEnd[static_cast<unsigned char>(b[m_pos])])
+                high |= static_cast<unsigned char>(b[m_pos++]);
+            if (m_pos < size && b[m_pos] == '"')
+                return fail(m_line, QStringLiteral("a quote inside a field that is not quoted"));
+            const QByteArrayView raw(b + start, m_pos - start);
+            if (high < 0x80)
+                text = QString::fromLatin1(raw);
+            else if (!decodeUtf8(raw, text))
                 return fail(m_line, kNotUtf8);
         }
-        fields.append(text);
+        fields.append(std::move(text));
         if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
             ++m_pos;
             continue;
@@ -155,11 +243,12 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
                     feed.misplaced(file);
         return !required;
     }
-    const std::optional<QByteArray> bytes = feed.read(file, error);
-    if (!bytes)
+    qint64 size = -1;
+    const std::unique_ptr<FeedFile> source = feed.open(file, size, error);
+    if (!source)
         return false;
-    feed.reading(file, bytes->size());
-    CsvReader reader(file, *bytes);
+    feed.reading(file, size);
+    CsvReader reader(file, *source);
     if (!reader.readHeader()) {
         error = reader.error();
         return false;
@@ -178,7 +267,7 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
     while (reader.next(record)) {
         values.clear();
         for (int c : columns)
-            values.append(c < 0 ? QString() : record[c]);
+            values.append(c < 0 ? QString() : std::move(record[c]));
         const QString problem = row(values, reader.line());
         if (!problem.isEmpty()) {
             error = QStringLiteral("%1:%2: %3").arg(file).arg(reader.line()).arg(problem);
@@ -190,6 +279,38 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
         return false;
     }
     return true;
+}
+
+QString UniqueIds::add(const QString &id, int line)
+{
+    const auto repeat = [&](int earlier) {
+        return QStringLiteral("the %1 %2 is used twice (also on line %3)")
+            .arg(m_field, shortened(id))
+            .arg(earlier);
+    };
+    if (const auto exact = m_exact.constFind(id); exact != m_exact.cend())
+        return repeat(*exact);
+    const quint64 key = qHash(id, size_t(0x6B32375F69647321ULL));
+    const auto it = m_lines.constFind(key);
+    if (it == m_lines.cend()) {
+        m_lines.insert(key, line);
+        return {};
+    }
+    const int earlier = *it;
+    QString value, ignored;
+    forEachRecord(
+        m_feed, m_file, true, {}, {m_field},
+        [&](const QStringList &v, int at) -> QString {
+            if (at < earlier)
+                return {};
+            value = v[0];
+            return QStringLiteral("found"); // ends the reading
+        },
+        ignored);
+    if (value == id)
+        return repeat(earlier);
+    m_exact.insert(id, line); // another id of the same hash: this one is kept whole
+    return {};
 }
 
 } // namespace fare_tool::gtfs

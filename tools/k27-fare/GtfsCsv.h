@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -9,14 +10,17 @@
 
 // A reader for the CSV files of a GTFS feed (RFC 4180): UTF-8 with an optional byte-order mark,
 // a header line naming the fields, quoted fields that may hold commas, "" and line breaks.
-// It reads the bytes in place, one record at a time, so a large stop_times.txt never needs a
-// second copy as text.
+// It reads a file as a stream, a piece at a time, one record after the other, so the memory it
+// takes does not grow with the file: a stop_times.txt of gigabytes is read in a few MiB.
 namespace fare_tool::gtfs {
+
+class FeedFile;
 
 class CsvReader {
 public:
     // `file` is the name used in messages, e.g. "stops.txt".
     CsvReader(QString file, QByteArrayView bytes);
+    CsvReader(QString file, FeedFile &source);
 
     // Reads the header line. False (with error()) when the file is empty or the header is broken.
     bool readHeader();
@@ -35,9 +39,18 @@ public:
 private:
     bool readRecord(QStringList &fields);
     bool fail(int line, const QString &text);
+    // Makes sure that the bytes from m_pos hold a whole record, or everything left of the file.
+    bool fill();
 
     QString m_file;
-    QByteArrayView m_bytes;
+    FeedFile *m_source = nullptr;
+    QByteArray m_buffer;        // the piece of the file read so far and not yet passed
+    QByteArrayView m_bytes;     // what is read: the buffer, or the whole bytes given
+    bool m_atEnd = true;        // the source has given everything
+    qsizetype m_recordsEnd = 0; // the bytes before it hold only whole records
+    qsizetype m_scan = 0;       // where the search for m_recordsEnd goes on
+    bool m_scanInQuotes = false;
+    bool m_bomChecked = false;
     qsizetype m_pos = 0;
     int m_line = 1;
     int m_recordLine = 0;
@@ -54,5 +67,25 @@ class Feed;
 bool forEachRecord(const Feed &feed, const QString &file, bool required, const QStringList &requiredFields,
                    const QStringList &fields, const std::function<QString(const QStringList &, int)> &row,
                    QString &error, bool *present = nullptr);
+
+// Ids a file must not repeat (route_id, trip_id, stop_id), each kept as 8 bytes of hash and its line
+// whatever its length, so that a feed of a million trips needs a few MiB for them. A hash met again is
+// confirmed against the earlier line's id before it is called a repeat.
+class UniqueIds {
+public:
+    UniqueIds(const Feed &feed, QString file, QString field)
+        : m_feed(feed), m_file(std::move(file)), m_field(std::move(field))
+    {
+    }
+    // Empty, or the message for an id used before.
+    QString add(const QString &id, int line);
+
+private:
+    const Feed &m_feed;
+    QString m_file;
+    QString m_field;
+    QHash<quint64, int> m_lines;
+    QHash<QString, int> m_exact; // the rare ids whose hash an earlier, different id has
+};
 
 } // namespace fare_tool::gtfs

@@ -7,6 +7,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <sys/stat.h>
 
 namespace fare_tool::gtfs {
@@ -36,14 +39,55 @@ QString notAFile(const QString &path)
     return linked ? QStringLiteral("a link to %1, %2").arg(QFileInfo(path).symLinkTarget(), kind) : kind;
 }
 
-// Grows `bytes` by `n` bytes without ever setting aside more than `cap` plus the piece: a size
-// that a zip entry understates must not double the buffer past the limit on its way there.
-void appendWithin(QByteArray &bytes, const char *data, qsizetype n, qint64 cap)
-{
-    if (bytes.size() + n > bytes.capacity())
-        bytes.reserve(qsizetype(qMin<qint64>(qMax<qint64>(bytes.capacity() * 2, bytes.size() + n), cap + n)));
-    bytes.append(data, n);
-}
+// A file of a folder feed.
+class FolderFile final : public FeedFile {
+public:
+    FolderFile(const QString &name, const QString &path, qint64 limit, const QString &tooLarge)
+        : FeedFile(name, limit, tooLarge), m_file(path)
+    {
+    }
+    bool open() { return m_file.open(QIODevice::ReadOnly); }
+    qint64 size() const { return m_file.size(); }
+    QString openError() const { return m_file.errorString(); }
+
+protected:
+    qint64 readSome(char *data, qint64 max) override
+    {
+        const qint64 n = m_file.read(data, max);
+        if (n < 0)
+            m_error = QStringLiteral("cannot read %1: %2").arg(m_name, m_file.errorString());
+        return n;
+    }
+
+private:
+    QFile m_file;
+};
+
+// An entry of a zip feed, inflated as it is read.
+class ZipEntryFile final : public FeedFile {
+public:
+    ZipEntryFile(const QString &name, zip_file_t *file, qint64 limit, const QString &tooLarge)
+        : FeedFile(name, limit, tooLarge), m_file(file)
+    {
+    }
+    ~ZipEntryFile() override { zip_fclose(m_file); }
+    ZipEntryFile(const ZipEntryFile &) = delete;
+    ZipEntryFile &operator=(const ZipEntryFile &) = delete;
+
+protected:
+    qint64 readSome(char *data, qint64 max) override
+    {
+        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(max));
+        if (n < 0)
+            m_error =
+                QStringLiteral("cannot read %1 in the zip file: %2")
+                    .arg(m_name, QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(m_file))));
+        return n;
+    }
+
+private:
+    zip_file_t *m_file;
+};
 
 class FolderFeed final : public Feed {
 public:
@@ -56,39 +100,24 @@ public:
         return info.exists() || info.isSymLink();
     }
 
-    std::optional<QByteArray> read(const QString &name, QString &error) const override
+    std::unique_ptr<FeedFile> open(const QString &name, qint64 &size, QString &error) const override
     {
         if (const QString what = notAFile(m_dir.filePath(name)); !what.isEmpty()) {
             error = QStringLiteral("%1 is not a file but %2").arg(name, what);
-            return std::nullopt;
+            return nullptr;
         }
-        QFile file(m_dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
-            return std::nullopt;
+        auto file =
+            std::make_unique<FolderFile>(name, m_dir.filePath(name), m_limits.maxFileBytes, tooLarge(name));
+        if (!file->open()) {
+            error = QStringLiteral("cannot read %1: %2").arg(name, file->openError());
+            return nullptr;
         }
-        if (file.size() > m_limits.maxFileBytes) {
-            error = tooLarge(name, file.size());
-            return std::nullopt;
+        size = file->size();
+        if (size > m_limits.maxFileBytes) {
+            error = tooLarge(name);
+            return nullptr;
         }
-        // In pieces, so that a file that is not what its size says (a pipe, a growing file) stops at
-        // the limit too, and no buffer of the limit's size is ever set aside.
-        QByteArray bytes;
-        bytes.reserve(file.size());
-        for (;;) {
-            const QByteArray piece = file.read(1024 * 1024);
-            if (file.error() != QFileDevice::NoError) {
-                error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
-                return std::nullopt;
-            }
-            if (piece.isEmpty())
-                return bytes;
-            appendWithin(bytes, piece.constData(), piece.size(), m_limits.maxFileBytes);
-            if (bytes.size() > m_limits.maxFileBytes) {
-                error = tooLarge(name, bytes.size());
-                return std::nullopt;
-            }
-        }
+        return file;
     }
 
 private:
@@ -111,55 +140,34 @@ public:
 
     bool has(const QString &name) const override { return index(name) >= 0; }
 
-    std::optional<QByteArray> read(const QString &name, QString &error) const override
+    std::unique_ptr<FeedFile> open(const QString &name, qint64 &size, QString &error) const override
     {
         if (const int copies = m_entries.value(name); copies > 1) {
             error = QStringLiteral("the zip file holds %1 entries named %2; which of them is the feed's "
                                    "cannot be told")
                         .arg(copies)
                         .arg(name);
-            return std::nullopt;
+            return nullptr;
         }
         const zip_int64_t i = index(name);
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (i < 0 || zip_stat_index(m_zip, zip_uint64_t(i), 0, &stat) != 0) {
             error = QStringLiteral("cannot read %1 in the zip file: %2").arg(name, zipError());
-            return std::nullopt;
+            return nullptr;
         }
-        if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(m_limits.maxFileBytes)) {
-            error = tooLarge(name, qint64(stat.size));
-            return std::nullopt;
+        // The declared size is not trusted: reading stops at the limit whatever the entry claims.
+        size = (stat.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(stat.size, INT64_MAX)) : -1;
+        if (size > m_limits.maxFileBytes) {
+            error = tooLarge(name);
+            return nullptr;
         }
         zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(i), 0);
         if (!file) {
             error = QStringLiteral("cannot read %1 in the zip file: %2").arg(name, zipError());
-            return std::nullopt;
+            return nullptr;
         }
-        // The declared size is not trusted: reading stops at the limit whatever the entry claims.
-        QByteArray bytes;
-        if (stat.valid & ZIP_STAT_SIZE)
-            bytes.reserve(qsizetype(stat.size));
-        char buffer[64 * 1024];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-            if (n < 0) {
-                error = QStringLiteral("cannot read %1 in the zip file: %2")
-                            .arg(name, QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file))));
-                zip_fclose(file);
-                return std::nullopt;
-            }
-            if (n == 0)
-                break;
-            appendWithin(bytes, buffer, qsizetype(n), m_limits.maxFileBytes);
-            if (bytes.size() > m_limits.maxFileBytes) {
-                zip_fclose(file);
-                error = tooLarge(name, bytes.size());
-                return std::nullopt;
-            }
-        }
-        zip_fclose(file);
-        return bytes;
+        return std::make_unique<ZipEntryFile>(name, file, m_limits.maxFileBytes, tooLarge(name));
     }
 
     QString misplaced(const QString &name) const override
@@ -189,11 +197,21 @@ private:
 
 } // namespace
 
-QString Feed::tooLarge(const QString &name, qint64 bytes) const
+qint64 FeedFile::read(char *data, qint64 max)
 {
-    return QStringLiteral("%1 is too large (%2 bytes or more; the import reads at most %3 bytes per file)")
+    // One byte past the limit is enough to know it is passed.
+    const qint64 n = readSome(data, std::min(max, m_limit + 1 - m_done));
+    if (n > 0 && (m_done += n) > m_limit) {
+        m_error = m_tooLarge;
+        return -1;
+    }
+    return n;
+}
+
+QString Feed::tooLarge(const QString &name) const
+{
+    return QStringLiteral("%1 is too large (the import reads at most %2 bytes of a file)")
         .arg(name)
-        .arg(bytes)
         .arg(m_limits.maxFileBytes);
 }
 

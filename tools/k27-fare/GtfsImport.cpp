@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -65,17 +64,16 @@ struct Trip {
 std::optional<std::vector<Route>> readRoutes(const Feed &feed, QString &error)
 {
     std::vector<Route> routes;
-    QSet<QString> seen;
+    UniqueIds seen(feed, kRoutes, QStringLiteral("route_id"));
     if (!forEachRecord(
             feed, kRoutes, true, {QStringLiteral("route_id")},
             {QStringLiteral("route_id"), QStringLiteral("route_short_name"),
              QStringLiteral("route_long_name"), QStringLiteral("agency_id"), QStringLiteral("network_id")},
-            [&](const QStringList &v, int) -> QString {
+            [&](const QStringList &v, int line) -> QString {
                 if (v[0].isEmpty())
                     return QStringLiteral("the route has no route_id");
-                if (seen.contains(v[0]))
-                    return QStringLiteral("the route_id %1 is used twice").arg(v[0]);
-                seen.insert(v[0]);
+                if (QString repeat = seen.add(v[0], line); !repeat.isEmpty())
+                    return repeat;
                 routes.push_back({v[0], oneLine(v[1]), oneLine(v[2]), v[3], v[4]});
                 return {};
             },
@@ -88,18 +86,17 @@ std::optional<std::vector<Route>> readRoutes(const Feed &feed, QString &error)
 std::optional<std::vector<Trip>> readTrips(const Feed &feed, const QString &routeId, QString &error)
 {
     std::vector<Trip> trips;
-    QSet<QString> seen;
+    UniqueIds seen(feed, kTrips, QStringLiteral("trip_id"));
     if (!forEachRecord(
             feed, kTrips, true,
             {QStringLiteral("route_id"), QStringLiteral("service_id"), QStringLiteral("trip_id")},
             {QStringLiteral("route_id"), QStringLiteral("trip_id"), QStringLiteral("trip_headsign"),
              QStringLiteral("direction_id")},
-            [&](const QStringList &v, int) -> QString {
+            [&](const QStringList &v, int line) -> QString {
                 if (v[1].isEmpty())
                     return QStringLiteral("the trip has no trip_id");
-                if (seen.contains(v[1]))
-                    return QStringLiteral("the trip_id %1 is used twice").arg(v[1]);
-                seen.insert(v[1]);
+                if (QString repeat = seen.add(v[1], line); !repeat.isEmpty())
+                    return repeat;
                 if (v[0] == routeId)
                     trips.push_back({v[1], oneLine(v[2]), v[3]});
                 return {};
@@ -170,7 +167,8 @@ QString unknownRoute(const QString &id)
 // ja-Hrkt readings from translations.txt, in either of the two forms found in the wild.
 class Readings {
 public:
-    bool load(const Feed &feed, QString &error)
+    // Only the readings of `wanted` ids and texts are kept: a feed's translations may be many.
+    bool load(const Feed &feed, const QSet<QString> &wanted, QString &error)
     {
         const QString file = QStringLiteral("translations.txt");
         if (!feed.has(file))
@@ -181,6 +179,8 @@ public:
              QStringLiteral("translation"), QStringLiteral("record_id"), QStringLiteral("field_value"),
              QStringLiteral("trans_id"), QStringLiteral("lang")},
             [&](const QStringList &v, int) -> QString {
+                if (!wanted.contains(v[4]) && !wanted.contains(v[5]) && !wanted.contains(v[6]))
+                    return {};
                 const QString translation = oneLine(v[3]);
                 if (translation.isEmpty())
                     return {};
@@ -413,16 +413,14 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
     for (const StopTime &st : stopTimes)
         stopIds.insert(st.stopId);
     QHash<QString, TripStop> known;
-    std::unordered_map<QString, int> stopLines; // every stop_id, to refuse one used twice
+    UniqueIds stopLines(feed, kStops, QStringLiteral("stop_id"));
     if (!forEachRecord(
             feed, kStops, true, {QStringLiteral("stop_id")},
             {QStringLiteral("stop_id"), QStringLiteral("stop_name"), QStringLiteral("zone_id"),
              QStringLiteral("parent_station")},
             [&](const QStringList &v, int line) -> QString {
-                if (auto [it, fresh] = stopLines.emplace(v[0], line); !fresh)
-                    return QStringLiteral("the stop_id %1 is used twice (also on line %2)")
-                        .arg(shortened(v[0]))
-                        .arg(it->second);
+                if (QString repeat = stopLines.add(v[0], line); !repeat.isEmpty())
+                    return repeat;
                 if (stopIds.contains(v[0]))
                     known.insert(v[0], {v[0], oneLine(v[1]), v[2], v[3]});
                 return {};
@@ -577,8 +575,13 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
         result.records.push_back(record);
     }
 
+    QSet<QString> read{route->agencyId, agencyName, route->id,     route->shortName,
+                       route->longName, trip->id,   trip->headsign};
+    for (const TripStop &s : stops)
+        read << s.id << s.name;
+    read.remove(QString());
     Readings readings;
-    if (!readings.load(feed, error))
+    if (!readings.load(feed, read, error))
         return std::nullopt;
     TapeWords words;
     words.agency =

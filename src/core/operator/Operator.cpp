@@ -19,14 +19,15 @@ QString Operator::stopName() const
     return table().row(r.StopIndex + 1).Name;
 }
 
-void Operator::setRoute(const QString &routeText, const QString &sectionText)
+bool Operator::setRoute(const QString &routeText, const QString &sectionText)
 {
     const bool set = m_route.setRoute(routeText, sectionText);
-    if (set && !m_steppingEnabled) {
-        m_steppingEnabled = true;
+    if (set && !m_routeSet) {
+        m_routeSet = true;
         Q_EMIT steppingEnabledChanged(steppingEnabled());
     }
     Q_EMIT displayChanged();
+    return set;
 }
 
 void Operator::step(Direction direction)
@@ -82,7 +83,7 @@ void Operator::setDisplayCleared(bool cleared)
         m_ports.tape.setFrameEnabled(false);
     }
     Q_EMIT displayClearedChanged(cleared);
-    if (m_steppingEnabled)
+    if (m_routeSet)
         Q_EMIT steppingEnabledChanged(steppingEnabled());
     if (!cleared) {
         if (panel.clockVisible())

@@ -34,8 +34,9 @@ public:
     // The control panel's preview, once it exists.
     void attachTicketPreview(TicketPreviewPort *preview) { m_route.setPreview(preview); }
 
-    // リセット with the route and section as entered (digits; leading zeros kept in the route).
-    void setRoute(const QString &routeText, const QString &sectionText);
+    // リセット with the route and section as entered (digits; leading zeros kept in the route). True
+    // when the route was set; a refusal has been told in a message box.
+    bool setRoute(const QString &routeText, const QString &sectionText);
     // データ送り / データ戻し.
     void step(Direction direction);
     // The tape's 送り / 戻し: the next or previous line, and the data step its step flag asks for.
@@ -59,8 +60,10 @@ public:
     Backlight backlight() const override { return m_backlight; }
     std::int16_t scrollSpeed() const { return m_scrollSpeed; }
     std::int32_t scrollPause() const { return m_scrollPause; }
+    // A route setting has succeeded once: from then on 表示消去 is offered.
+    bool routeSet() const { return m_routeSet; }
     // The data step is offered once a route has been set, and not while the display is cleared.
-    bool steppingEnabled() const { return m_steppingEnabled && !m_displayCleared; }
+    bool steppingEnabled() const { return m_routeSet && !m_displayCleared; }
     // Whether a data step that way would move (it is offered and does not stand at that end).
     bool canStep(Direction direction) const;
     const TapePlayer &tape() const { return m_ports.tape; }
@@ -78,7 +81,7 @@ Q_SIGNALS:
 private:
     OperatorPorts m_ports;
     RouteOperation m_route;
-    bool m_steppingEnabled = false;
+    bool m_routeSet = false;
     bool m_displayCleared = false;
     Backlight m_backlight = Backlight::Off;
     std::int16_t m_scrollSpeed = std::int16_t(kHScroll1Range[0].min);

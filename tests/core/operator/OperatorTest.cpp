@@ -2,6 +2,7 @@
 #include "core/route/FareFile.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRoutePorts.h"
+#include "support/RecordingTape.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,43 +13,6 @@ using namespace core;
 using support::describe;
 
 namespace {
-
-// A tape of lines with the given step flags; moves log as "TapeNext 2" (the position reached).
-class FakeTape : public TapePlayer {
-public:
-    explicit FakeTape(QStringList &log) : m_log(log) {}
-    void LoadTape(const QString &, const QString &) override { pos = 0; }
-    void InitTape() override {}
-    bool TapeAvailable() const override { return true; }
-    void TapeNext() override
-    {
-        pos = std::min(pos + 1, int(stepFlags.size()));
-        m_log << QStringLiteral("TapeNext %1").arg(pos);
-    }
-    void TapeBack() override
-    {
-        pos = std::max(pos - 1, 1);
-        m_log << QStringLiteral("TapeBack %1").arg(pos);
-    }
-    int GetTapePos() const override { return pos; }
-    std::int16_t GetTapeStepFlag(int p) const override
-    {
-        return p >= 1 && p <= int(stepFlags.size()) ? stepFlags[size_t(p - 1)] : 0;
-    }
-    QString GetTapeText(int) const override { return {}; }
-    bool frameEnabled() const override { return true; }
-    bool buttonsEnabled() const override { return true; }
-    void StopTape() override { m_log << QStringLiteral("StopTape"); }
-    void ShowTapeAdjust(QWidget *) override {}
-    void ReleaseTape() override {}
-    void setFrameEnabled(bool enabled) override { m_log << QStringLiteral("tapeFrame %1").arg(int(enabled)); }
-
-    std::vector<std::int16_t> stepFlags;
-    int pos = 0;
-
-private:
-    QStringList &m_log;
-};
 
 class OperatorTest : public ::testing::Test {
 protected:
@@ -87,7 +51,7 @@ protected:
     Options options;
     support::RecordingRoutePorts ports;
     support::RecordingMessenger messenger;
-    FakeTape tape{ports.log};
+    support::RecordingTape tape{ports.log};
     Operator op{options, {ports, ports, tape, messenger, ports}};
     QStringList signals;
 };
