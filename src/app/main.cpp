@@ -20,6 +20,7 @@
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "platform/WindowPlacement.h"
 #include "remote/OperatorService.h"
 #include "remote/controller/ControllerClient.h"
 #include "remote/controller/ControllerDevices.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = cli::answerInformationOptions(argc, argv))
         return *answered;
+    platform::preferPlaceableWindowSystem(argc, argv);
     QApplication app(argc, argv);
     if (const std::optional<int> refused = cli::refuseUnknownArguments(app.arguments()))
         return *refused;

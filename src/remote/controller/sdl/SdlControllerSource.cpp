@@ -49,6 +49,10 @@ SdlControllerSource::SdlControllerSource()
         m_error = QString::fromUtf8(SDL_GetError());
         return;
     }
+    // The joysticks bring up SDL's event queue, which the sound engine never reads: without this,
+    // each opening of its device would leave its device events there for the rest of the run.
+    for (const Uint32 type : {SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED})
+        SDL_EventState(type, SDL_IGNORE);
     m_poll.setInterval(kPollMs);
     QObject::connect(&m_poll, &QTimer::timeout, [this] { update(); });
     m_followUp.setSingleShot(true);
