@@ -273,14 +273,7 @@ private:
         m_check.start();
     }
 
-    void check()
-    {
-        if (!m_window->isVisible() || !windowSystemTellsPlaces())
-            return;
-        const QRect now(outerPosition(m_window), outerSize(m_window));
-        if (onScreens(now, availableAreas()) != now)
-            moveOuter(m_window, now.topLeft());
-    }
+    void check() { moveOntoScreens(m_window); }
 
     QWidget *m_window;
     QTimer m_check;
@@ -357,6 +350,17 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
     return QRect(QPoint(within(outer.x(), outer.width(), screen.x(), screen.width()),
                         within(outer.y(), outer.height(), screen.y(), screen.height())),
                  outer.size());
+}
+
+std::optional<QPoint> moveOntoScreens(QWidget *window)
+{
+    if (!window->isVisible() || !windowSystemTellsPlaces())
+        return std::nullopt;
+    const QRect now(outerPosition(window), outerSize(window));
+    if (onScreens(now, availableAreas()) == now)
+        return std::nullopt;
+    moveOuter(window, now.topLeft());
+    return now.topLeft();
 }
 
 void keepOnScreens(QWidget *window)

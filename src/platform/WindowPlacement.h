@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 
 namespace platform {
@@ -37,6 +39,10 @@ void preferPlaceableWindowSystem(int argc, char **argv);
 // overlaps most, or on the nearest when it overlaps none. One larger than that screen keeps its
 // top-left corner on it.
 QRect onScreens(const QRect &outer, const QList<QRect> &screens);
+
+// Moves a shown window that stands off the screens (in part or wholly) onto them; where it stood
+// before when it moved, nullopt when it stays.
+std::optional<QPoint> moveOntoScreens(QWidget *window);
 
 // Moves the window back onto the screens whenever screens are added, removed or change size while it
 // runs, where it would otherwise stand off them (mostly or in part).
