@@ -66,8 +66,8 @@ TEST_F(OperatorTest, TheFirstRouteSettingOffersSteppingAndAFailedOneChangesNothi
     const auto lit = QObject::connect(&op, &Operator::displayChanged, [&] { litWhenReported << slot(40); });
     op.setRoute(QStringLiteral("12"), QStringLiteral("2"));
     QObject::disconnect(lit);
-    EXPECT_EQ(signals,
-              (QStringList{QStringLiteral("display"), QStringLiteral("stepping 1"), QStringLiteral("display")}));
+    EXPECT_EQ(signals, (QStringList{QStringLiteral("display"), QStringLiteral("stepping 1"),
+                                    QStringLiteral("display")}));
     EXPECT_EQ(litWhenReported, (QStringList{QStringLiteral("\"8888\""), QStringLiteral("0")}))
         << "the lamp test is reported while it shows";
     EXPECT_EQ(op.stopName(), QStringLiteral("停留所2"));
