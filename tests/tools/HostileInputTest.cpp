@@ -434,6 +434,9 @@ TEST_F(HostileInput, AFullDiskSaysWhyEveryTime)
 // the entry's size.
 TEST_F(HostileInput, AnUnderstatedZipEntryIsRefusedAtTheLimitInLittleMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own reservations count in the data segment";
+#endif
     constexpr qint64 kLimit = 24LL * 1024 * 1024;
     const QString zip = path(u"understated.zip"_s);
     Files feed = gtfsJpFeed();
