@@ -4,9 +4,11 @@
   sound_bench.py soak    --build-dir B --source-dir S --out DIR [--minutes 30] [--cycle 7]
   sound_bench.py latency --build-dir B --source-dir S --out DIR [--runs 10]
   sound_bench.py stream  --build-dir B --source-dir S --out DIR [--runs 5] [--seconds 30]
+  sound_bench.py idle    --build-dir B --source-dir S --out DIR [--seconds 60] [--server none]
 
-All three install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a PulseAudio
-server with a null sink, and record the sink's monitor with parec, timestamping what arrives. K27 is
+All install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a sound server
+with a null sink (PulseAudio, or with --server pipewire PipeWire with its session manager and its
+PulseAudio server), and record the sink's monitor with parec, timestamping what arrives. K27 is
 driven by real mouse clicks on its buttons (xdotool, placed through the accessibility tree).
 
 soak: every cycle one data step ("データ送り"/"データ戻し", the step sound step.mp3) and, a second
@@ -22,6 +24,10 @@ stream: a long tone as the step sound, and paplay playing the same tone with as 
 K27's stream asks of the server, in turn: the holes (runs of exact digital silence) each leaves at the
 sink, and how much CPU time the host took from this machine meanwhile (steal). Run it beside a load
 (stress-ng) to see whether K27's stream holds where a plain client's does.
+
+idle: one data step, then K27 left alone: how often its threads wake (context switches of all its
+threads, per second, and which threads), with the server running or (--server none) with none at all.
+The first press after such a pause is what latency's row "4 s after the last sound" measures.
 
 Needs a build with -DK27_BUILD_BENCH=ON (the settings writer). Not part of the test suite.
 """
@@ -209,6 +215,20 @@ def steal_seconds():
     return int(fields[8]) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_switches(pid):
+    """Context switches of each thread of `pid` so far: {tid: (name, voluntary + involuntary)}."""
+    found = {}
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            status = (task / "status").read_text()
+        except OSError:
+            continue
+        fields = dict(line.split(":\t", 1) for line in status.splitlines() if ":\t" in line)
+        found[task.name] = (fields["Name"].strip(), int(fields["voluntary_ctxt_switches"]) +
+                            int(fields["nonvoluntary_ctxt_switches"]))
+    return found
+
+
 def med(values):
     return round(statistics.median(values), 1) if values else None
 
@@ -247,21 +267,36 @@ class Bench:
         self.run.need_tools()
         self.run.install()
         self.run.start_desktop()
+        self.demo = self.run.demo
         env = self.run.procs.env
-        self.run.procs.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                              "--disallow-exit", "--use-pid-file=no", "-L",
-                              f"module-null-sink sink_name={SINK}", "-L",
-                              "module-native-protocol-unix auth-anonymous=1"],
-                             log_path=self.out / "pulse.log")
+        server = self.args.server
+        if server == "none":
+            return
+        if server == "pipewire":
+            for program in ("pipewire", "wireplumber", "pipewire-pulse"):
+                self.run.procs.start([program], log_path=self.out / f"{program}.log")
+        else:
+            self.run.procs.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                  "--disallow-exit", "--use-pid-file=no", "-L",
+                                  f"module-null-sink sink_name={SINK}", "-L",
+                                  "module-native-protocol-unix auth-anonymous=1"],
+                                 log_path=self.out / "pulse.log")
         socket = Path(env["XDG_RUNTIME_DIR"]) / "pulse/native"
         deadline = time.monotonic() + 15
         while not socket.exists():
             if time.monotonic() > deadline:
-                raise RuntimeError("pulseaudio opened no socket")
+                raise RuntimeError(f"{server} opened no socket")
             time.sleep(0.05)
+        if server == "pipewire":
+            subprocess.run(["pactl", "load-module", "module-null-sink", f"sink_name={SINK}"], env=env,
+                           check=True, capture_output=True)
+            while subprocess.run(["pactl", "get-default-sink"], env=env, capture_output=True,
+                                 text=True).stdout.strip() != SINK:
+                if time.monotonic() > deadline:
+                    raise RuntimeError("the null sink never became PipeWire's default")
+                time.sleep(0.05)
         self.recorder = Recorder(self.run.procs, self.out)
         self.recorder.wait_started()
-        self.demo = self.run.demo
 
     def settings(self, *options):
         subprocess.run([str(self.tool), str(self.run.exe.parent / "K27.in4"), *options], check=True)
@@ -290,7 +325,8 @@ class Bench:
 
     def stop(self):
         try:
-            self.recorder.stop()
+            if hasattr(self, "recorder"):
+                self.recorder.stop()
         except Exception:
             pass
         if self.run.procs:
@@ -444,6 +480,33 @@ class Bench:
                 result[who].append(row)
         return result
 
+    # --- idle ---
+
+    def idle(self):
+        a = self.args
+        self.settings("--step", "step.mp3", "--tape", "chime.wav")
+        self.start_k27(1)
+        self.set_route()
+        self.app.click("Command2(1)")
+        time.sleep(a.settle)
+        pid = self.p.pid
+        before, t0 = thread_switches(pid), time.monotonic()
+        time.sleep(a.seconds)
+        after, t1 = thread_switches(pid), time.monotonic()
+        seconds = t1 - t0
+        per_thread = {}
+        for tid, (name, n) in after.items():
+            woke = n - before.get(tid, (name, 0))[1]
+            if woke:
+                per_thread[name] = per_thread.get(name, 0) + woke
+        result = {"server": a.server, "seconds": round(seconds, 1),
+                  "wakeups_per_s": round(sum(per_thread.values()) / seconds, 2),
+                  "threads_per_s": {k: round(v / seconds, 2) for k, v in sorted(per_thread.items(),
+                                                                               key=lambda kv: -kv[1])}}
+        print(result, flush=True)
+        self.quit_k27()
+        return result
+
     # --- latency ---
 
     def quit_k27(self):
@@ -481,11 +544,13 @@ class Bench:
         p = subprocess.Popen(["paplay", f"--device={SINK}", str(wav)], env=self.run.procs.env)
         return t0, p
 
-    def measure(self, what, press, floor_wav, runs, after=None):
-        """K27's press and paplay of the same samples in turn; the first press apart (decoding)."""
+    def measure(self, what, press, floor_wav, runs, after=None, idle=0.0):
+        """K27's press and paplay of the same samples in turn; the first press apart (decoding). With
+        `idle`, each press comes that many seconds after the last sound (K27's stream closed by then)."""
         k27, floor, first = [], [], None
         for i in range(runs + 1):
             self.quiet_for(0.4)
+            time.sleep(idle)
             t0 = time.monotonic()
             press()
             ms = self.onset_after(t0)
@@ -545,6 +610,9 @@ class Bench:
             self.set_route()
             rows.append(self.measure(f"step sound, {kind}", step, floor, a.runs))
             if kind == "WAV":
+                # K27's stream closes after 3 s without sound: the first press after opens it again.
+                rows.append(self.measure("step sound, WAV, 4 s after the last sound", step, floor, a.runs,
+                                         idle=4.0))
                 rows.append(self.measure("pre-announcement sound (WAV)",
                                          lambda: self.app.click("cmdTapeNext"), floor, a.runs,
                                          after=lambda: (time.sleep(2.5), self.app.click("cmdTapeStop"))))
@@ -650,6 +718,13 @@ def table_latency(rows):
     return "\n".join(out)
 
 
+def table_idle(r):
+    threads = ", ".join(f"{k} {v}" for k, v in list(r["threads_per_s"].items())[:4])
+    return "\n".join(["| Sound server | Idle for | Wake-ups a second | Busiest threads (a second) |",
+                      "|---|---|---|---|",
+                      f"| {r['server']} | {r['seconds']} s | {r['wakeups_per_s']} | {threads} |"])
+
+
 def table_soak(r):
     return "\n".join([
         "| Figure | Value |", "|---|---|",
@@ -669,8 +744,9 @@ def write_doc(path, mode, result, note):
     """Replaces this mode's part of the sound section of docs/performance.md, keeping the rest."""
     doc = Path(path)
     text = doc.read_text(encoding="utf-8") if doc.exists() else "# Performance\n"
-    begin, end = f"<!-- sound-{mode} -->", f"<!-- /sound-{mode} -->"
-    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream}[mode](result)
+    key = mode if mode != "idle" else f"idle-{result['server']}"
+    begin, end = f"<!-- sound-{key} -->", f"<!-- /sound-{key} -->"
+    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream, "idle": table_idle}[mode](result)
     block = f"{begin}\n{note}\n\n{body}\n{end}"
     if begin in text and end in text:
         text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
@@ -683,7 +759,7 @@ def write_doc(path, mode, result, note):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("mode", choices=("soak", "latency", "stream"))
+    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle"))
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--out", required=True)
@@ -692,7 +768,9 @@ def main():
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--cycle", type=float, default=7)
     ap.add_argument("--runs", type=int, default=None, help="latency: 10 presses a case; stream: 5 tones each")
-    ap.add_argument("--seconds", type=float, default=30, help="stream: the tone's length")
+    ap.add_argument("--seconds", type=float, default=None, help="stream: the tone's length (30); idle: how long (60)")
+    ap.add_argument("--settle", type=float, default=5, help="idle: seconds after the step before counting")
+    ap.add_argument("--server", choices=("pulseaudio", "pipewire", "none"), default="pulseaudio")
     ap.add_argument("--cases", default="sounds,speech", help="latency: sounds, speech or both")
     ap.add_argument("--doc", help="docs/performance.md: its sound section gets this run's table")
     a = ap.parse_args()
@@ -701,7 +779,9 @@ def main():
         bench.start()
         if a.runs is None:
             a.runs = 5 if a.mode == "stream" else 10
-        result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream}[a.mode]()
+        if a.seconds is None:
+            a.seconds = 60 if a.mode == "idle" else 30
+        result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream, "idle": bench.idle}[a.mode]()
     finally:
         bench.stop()
     (Path(a.out) / f"{a.mode}.json").write_text(json.dumps(result, ensure_ascii=False, indent=1))

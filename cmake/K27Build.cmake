@@ -52,10 +52,12 @@ endfunction()
 # fixed locale. SCALES runs the tests matched by SCALE_TESTS again at each of these screen scales
 # (named ...@<scale>, label "scale"). The programs named in K27_SLOW_TESTS get the label "slow",
 # the others "unit". SERIAL runs each test alone: tests that listen to real-time sound on a null sink
-# must not share the processors with a dozen other tests of the same run.
+# must not share the processors with a dozen other tests of the same run. PIPEWIRE runs the tests
+# (those matched by PIPEWIRE_TESTS, all by default) again with PipeWire as the sound server (named
+# ...@pipewire; tests/audio/TestAudioServer.h).
 include(GoogleTest)
 function(k27_test name)
-  cmake_parse_arguments(ARG "SERIAL" "SCALE_TESTS" "SOURCES;LIBS;LABELS;SCALES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;PIPEWIRE" "SCALE_TESTS;PIPEWIRE_TESTS" "SOURCES;LIBS;LABELS;SCALES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE k27_build_flags GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   # Tests find the project's data (sample plug-ins, panel pictures) from where they were built.
@@ -76,6 +78,14 @@ function(k27_test name)
   endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 300 LABELS "${labels}" RUN_SERIAL ${serial})
+  if(ARG_PIPEWIRE)
+    if(NOT ARG_PIPEWIRE_TESTS)
+      set(ARG_PIPEWIRE_TESTS "*")
+    endif()
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_SUFFIX "@pipewire" TEST_FILTER "${ARG_PIPEWIRE_TESTS}"
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 LABELS "${labels}" RUN_SERIAL ${serial}
+      ENVIRONMENT "K27_TEST_SOUND_SERVER=pipewire")
+  endif()
   foreach(scale IN LISTS ARG_SCALES)
     gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_SUFFIX "@${scale}" TEST_FILTER "${ARG_SCALE_TESTS}"
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120

@@ -21,6 +21,8 @@ PACKAGES=(
   # speech
   open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio qt6-speech-speechd-plugin
+  # the sound server of Debian's GNOME desktop, which the listening tests are run against as well
+  pipewire pipewire-pulse wireplumber
   # fonts
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dotgothic16 fonts-mplus
   # headless testing
@@ -29,6 +31,8 @@ PACKAGES=(
   openbox x11-utils
   # a second window manager, and xrandr to plug heads in and out under them
   icewm x11-xserver-utils
+  # a Wayland session of the tests' own, with and without Xwayland, and the toolkit's plug-in for it
+  weston xwayland qt6-wayland
   # the Debian package: icons drawn from the SVG, its checks, and the completion its test runs
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream bash-completion
 )

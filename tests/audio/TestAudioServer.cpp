@@ -36,6 +36,95 @@ void stopPid(qint64 pid)
 
 } // namespace
 
+TestAudioServer::Kind TestAudioServer::kind()
+{
+    return qgetenv("K27_TEST_SOUND_SERVER") == "pipewire" ? Kind::PipeWire : Kind::PulseAudio;
+}
+
+const char *TestAudioServer::kindName()
+{
+    return kind() == Kind::PipeWire ? "PipeWire" : "PulseAudio";
+}
+
+QString TestAudioServer::address() const
+{
+    return QStringLiteral("unix:") + m_runtime.path() + QStringLiteral("/pulse/native");
+}
+
+qint64 TestAudioServer::processId() const
+{
+    return m_servers.empty() ? 0 : m_servers.back()->processId();
+}
+
+QProcess &TestAudioServer::launch(const QString &program, const QStringList &arguments,
+                                  const QProcessEnvironment &env)
+{
+    auto process = std::make_unique<QProcess>();
+    const QString log = m_runtime.path() + QLatin1Char('/') + program + QStringLiteral(".log");
+    process->setProcessEnvironment(env);
+    process->setStandardOutputFile(log, QIODevice::Append);
+    process->setStandardErrorFile(log, QIODevice::Append);
+    process->start(program, arguments);
+    m_servers.push_back(std::move(process));
+    return *m_servers.back();
+}
+
+QString TestAudioServer::startPulseAudio(const QProcessEnvironment &env)
+{
+    QProcess &pulse =
+        launch(QStringLiteral("pulseaudio"),
+               {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+                QStringLiteral("module-null-sink sink_name=k27test"), QStringLiteral("-L"),
+                QStringLiteral("module-native-protocol-unix auth-anonymous=1")},
+               env);
+    if (!pulse.waitForStarted(5000))
+        return QStringLiteral("pulseaudio did not start: ") + pulse.errorString();
+    return {};
+}
+
+QString TestAudioServer::startPipeWire(QProcessEnvironment env)
+{
+    const QString dir = m_runtime.path();
+    // The session manager finds its peers on the session bus.
+    const QString bus = QStringLiteral("unix:path=") + dir + QStringLiteral("/bus");
+    QProcess &dbus = launch(
+        QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + bus}, env);
+    if (!dbus.waitForStarted(5000))
+        return QStringLiteral("dbus-daemon did not start: ") + dbus.errorString();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    core::SystemClock clock;
+    for (int i = 0; i < 200 && !QFileInfo::exists(dir + QStringLiteral("/bus")); ++i)
+        clock.wait(25);
+    for (const char *program : {"pipewire", "wireplumber", "pipewire-pulse"}) {
+        QProcess &p = launch(QString::fromLatin1(program), {}, env);
+        if (!p.waitForStarted(5000))
+            return QString::fromLatin1(program) + QStringLiteral(" did not start: ") + p.errorString();
+        if (!qstrcmp(program, "pipewire"))
+            for (int i = 0; i < 200 && !QFileInfo::exists(dir + QStringLiteral("/pipewire-0")); ++i)
+                clock.wait(25);
+    }
+    const QString socket = dir + QStringLiteral("/pulse/native");
+    for (int i = 0; i < 200 && !QFileInfo::exists(socket); ++i)
+        clock.wait(25);
+    // The null sink, made the default once the session manager has seen it.
+    QProcess pactl;
+    pactl.setProcessEnvironment(env);
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                          QStringLiteral("sink_name=k27test")});
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+        return QStringLiteral("pipewire-pulse made no null sink: ") +
+               QString::fromLocal8Bit(pactl.readAllStandardError());
+    for (int i = 0; i < 200; ++i) {
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("get-default-sink")});
+        if (pactl.waitForFinished(10000) && pactl.readAllStandardOutput().trimmed() == "k27test")
+            return {};
+        clock.wait(25);
+    }
+    return QStringLiteral("the null sink never became PipeWire's default");
+}
+
 QString TestAudioServer::start()
 {
     if (!m_runtime.isValid())
@@ -47,30 +136,25 @@ QString TestAudioServer::start()
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir);
     env.insert(QStringLiteral("HOME"), dir);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/config"));
-    m_pulse.setProcessEnvironment(env);
-    m_pulse.setStandardOutputFile(dir + QStringLiteral("/pulse.log"));
-    m_pulse.setStandardErrorFile(dir + QStringLiteral("/pulse.log"), QIODevice::Append);
-    m_pulse.start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                   QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                   QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
-                   QStringLiteral("module-null-sink sink_name=k27test"), QStringLiteral("-L"),
-                   QStringLiteral("module-native-protocol-unix auth-anonymous=1")});
-    if (!m_pulse.waitForStarted(5000))
-        return QStringLiteral("pulseaudio did not start: ") + m_pulse.errorString();
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     m_started = true;
+    const QString error = kind() == Kind::PipeWire ? startPipeWire(env) : startPulseAudio(env);
+    if (!error.isEmpty())
+        return error;
     core::SystemClock clock;
-    for (int i = 0; i < 200 && !QFileInfo::exists(socket) && m_pulse.state() == QProcess::Running; ++i)
+    for (int i = 0; i < 200 && !QFileInfo::exists(socket) && m_servers.back()->state() == QProcess::Running;
+         ++i)
         clock.wait(50);
     if (!QFileInfo::exists(socket))
-        return QStringLiteral("pulseaudio opened no socket (see its log)");
+        return QStringLiteral("the sound server opened no socket (see its log in %1)").arg(dir);
 
     m_hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     m_hadPulseServer = qEnvironmentVariableIsSet("PULSE_SERVER");
     m_oldPulseServer = qgetenv("PULSE_SERVER");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
-    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
+    qputenv("PULSE_SERVER", QFile::encodeName(address()));
     return {};
 }
 
@@ -124,6 +208,18 @@ void TestAudioServer::restoreEnvironment()
         qunsetenv("PULSE_SERVER");
 }
 
+void TestAudioServer::kill()
+{
+    if (!m_started)
+        return;
+    for (const auto &p : m_servers)
+        p->kill();
+    for (const auto &p : m_servers)
+        p->waitForFinished(3000);
+    m_servers.clear();
+    stop();
+}
+
 void TestAudioServer::stop()
 {
     if (!m_started)
@@ -144,11 +240,17 @@ void TestAudioServer::stop()
         if (ok && pid > 1)
             stopPid(pid);
     }
-    m_pulse.terminate();
-    if (!m_pulse.waitForFinished(3000)) {
-        m_pulse.kill();
-        m_pulse.waitForFinished(3000);
+    // The one clients talk to first, the bus last.
+    for (auto it = m_servers.rbegin(); it != m_servers.rend(); ++it) {
+        QProcess &p = **it;
+        p.terminate();
+        if (!p.waitForFinished(3000)) {
+            p.kill();
+            p.waitForFinished(3000);
+        }
     }
+    m_servers.clear();
+    QFile::remove(m_runtime.path() + QStringLiteral("/pulse/native"));
     restoreEnvironment();
 }
 

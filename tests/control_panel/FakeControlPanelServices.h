@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Recording fakes of everything the control panel is given. Every call lands in `ports.log` in
 // order, next to what the route operation records there ("SetChimei …", "PlaySnd …", "wait …").
@@ -101,9 +102,12 @@ public:
 
     void log(const QString &entry) { ports.log << entry; }
 
-    // The services, with an operator interface of their own over these fakes.
+    // The services, with an operator interface of their own over these fakes. An earlier one lives on
+    // with the fake: the window it was made for may still be destroyed after this call.
     control_panel::ControlPanelServices services(core::Options &options, core::Messenger &messenger)
     {
+        if (op)
+            earlierOperators.push_back(std::move(op));
         op = std::make_unique<core::Operator>(options,
                                               core::OperatorPorts{*this, *this, *this, messenger, ports});
         return {.options = options,
@@ -129,6 +133,7 @@ public:
 
     support::RecordingRoutePorts ports; // the log and the clock
     std::unique_ptr<core::Operator> op;
+    std::vector<std::unique_ptr<core::Operator>> earlierOperators;
     QWindow *owner = nullptr;
     bool clockShown = false;
     bool tapeAvailable = true;

@@ -435,7 +435,7 @@ TEST_F(HostileInput, AFullDiskSaysWhyEveryTime)
 TEST_F(HostileInput, AnUnderstatedZipEntryIsRefusedAtTheLimitInLittleMemory)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's own reservations count in the data segment";
+    GTEST_SKIP() << "the address sanitizer's allocator cannot work under a data-segment cap";
 #endif
     constexpr qint64 kLimit = 24LL * 1024 * 1024;
     const QString zip = path(u"understated.zip"_s);

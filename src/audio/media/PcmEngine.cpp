@@ -1,19 +1,11 @@
 #include "audio/media/PcmEngine.h"
 
-#include <QCoreApplication>
-
-#include <SDL.h>
-
 #include <algorithm>
+#include <climits>
 
 namespace audio {
 
 namespace {
-
-// 512 frames at 44.1 kHz: about 12 ms a block.
-constexpr int kBlockFrames = 512;
-// A device that failed to open is tried again after this long, not at every sound.
-constexpr qint64 kReopenAfterMs = 3000;
 
 qint64 framesToMs(std::int64_t frames)
 {
@@ -23,56 +15,66 @@ qint64 framesToMs(std::int64_t frames)
 } // namespace
 
 PcmEngine::PcmEngine()
+    : m_device([this](std::int16_t *out, int frames) { return mix(out, frames); },
+               [this] {
+                   // Plays armed while the device's state was another are armed again for this one.
+                   QMetaObject::invokeMethod(
+                       this,
+                       [this] {
+                           for (int i = 0; i < kMaxVoices; ++i)
+                               if (m_voices[std::size_t(i)].activeId)
+                                   armGuard(i);
+                       },
+                       Qt::QueuedConnection);
+               })
 {
     m_clock.start();
+    m_accumulator.assign(std::size_t(AudioDevice::kBlockFrames) * PcmSound::kChannels * 4, 0);
     for (int i = 0; i < kMaxVoices; ++i) {
         Voice &v = m_voices[std::size_t(i)];
         v.guard.setSingleShot(true);
         v.guard.setTimerType(Qt::PreciseTimer);
-        connect(&v.guard, &QTimer::timeout, this, [this, i] {
-            Voice &voice = m_voices[std::size_t(i)];
-            if (!voice.activeId)
-                return;
-            if (m_device && m_clock.elapsed() - m_lastMixMs.load() < kStallMarginMs) {
-                // The device is well. Late, as on a busy machine: it is given the rest of the play;
-                // its last sample mixed (its end not yet collected): the play is over.
-                lock();
-                const std::int64_t left = voice.mixing ? framesLeft(voice) : 0;
-                unlock();
-                if (left > 0) {
-                    voice.endsAtMs = m_clock.elapsed() + framesToMs(left);
-                    armGuard(i);
-                } else {
-                    finish(i, voice.activeId, End::Played);
-                }
-                return;
-            }
-            if (m_device) {
-                // The device did not play it out in time: it is gone or stuck, and is opened afresh.
-                ++m_stalled;
-                closeDevice();
-            }
-            lock();
-            voice.mixing = false;
-            unlock();
-            finish(i, voice.activeId, End::Played);
-        });
+        connect(&v.guard, &QTimer::timeout, this, [this, i] { guardFired(i); });
     }
-    // SDL must leave the program's signals alone; the stream is named after the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const QByteArray name = QCoreApplication::applicationName().toUtf8();
-    if (!name.isEmpty())
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, name.constData());
-    m_sdlReady = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!m_sdlReady)
-        qWarning("sounds play silently: no audio system (%s)", SDL_GetError());
 }
 
-PcmEngine::~PcmEngine()
+PcmEngine::~PcmEngine() = default;
+
+bool PcmEngine::deviceWell() const
 {
-    closeDevice();
-    if (m_sdlReady)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return m_device.usable() && m_device.sinceRenderMs() < kStallMarginMs;
+}
+
+void PcmEngine::guardFired(int i)
+{
+    Voice &voice = m_voices[std::size_t(i)];
+    if (!voice.activeId)
+        return;
+    if (deviceWell()) {
+        // The device is well. Late, as on a busy machine: it is given the rest of the play;
+        // its last sample mixed (its end not yet collected): the play is over.
+        std::unique_lock lock(m_mixMutex);
+        const std::int64_t left = voice.mixing ? framesLeft(voice) : 0;
+        lock.unlock();
+        if (left > 0) {
+            voice.endsAtMs = m_clock.elapsed() + framesToMs(left);
+            armGuard(i);
+        } else {
+            finish(i, voice.activeId, End::Played);
+        }
+        return;
+    }
+    if (m_device.usable()) {
+        // The device did not play it out in time: it is gone or stuck, and is opened afresh, in the
+        // background. The play is over for the window, as a real device's would be.
+        ++m_stalled;
+        m_device.reopen();
+    }
+    {
+        std::lock_guard lock(m_mixMutex);
+        voice.mixing = false;
+    }
+    finish(i, voice.activeId, End::Played);
 }
 
 int PcmEngine::newVoice()
@@ -86,82 +88,32 @@ int PcmEngine::newVoice()
     return -1;
 }
 
-bool PcmEngine::ensureDevice()
-{
-    if (m_device && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED)
-        closeDevice(); // the server went away; a new connection may find it again
-    if (m_device || !m_sdlReady)
-        return m_device != 0;
-    const qint64 now = m_clock.elapsed();
-    if (m_lastOpenTryMs >= 0 && now - m_lastOpenTryMs < kReopenAfterMs)
-        return false;
-    m_lastOpenTryMs = now;
-    SDL_AudioSpec want{};
-    want.freq = PcmSound::kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = PcmSound::kChannels;
-    want.samples = kBlockFrames;
-    want.callback = &PcmEngine::callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // SDL converts to whatever the device wants; the mixer always sees its own format.
-    m_accumulator.assign(std::size_t(kBlockFrames) * 2 * 4, 0);
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!m_device) {
-        qWarning("sounds play silently: no audio device (%s)", SDL_GetError());
-        return false;
-    }
-    m_accumulator.assign(std::size_t(std::max<int>(have.samples, kBlockFrames)) * 2 * 4, 0);
-    // The block being mixed and the one the server holds.
-    m_latencyMs = int(2 * framesToMs(have.samples));
-    SDL_PauseAudioDevice(m_device, 0);
-    return true;
-}
-
-void PcmEngine::closeDevice()
-{
-    if (!m_device)
-        return;
-    SDL_CloseAudioDevice(m_device);
-    m_device = 0;
-    m_lastOpenTryMs = -1;
-}
-
-void PcmEngine::lock()
-{
-    if (m_device)
-        SDL_LockAudioDevice(m_device);
-}
-
-void PcmEngine::unlock()
-{
-    if (m_device)
-        SDL_UnlockAudioDevice(m_device);
-}
-
 void PcmEngine::armGuard(int voice)
 {
     Voice &v = m_voices[std::size_t(voice)];
     const qint64 left = std::max<qint64>(0, v.endsAtMs - m_clock.elapsed());
     // Without a device the guard is the play's end itself.
-    v.guard.start(int(std::min<qint64>(m_device ? left + m_latencyMs + kStallMarginMs : left, INT_MAX)));
+    v.guard.start(int(
+        std::min<qint64>(m_device.usable() ? left + m_device.latencyMs() + kStallMarginMs : left, INT_MAX)));
 }
 
 std::uint64_t PcmEngine::play(int voice, PcmPtr sound)
 {
     if (voice < 0 || voice >= kMaxVoices || !sound)
         return 0;
-    ensureDevice();
+    m_device.want();
     Voice &v = m_voices[std::size_t(voice)];
     const std::uint64_t id = ++m_nextId;
     std::vector<PcmPtr> old{std::move(sound)};
-    lock();
-    std::swap(v.parts, old);
-    v.part = 0;
-    v.pos = 0;
-    v.id = id;
-    v.mixing = m_device != 0;
-    unlock();
+    {
+        // Mixed from its start once the device asks for samples, which it may do only after opening.
+        std::lock_guard lock(m_mixMutex);
+        std::swap(v.parts, old);
+        v.part = 0;
+        v.pos = 0;
+        v.id = id;
+        v.mixing = true;
+    }
     old.clear(); // what the voice played before is let go here, not on the audio thread
     const std::uint64_t cut = v.activeId;
     v.activeId = id;
@@ -179,30 +131,29 @@ std::uint64_t PcmEngine::append(int voice, PcmPtr sound)
     Voice &v = m_voices[std::size_t(voice)];
     if (!v.activeId)
         return play(voice, std::move(sound));
+    m_device.want();
     const qint64 length = framesToMs(sound->frames());
     std::vector<PcmPtr> played;
-    lock();
-    // The parts already played are let go here, not on the audio thread: a long play appended
-    // piece by piece holds only what is still to come.
-    played.assign(std::make_move_iterator(v.parts.begin()),
-                  std::make_move_iterator(v.parts.begin() + std::ptrdiff_t(v.part)));
-    v.parts.erase(v.parts.begin(), v.parts.begin() + std::ptrdiff_t(v.part));
-    v.part = 0;
-    const bool wasMixing = v.mixing;
-    if (!m_device) {
+    bool wasMixing = false;
+    {
+        std::lock_guard lock(m_mixMutex);
+        // The parts already played are let go here, not on the audio thread: a long play appended
+        // piece by piece holds only what is still to come.
+        played.assign(std::make_move_iterator(v.parts.begin()),
+                      std::make_move_iterator(v.parts.begin() + std::ptrdiff_t(v.part)));
+        v.parts.erase(v.parts.begin(), v.parts.begin() + std::ptrdiff_t(v.part));
+        v.part = 0;
+        wasMixing = v.mixing;
         v.parts.push_back(std::move(sound));
-    } else if (wasMixing) {
-        v.parts.push_back(std::move(sound));
-    } else {
-        // It came after the voice had run dry: it starts now, a little late.
-        v.parts.push_back(std::move(sound));
-        v.part = v.parts.size() - 1;
-        v.pos = 0;
-        v.mixing = true;
+        if (!wasMixing) {
+            // It came after the voice had run dry: it starts now, a little late.
+            v.part = v.parts.size() - 1;
+            v.pos = 0;
+            v.mixing = true;
+        }
     }
-    unlock();
     const qint64 now = m_clock.elapsed();
-    v.endsAtMs = (m_device && !wasMixing) || v.endsAtMs < now ? now + length : v.endsAtMs + length;
+    v.endsAtMs = !wasMixing || v.endsAtMs < now ? now + length : v.endsAtMs + length;
     armGuard(voice);
     return v.activeId;
 }
@@ -213,10 +164,11 @@ void PcmEngine::stop(int voice)
         return;
     Voice &v = m_voices[std::size_t(voice)];
     std::vector<PcmPtr> old;
-    lock();
-    v.mixing = false;
-    std::swap(v.parts, old);
-    unlock();
+    {
+        std::lock_guard lock(m_mixMutex);
+        v.mixing = false;
+        std::swap(v.parts, old);
+    }
     old.clear();
     if (v.activeId)
         finish(voice, v.activeId, End::Cut);
@@ -226,9 +178,8 @@ void PcmEngine::setGain(int voice, float gain)
 {
     if (voice < 0 || voice >= kMaxVoices)
         return;
-    lock();
+    std::lock_guard lock(m_mixMutex);
     m_voices[std::size_t(voice)].gainQ15 = int(std::clamp(gain, 0.0f, 1.0f) * float(1 << 15));
-    unlock();
 }
 
 bool PcmEngine::isPlaying(std::uint64_t id) const
@@ -257,20 +208,11 @@ void PcmEngine::collect()
         done.swap(m_done);
     }
     for (const auto &[voice, id] : done) {
-        Voice &v = m_voices[std::size_t(voice)];
-        lock();
-        // Still the play whose end was mixed, and nothing was appended to it since.
-        const bool over = v.id == id && !v.mixing;
-        unlock();
-        if (!over || v.activeId != id)
+        if (!mixedToEnd(voice, id) || m_voices[std::size_t(voice)].activeId != id)
             continue;
         // The last sample is heard once the device has played what it holds.
-        QTimer::singleShot(m_latencyMs, Qt::PreciseTimer, this, [this, voice, id] {
-            Voice &later = m_voices[std::size_t(voice)];
-            lock();
-            const bool still = later.id == id && !later.mixing;
-            unlock();
-            if (still)
+        QTimer::singleShot(m_device.latencyMs(), Qt::PreciseTimer, this, [this, voice, id] {
+            if (mixedToEnd(voice, id))
                 finish(voice, id, End::Played);
         });
     }
@@ -284,22 +226,25 @@ std::int64_t PcmEngine::framesLeft(const Voice &v)
     return left;
 }
 
-void PcmEngine::callback(void *user, std::uint8_t *stream, int len)
+bool PcmEngine::mixedToEnd(int voice, std::uint64_t id)
 {
-    static_cast<PcmEngine *>(user)->mix(reinterpret_cast<std::int16_t *>(stream),
-                                        len / int(sizeof(std::int16_t) * PcmSound::kChannels));
+    // Still the play whose end was mixed, and nothing was appended to it since.
+    std::lock_guard lock(m_mixMutex);
+    const Voice &v = m_voices[std::size_t(voice)];
+    return v.id == id && !v.mixing;
 }
 
-void PcmEngine::mix(std::int16_t *out, int frames)
+bool PcmEngine::mix(std::int16_t *out, int frames)
 {
-    m_lastMixMs = m_clock.elapsed();
+    std::lock_guard lock(m_mixMutex);
     const std::size_t samples = std::size_t(frames) * PcmSound::kChannels;
     if (m_accumulator.size() < samples)
         m_accumulator.resize(samples); // only if the device asks for more than it said
     std::fill_n(m_accumulator.begin(), samples, 0);
-    bool anyDone = false;
+    bool anyDone = false, heard = false;
     for (int i = 0; i < kMaxVoices; ++i) {
         Voice &v = m_voices[std::size_t(i)];
+        heard = heard || v.mixing;
         std::int64_t f = 0;
         while (v.mixing && f < frames) {
             const PcmSound &sound = *v.parts[v.part];
@@ -328,6 +273,7 @@ void PcmEngine::mix(std::int16_t *out, int frames)
     if (anyDone && !m_collectPosted.exchange(true))
         QMetaObject::invokeMethod(
             this, [this] { collect(); }, Qt::QueuedConnection);
+    return heard;
 }
 
 } // namespace audio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/media/AudioDevice.h"
 #include "audio/media/PcmSound.h"
 
 #include <QElapsedTimer>
@@ -13,9 +14,10 @@
 #include <vector>
 
 // Plays decoded sounds from memory on voices mixed into one stream of the audio device (SDL2 on
-// PulseAudio here). The mixing runs on SDL's audio thread, so a busy window never starves it; a
-// voice holds its sounds by reference, so nothing it plays can be freed under it. Without an
-// audio device a play lasts its length in silence, so waits behave the same.
+// PulseAudio or PipeWire here). The mixing runs on SDL's audio thread, so a busy window never
+// starves it; a voice holds its sounds by reference, so nothing it plays can be freed under it. The
+// device lives on a thread of its own (AudioDevice), so no call here waits on the sound server.
+// Without an audio device a play lasts its length in silence, so waits behave the same.
 //
 // All calls come from the thread that made the engine; ended() is told there.
 namespace audio {
@@ -46,10 +48,11 @@ public:
 
     // From play() until the last sample has been heard or the play was cut.
     bool isPlaying(std::uint64_t id) const;
-    // Whether sounds reach an audio device.
-    bool hasDevice() const { return m_device != 0; }
+    // Whether sounds reach an audio device (or will, once it has opened).
+    bool hasDevice() const { return m_device.usable(); }
     // From the mixing of the last sample to its being heard.
-    int outputLatencyMs() const { return m_latencyMs; }
+    int outputLatencyMs() const { return m_device.latencyMs(); }
+    const AudioDevice &device() const { return m_device; }
     // Plays ended by the stall guard rather than by the device (for tests and the soak).
     int stalledPlays() const { return m_stalled; }
 
@@ -58,7 +61,7 @@ Q_SIGNALS:
 
 private:
     struct Voice {
-        // Read and changed by the audio thread, under the device lock.
+        // Read and changed by the audio thread, under m_mixMutex.
         std::vector<PcmPtr> parts;
         std::size_t part = 0;
         std::int64_t pos = 0; // frames into parts[part]
@@ -72,32 +75,30 @@ private:
         QTimer guard;
     };
 
-    bool ensureDevice();
-    void closeDevice();
-    void lock();
-    void unlock();
+    // The device is well when it asked for samples lately.
+    bool deviceWell() const;
+    void guardFired(int voice);
     void armGuard(int voice);
     void finish(int voice, std::uint64_t id, End how);
     void collect();
+    bool mixedToEnd(int voice, std::uint64_t id);
     static std::int64_t framesLeft(const Voice &v); // under the device lock
-    static void callback(void *user, std::uint8_t *stream, int len);
-    void mix(std::int16_t *out, int frames);
+    bool mix(std::int16_t *out, int frames);
 
     std::array<Voice, kMaxVoices> m_voices;
-    std::uint32_t m_device = 0;
-    bool m_sdlReady = false;
-    qint64 m_lastOpenTryMs = -1;
-    int m_latencyMs = 0;
+    std::mutex m_mixMutex;
     int m_stalled = 0;
     std::uint64_t m_nextId = 0;
     QElapsedTimer m_clock;
     std::vector<std::int32_t> m_accumulator; // audio thread
-    std::atomic<qint64> m_lastMixMs{-1};     // when the device last asked for samples, on m_clock
 
     // Plays whose last sample was mixed, handed from the audio thread.
     std::mutex m_doneMutex;
     std::vector<std::pair<int, std::uint64_t>> m_done;
     std::atomic<bool> m_collectPosted{false};
+
+    // Last, so that it is gone before what its audio thread mixes from.
+    AudioDevice m_device;
 };
 
 } // namespace audio

@@ -13,6 +13,7 @@ enum class ControllerAction {
     Step,
     Back,
     Reset,
+    SetRoute,
     AnnounceNext,
     AnnouncePrevious,
     AnnounceStop,
@@ -25,27 +26,40 @@ enum class ControllerAction {
     BacklightOff,
     BacklightOn1,
     BacklightOn2,
+    ScrollSpeed,
+    ScrollPause,
 };
 
-inline constexpr std::array<std::string_view, 15> kControllerActionNames = {
-    "step",          "back",          "reset",          "announce next",     "announce previous",
-    "announce stop", "late-night on", "late-night off", "late-night toggle", "clear on",
-    "clear off",     "clear toggle",  "backlight off",  "backlight on1",     "backlight on2"};
+inline constexpr std::array<std::string_view, 18> kControllerActionNames = {
+    "step",           "back",
+    "reset",          "route",
+    "announce next",  "announce previous",
+    "announce stop",  "late-night on",
+    "late-night off", "late-night toggle",
+    "clear on",       "clear off",
+    "clear toggle",   "backlight off",
+    "backlight on1",  "backlight on2",
+    "scroll speed",   "scroll pause"};
 
-inline QString actionName(ControllerAction action)
-{
-    const std::string_view name = kControllerActionNames[std::size_t(action)];
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
-// Words are compared as written, single spaces between them.
-inline std::optional<ControllerAction> actionNamed(const QString &name)
-{
-    for (std::size_t at = 0; at < kControllerActionNames.size(); ++at) {
-        if (name == actionName(ControllerAction(at)))
-            return ControllerAction(at);
+// An action with the values it carries: a route setting its route and section as the keypad would
+// have them ("route 12", "route 00012 section 3"), a scroll setting its value ("scroll speed 200").
+struct ControllerCommand {
+    ControllerCommand(ControllerAction action = ControllerAction::Step, QString route = {},
+                      QString section = {}, int value = 0)
+        : action(action), route(std::move(route)), section(std::move(section)), value(value)
+    {
     }
-    return std::nullopt;
-}
+
+    ControllerAction action;
+    QString route;   // 1 … 5 digits
+    QString section; // 0 … 3 digits
+    int value = 0;   // the scroll speed (1 … 2000) or pause (0 … 3000)
+
+    bool operator==(const ControllerCommand &) const = default;
+
+    // Words as written, single spaces between them; empty when the text names no action.
+    static std::optional<ControllerCommand> parse(const QString &text);
+    QString name() const;
+};
 
 } // namespace remote

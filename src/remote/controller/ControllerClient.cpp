@@ -24,8 +24,8 @@ ControllerClient::ControllerClient(core::Operator &op, ControllerMapping mapping
 
 void ControllerClient::press(const ControllerSource::Device &device, const ControllerInput &input)
 {
-    const std::optional<ControllerAction> action = m_mapping.find(input);
-    if (!action) {
+    const std::optional<ControllerCommand> command = m_mapping.find(input);
+    if (!command) {
         // Tells the user writing a mapping which name each button has.
         qWarning("%s: controller \"%s\": %s is not mapped", programName(), qPrintable(device.name),
                  qPrintable(input.name()));
@@ -33,9 +33,9 @@ void ControllerClient::press(const ControllerSource::Device &device, const Contr
     }
     // Asked when it runs, as a click held through a wait finds its window and its button then: a
     // modal dialog drops it, a disabled button ignores it.
-    core::InputHold::run([this, action = *action] {
-        if (!QApplication::activeModalWidget() && accepts(action))
-            perform(action);
+    core::InputHold::run([this, command = *command] {
+        if (!QApplication::activeModalWidget() && accepts(command.action))
+            perform(command);
     });
 }
 
@@ -58,6 +58,9 @@ bool ControllerClient::accepts(ControllerAction action) const
         return m_op.steppingEnabled();
     case ControllerAction::Reset:
         return routeSet && !m_op.displayCleared();
+    case ControllerAction::SetRoute:
+        // The entry frames and their リセット buttons are disabled while the display is cleared.
+        return !m_op.displayCleared();
     case ControllerAction::AnnounceNext:
     case ControllerAction::AnnouncePrevious:
     case ControllerAction::AnnounceStop:
@@ -65,6 +68,9 @@ bool ControllerClient::accepts(ControllerAction action) const
     case ControllerAction::LateNightOn:
     case ControllerAction::LateNightOff:
     case ControllerAction::LateNightToggle:
+    case ControllerAction::ScrollSpeed:
+    case ControllerAction::ScrollPause:
+        // 深夜料金 and the scroll bars lie in Frame6, disabled while the display is cleared.
         return !m_op.displayCleared();
     case ControllerAction::ClearOn:
     case ControllerAction::ClearOff:
@@ -78,10 +84,10 @@ bool ControllerClient::accepts(ControllerAction action) const
     return false;
 }
 
-void ControllerClient::perform(ControllerAction action)
+void ControllerClient::perform(const ControllerCommand &command)
 {
     using core::Direction;
-    switch (action) {
+    switch (command.action) {
     case ControllerAction::Step:
         return m_op.step(Direction::Forward);
     case ControllerAction::Back:
@@ -89,6 +95,9 @@ void ControllerClient::perform(ControllerAction action)
     case ControllerAction::Reset:
         // The route setting the core holds, again: the entry is the control panel's own.
         m_op.setRoute(m_op.route().RouteText, QString::number(m_op.route().Section));
+        return;
+    case ControllerAction::SetRoute:
+        m_op.setRoute(command.route, command.section);
         return;
     case ControllerAction::AnnounceNext:
         return m_op.announce(Direction::Forward);
@@ -114,6 +123,10 @@ void ControllerClient::perform(ControllerAction action)
         return m_op.setBacklight(core::Backlight::On1);
     case ControllerAction::BacklightOn2:
         return m_op.setBacklight(core::Backlight::On2);
+    case ControllerAction::ScrollSpeed:
+        return m_op.setScroll(std::int16_t(command.value), m_op.scrollPause());
+    case ControllerAction::ScrollPause:
+        return m_op.setScroll(m_op.scrollSpeed(), command.value);
     }
 }
 

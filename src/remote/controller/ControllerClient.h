@@ -24,7 +24,7 @@ public:
     bool accepts(ControllerAction action) const;
 
 private:
-    void perform(ControllerAction action);
+    void perform(const ControllerCommand &command);
 
     core::Operator &m_op;
     ControllerMapping m_mapping;

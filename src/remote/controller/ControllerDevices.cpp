@@ -84,8 +84,10 @@ void ControllerDevices::start()
     if (std::exchange(m_tried, true))
         return;
     m_source = m_open();
-    if (!m_source)
+    if (!m_source) {
+        m_changes.reset(); // nothing would hear of the changes any more
         return;
+    }
     m_source->setPressHandler(m_onPress);
     m_source->setDeviceHandler(m_onDevice);
     m_source->rescan();

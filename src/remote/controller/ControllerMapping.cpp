@@ -53,7 +53,7 @@ ControllerMapping ControllerMapping::standard()
 ControllerMapping::Read ControllerMapping::read(const QByteArray &bytes)
 {
     Read read{standard(), {}};
-    std::map<ControllerInput, ControllerAction> &bindings = read.mapping.m_bindings;
+    std::map<ControllerInput, ControllerCommand> &bindings = read.mapping.m_bindings;
     std::map<ControllerInput, int> boundOn; // the file's line of each binding it made
     std::optional<bool> pad;                // the section: a pad's words or a raw controller's
     std::array<bool, 2> replaced{};         // [joystick], [gamepad] already emptied of the standard
@@ -101,7 +101,7 @@ ControllerMapping::Read ControllerMapping::read(const QByteArray &bytes)
                                    .arg(inputText));
             continue;
         }
-        const std::optional<ControllerAction> action = actionNamed(actionText);
+        const std::optional<ControllerCommand> action = ControllerCommand::parse(actionText);
         if (!action) {
             read.errors << lineError(number, QStringLiteral("unknown action \"%1\"").arg(actionText));
             continue;
@@ -118,7 +118,7 @@ ControllerMapping::Read ControllerMapping::read(const QByteArray &bytes)
     return read;
 }
 
-std::optional<ControllerAction> ControllerMapping::find(const ControllerInput &input) const
+std::optional<ControllerCommand> ControllerMapping::find(const ControllerInput &input) const
 {
     const auto found = m_bindings.find(input);
     if (found == m_bindings.end())

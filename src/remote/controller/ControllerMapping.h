@@ -26,11 +26,11 @@ public:
     // are left out, each with an error that names its line.
     static Read read(const QByteArray &bytes);
 
-    std::optional<ControllerAction> find(const ControllerInput &input) const;
-    const std::map<ControllerInput, ControllerAction> &bindings() const { return m_bindings; }
+    std::optional<ControllerCommand> find(const ControllerInput &input) const;
+    const std::map<ControllerInput, ControllerCommand> &bindings() const { return m_bindings; }
 
 private:
-    std::map<ControllerInput, ControllerAction> m_bindings;
+    std::map<ControllerInput, ControllerCommand> m_bindings;
 };
 
 struct ControllerMapping::Read {

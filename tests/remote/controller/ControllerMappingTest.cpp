@@ -100,10 +100,50 @@ TEST(ControllerMappingTest, FileSectionsReplaceTheStandardOnesTheyName)
     EXPECT_EQ(unbound.mapping.find({Kind::Button, 1, 0}), ControllerAction::Reset);
 }
 
-TEST(ControllerMappingTest, EveryActionHasItsName)
+TEST(ControllerMappingTest, ActionsReadBackAsTheirNames)
 {
-    for (std::size_t at = 0; at < kControllerActionNames.size(); ++at)
-        EXPECT_EQ(actionNamed(actionName(ControllerAction(at))), ControllerAction(at));
+    for (std::size_t at = 0; at < kControllerActionNames.size(); ++at) {
+        const ControllerAction action = ControllerAction(at);
+        if (action == ControllerAction::SetRoute || action == ControllerAction::ScrollSpeed ||
+            action == ControllerAction::ScrollPause)
+            continue;
+        const ControllerCommand command{ControllerAction(at)};
+        EXPECT_EQ(ControllerCommand::parse(command.name()), command);
+    }
+    // A route setting carries the keypad's entry: up to five digits of route, three of section; a
+    // scroll setting a value within its scroll bar's range.
+    const struct {
+        const char *text;
+        std::optional<ControllerCommand> command;
+    } routes[] = {
+        {"route 12", ControllerCommand{ControllerAction::SetRoute, QStringLiteral("12"), {}}},
+        {"route 00012 section 3",
+         ControllerCommand{ControllerAction::SetRoute, QStringLiteral("00012"), QStringLiteral("3")}},
+        {"route 7 section 001",
+         ControllerCommand{ControllerAction::SetRoute, QStringLiteral("7"), QStringLiteral("001")}},
+        {"route", std::nullopt},
+        {"route 123456", std::nullopt},
+        {"route 12 section 1234", std::nullopt},
+        {"route 12 section", std::nullopt},
+        {"route twelve", std::nullopt},
+        {"route -1", std::nullopt},
+        {"scroll speed 1", ControllerCommand{ControllerAction::ScrollSpeed, {}, {}, 1}},
+        {"scroll speed 2000", ControllerCommand{ControllerAction::ScrollSpeed, {}, {}, 2000}},
+        {"scroll pause 0", ControllerCommand{ControllerAction::ScrollPause, {}, {}, 0}},
+        {"scroll pause 3000", ControllerCommand{ControllerAction::ScrollPause, {}, {}, 3000}},
+        {"scroll speed 0", std::nullopt},
+        {"scroll speed 2001", std::nullopt},
+        {"scroll pause 3001", std::nullopt},
+        {"scroll speed", std::nullopt},
+        {"scroll", std::nullopt},
+    };
+    for (const auto &r : routes) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(ControllerCommand::parse(QString::fromUtf8(r.text)), r.command);
+        if (r.command) {
+            EXPECT_EQ(r.command->name(), QString::fromUtf8(r.text));
+        }
+    }
 }
 
 TEST(ControllerMappingTest, BadLinesAreLeftOutAndEachIsNamed)
