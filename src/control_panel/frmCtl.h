@@ -48,7 +48,8 @@ struct ControlPanelServices {
     core::Messenger &messenger;
     core::Clock &clock;
     std::function<void()> showOptionsDialog; // frmOption, modal: returns when it has been closed
-    std::function<void()> SaveIni;           // the settings file, written before the program ends
+    // The settings file with this window's state, written before the program ends.
+    std::function<void(const core::ControlPanelSettingsTarget &)> SaveIni;
     QString baseName;                        // the model number; empty: the executable's name
     QString version;                         // "major.minor.revision"; empty: the build's version
     std::function<void()> endProgram;        // empty: QCoreApplication::exit(0)

@@ -189,7 +189,7 @@ TEST_F(PanelTest, FormInfoIsInTwips)
 {
     form->SetFormInfo({1500, 3015});
     EXPECT_EQ(form->pos(), QPoint(100, 201));
-    const panel::Form1::FormInfo info = form->GetFormInfo();
+    const core::FormInfo info = form->GetFormInfo();
     EXPECT_EQ(info.Left, 1500);
     EXPECT_EQ(info.Top, 3015);
 
