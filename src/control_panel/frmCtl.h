@@ -50,9 +50,9 @@ struct ControlPanelServices {
     std::function<void()> showOptionsDialog; // frmOption, modal: returns when it has been closed
     // The settings file with this window's state, written before the program ends.
     std::function<void(const core::ControlPanelSettingsTarget &)> SaveIni;
-    QString baseName;                        // the model number; empty: the executable's name
-    QString version;                         // "major.minor.revision"; empty: the build's version
-    std::function<void()> endProgram;        // empty: QCoreApplication::exit(0)
+    QString baseName;                 // the model number; empty: the executable's name
+    QString version;                  // "major.minor.revision"; empty: the build's version
+    std::function<void()> endProgram; // empty: QCoreApplication::exit(0)
 };
 
 // frmCtl "集中操作盤": the operator's window. Route entry by keypad or digit lists, the route

@@ -13,8 +13,8 @@
 
 namespace core {
 
-std::optional<SettingsError> SetOptionInfo(const OptionInfo &info, Options &options, BacklightOwner &backlight,
-                                           OptionsDialogSettingsTarget &dialog)
+std::optional<SettingsError> SetOptionInfo(const OptionInfo &info, Options &options,
+                                           BacklightOwner &backlight, OptionsDialogSettingsTarget &dialog)
 {
     for (const OptionRecord record : kOptionRecords) {
         if (auto error = applyOptionRecord(record, info, options)) {
@@ -114,14 +114,14 @@ void IniIo::readAndApply(ControlPanelSettingsTarget &controlPanel)
 
     // The colours as the record holds them, before the dialog's controls check them.
     const auto colour = [&file](QStringView control) { return Colour(file.options.number(control)); };
-    const Colour face = colour(u"Command8(0)"), unlit = colour(u"Command8(1)"),
-                       lit = colour(u"Command8(2)");
+    const Colour face = colour(u"Command8(0)"), unlit = colour(u"Command8(1)"), lit = colour(u"Command8(2)");
     for (int slot = 1; slot <= kFareSlots; ++slot)
         m_windows.panel.restoreDegit(slot, file.degitFormats[std::size_t(slot - 1)], face, unlit, lit);
     m_windows.panel.setTimeDegitColors(face, unlit, lit);
     m_windows.panel.setChimeiColors(colour(u"Command9(0)"), colour(u"Command9(1)"));
 
-    if (const auto error = SetOptionInfo(file.options, m_options, m_windows.backlight, m_windows.optionsDialog)) {
+    if (const auto error =
+            SetOptionInfo(file.options, m_options, m_windows.backlight, m_windows.optionsDialog)) {
         refuse(*error);
         return;
     }
@@ -142,8 +142,8 @@ bool IniIo::replaceChangedFileAllowed()
     if (!m_readState || diskState(m_path) == *m_readState)
         return true;
     const Answer answer = m_messenger.show(Message{.text = texts::changedOnDisk(m_path),
-                                                               .icon = Message::Icon::Warning,
-                                                               .buttons = Message::Buttons::YesNo});
+                                                   .icon = Message::Icon::Warning,
+                                                   .buttons = Message::Buttons::YesNo});
     return answer == Answer::Yes;
 }
 

@@ -20,8 +20,8 @@ class Messenger;
 // record (its preview digit takes the three colours) and at the end, then loads the saved plug-in.
 // Stops at the first value a control refuses, the dialog showing what was applied, and returns its
 // error.
-std::optional<SettingsError> SetOptionInfo(const OptionInfo &info, Options &options, BacklightOwner &backlight,
-                                           OptionsDialogSettingsTarget &dialog);
+std::optional<SettingsError> SetOptionInfo(const OptionInfo &info, Options &options,
+                                           BacklightOwner &backlight, OptionsDialogSettingsTarget &dialog);
 
 // The windows whose state the settings file keeps beside the options.
 struct SettingsWindows {
