@@ -147,6 +147,7 @@ private:
     bool m_loaded = false;
     bool m_keyToRoute = false; // KeyToRoute: digit keys go to the route read-out
     int m_backFrameIndex = 0;
+    std::optional<QPoint> m_placeBeforeWidening; // where the narrow window stood, when widening moved it
 
     std::array<CaptionFrame *, 2> m_frame1{};
     std::array<CommandButton *, 12> m_commandButton1{};

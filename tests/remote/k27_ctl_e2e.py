@@ -11,9 +11,7 @@ is heard at the sink; a step past either end is refused with status 1 and heard 
 Run by ctest (labels e2e, slow). Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
 """
 
-import argparse
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -160,43 +158,14 @@ class CtlRun(e2e.Run):
             self.start_sound()
             self.drive()
         except Failure:
-            if getattr(self, "x", None):
-                try:
-                    self.x.screenshot(None, self.out / "failure.png")
-                except Failure:
-                    pass
+            self.screenshot_failure()
             raise
         finally:
             if getattr(self, "recorder", None):
                 self.recorder.stop()
-            if self.procs:
-                self.procs.stop_all()
-            if getattr(self, "runtime", None):
-                shutil.rmtree(self.runtime, ignore_errors=True)
+            self.stop_desktop()
         log(f"passed; screenshots and logs in {self.out}")
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build-dir", required=True)
-    ap.add_argument("--source-dir", required=True)
-    ap.add_argument("--out", required=True)
-    ap.add_argument("--cmake", default="cmake")
-    ap.add_argument("--config", default="Debug")
-    ap.add_argument("--time-limit", type=int, default=240)
-    args = ap.parse_args()
-
-    def too_long(*_):
-        raise Failure(f"the whole test took longer than {args.time_limit}s")
-    signal.signal(signal.SIGALRM, too_long)
-    signal.alarm(args.time_limit)
-    try:
-        CtlRun(args).main()
-    except Failure as e:
-        log(f"FAILED: {e}")
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.main(CtlRun, __doc__))

@@ -30,6 +30,8 @@ public:
     static PcmPtr readLine(const QString &file, bool trimEnd, int pauseMs);
 
 private:
+    // The same, as the file holds it (mono at the rate it was made), without the pause.
+    static NativePtr lineOf(const QString &file, bool trimEnd);
     void tell(Event event);
 
     std::shared_ptr<SoundEngine> m_engine;
@@ -39,8 +41,9 @@ private:
     QElapsedTimer m_sinceEnded;
     std::function<void(Event)> m_handler;
     QMetaObject::Connection m_ended;
-    // Lines decoded ahead (null while being decoded), as preload() named them.
-    std::map<QString, PcmPtr> m_preloaded;
+    // Lines decoded ahead (null while being decoded), as preload() named them, kept as made.
+    std::map<QString, NativePtr> m_preloaded;
+    std::unique_ptr<PcmStream> m_stream; // the line being played from what was decoded ahead
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
