@@ -91,6 +91,14 @@ class CtlRun(e2e.Run):
         refused = self.ctl("step", expect=1)
         if "before a route has been set" not in refused.stderr:
             raise Failure(f"a step before any route: {refused.stderr.strip()}")
+        for args, says in ((["bogus"], 'unknown command "bogus"'), (["route"], "route takes a number"),
+                           (["route", "12", "--section", "x"], "the section is a number"),
+                           (["late-night", "maybe"], "late-night takes on or off"),
+                           (["backlight", "on3"], "backlight takes off, on1 or on2"), ([], "a command is needed")):
+            if says not in (r := self.ctl(*args, expect=2)).stderr:
+                raise Failure(f"k27-ctl {' '.join(args)}: {r.stderr.strip()}")
+        if "Usage: k27-ctl COMMAND" not in self.ctl("--help").stdout:
+            raise Failure("k27-ctl --help")
 
         t = time.monotonic()
         self.ctl("route", "12", "--section", "1")  # returns after the lamp test
@@ -146,6 +154,8 @@ class CtlRun(e2e.Run):
         log("k27-ctl announce next: its sound heard")
         self.x.screenshot(panel, self.out / "panel-driven.png")
         self.close_answering_yes(p, app, control)
+        if "not running" not in self.ctl("status", expect=2).stderr:
+            raise Failure("k27-ctl status without K27 does not say K27 is not running")
 
     def main(self):
         self.need_tools()
