@@ -17,7 +17,6 @@ import argparse
 import ctypes
 import json
 import os
-import shutil
 import statistics
 import sys
 import time
@@ -174,10 +173,7 @@ def main():
         if args.doc:
             write_doc(args.doc, result, args.config)
     finally:
-        if run.procs:
-            run.procs.stop_all()
-        if getattr(run, "runtime", None):
-            shutil.rmtree(run.runtime, ignore_errors=True)
+        run.stop_desktop()
 
 
 def write_doc(doc, result, config):

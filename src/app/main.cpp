@@ -26,7 +26,6 @@
 #include "remote/controller/ControllerDevices.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -90,7 +89,17 @@ int main(int argc, char *argv[])
 
     form1.setControlPanelHost(&controlPanel);
     form1.setOptionsDialogHost(&optionsDialog);
-    platform::FirstPaintReport firstPaint({&form1, &controlPanel});
+    // Game controllers: one more client of the operator interface, looked for once the windows
+    // have painted (the controller module, when there is a controller, is no part of the start-up).
+    remote::ControllerClient controllerClient(operatorInterface,
+                                              remote::loadControllerMapping(remote::controllerMappingPath()));
+    std::unique_ptr<remote::ControllerDevices> controllers;
+    platform::FirstPaintReport firstPaint({&form1, &controlPanel}, [&] {
+        controllers = std::make_unique<remote::ControllerDevices>(
+            remote::openControllerModule,
+            [&](const auto &device, const auto &input) { controllerClient.press(device, input); },
+            [&](const auto &device, bool plugged) { controllerClient.plugged(device, plugged); });
+    });
     // A later start with the same settings file brings this one's windows up, an open dialog on top.
     oneK27.listen([&] {
         QWidget *front =
@@ -104,16 +113,5 @@ int main(int argc, char *argv[])
     if (const std::optional<QString> why = service.registerOn(QDBusConnection::sessionBus()))
         std::fprintf(stderr, "K27: no remote control: %s\n", qPrintable(*why));
     form1.startUp([&] { ini->LoadIni(); });
-
-    // Game controllers: one more client of the operator interface, looked for once the windows are up.
-    remote::ControllerClient controllerClient(operatorInterface,
-                                              remote::loadControllerMapping(remote::controllerMappingPath()));
-    std::unique_ptr<remote::ControllerDevices> controllers;
-    QTimer::singleShot(0, [&] {
-        controllers = std::make_unique<remote::ControllerDevices>(
-            remote::openControllerModule,
-            [&](const auto &device, const auto &input) { controllerClient.press(device, input); },
-            [&](const auto &device, bool plugged) { controllerClient.plugged(device, plugged); });
-    });
     return app.exec();
 }

@@ -124,10 +124,7 @@ class Snapshot(e2e.Run):
             self.start_desktop()
             self.session()
         finally:
-            if self.procs:
-                self.procs.stop_all()
-            if getattr(self, "runtime", None):
-                shutil.rmtree(self.runtime, ignore_errors=True)
+            self.stop_desktop()
         e2e.log(f"snapshot in {self.snap}")
 
 

@@ -6,9 +6,9 @@
 #include "core/route/FareFile.h"
 #include "support/QtApplication.h"
 
-#include <QAbstractButton>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -73,12 +73,14 @@ TEST(ControllerButtonsTest, ActionsAreTakenExactlyWhenTheirButtonsAre)
         {ControllerAction::BacklightOff, u"Option4(0)"},
         {ControllerAction::BacklightOn1, u"Option4(1)"},
         {ControllerAction::BacklightOn2, u"Option4(2)"},
+        {ControllerAction::ScrollSpeed, u"HScroll1(0)"},
+        {ControllerAction::ScrollPause, u"HScroll1(1)"},
     };
     const auto compare = [&](const char *state) {
         SCOPED_TRACE(state);
         for (const auto &a : actions) {
             const QString name = QString::fromUtf16(a.button);
-            const auto *button = ctl.findChild<QAbstractButton *>(name);
+            const auto *button = ctl.findChild<QWidget *>(name);
             ASSERT_NE(button, nullptr) << name.toStdString();
             // リセット repeats the route set last: with none set there is nothing to repeat.
             const bool expected =

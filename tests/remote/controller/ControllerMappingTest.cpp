@@ -103,12 +103,15 @@ TEST(ControllerMappingTest, FileSectionsReplaceTheStandardOnesTheyName)
 TEST(ControllerMappingTest, ActionsReadBackAsTheirNames)
 {
     for (std::size_t at = 0; at < kControllerActionNames.size(); ++at) {
-        if (ControllerAction(at) == ControllerAction::SetRoute)
+        const ControllerAction action = ControllerAction(at);
+        if (action == ControllerAction::SetRoute || action == ControllerAction::ScrollSpeed ||
+            action == ControllerAction::ScrollPause)
             continue;
         const ControllerCommand command{ControllerAction(at)};
         EXPECT_EQ(ControllerCommand::parse(command.name()), command);
     }
-    // A route setting carries the keypad's entry: up to five digits of route, three of section.
+    // A route setting carries the keypad's entry: up to five digits of route, three of section; a
+    // scroll setting a value within its scroll bar's range.
     const struct {
         const char *text;
         std::optional<ControllerCommand> command;
@@ -124,6 +127,15 @@ TEST(ControllerMappingTest, ActionsReadBackAsTheirNames)
         {"route 12 section", std::nullopt},
         {"route twelve", std::nullopt},
         {"route -1", std::nullopt},
+        {"scroll speed 1", ControllerCommand{ControllerAction::ScrollSpeed, {}, {}, 1}},
+        {"scroll speed 2000", ControllerCommand{ControllerAction::ScrollSpeed, {}, {}, 2000}},
+        {"scroll pause 0", ControllerCommand{ControllerAction::ScrollPause, {}, {}, 0}},
+        {"scroll pause 3000", ControllerCommand{ControllerAction::ScrollPause, {}, {}, 3000}},
+        {"scroll speed 0", std::nullopt},
+        {"scroll speed 2001", std::nullopt},
+        {"scroll pause 3001", std::nullopt},
+        {"scroll speed", std::nullopt},
+        {"scroll", std::nullopt},
     };
     for (const auto &r : routes) {
         SCOPED_TRACE(r.text);
