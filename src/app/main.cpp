@@ -10,9 +10,8 @@
 #include "controls/DotMatrixFonts.h"
 #include "core/operator/Operator.h"
 #include "core/options/Options.h"
+#include "core/settings/IniIo.h"
 #include "core/time/SystemClock.h"
-#include "options_dialog/Form1SettingsTarget.h"
-#include "options_dialog/IniIo.h"
 #include "options_dialog/PluginSelectionPage.h"
 #include "options_dialog/SettingsFileLock.h"
 #include "options_dialog/frmOption.h"
@@ -24,6 +23,7 @@
 #include "remote/OperatorService.h"
 #include "remote/controller/ControllerClient.h"
 #include "remote/controller/ControllerDevices.h"
+#include "remote/controller/ControllerMappingFile.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -71,11 +71,11 @@ int main(int argc, char *argv[])
     optionsDialog.setSoundProblems([&sound](const QString &path) { return sound.problems().problem(path); });
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
-    settings::Form1SettingsTarget panelSettings(form1);
     core::Operator operatorInterface(
         options, {.display = form1, .sound = sound, .tape = tape, .messenger = messenger, .clock = clock});
-    optionsDialog.setTargets(&panelSettings, &operatorInterface);
-    std::unique_ptr<settings::IniIo> ini;
+    optionsDialog.setTargets(&form1, &operatorInterface);
+    core::IniIo ini(options, {.panel = form1, .backlight = operatorInterface, .optionsDialog = optionsDialog},
+                    messenger);
 
     control_panel::frmCtl controlPanel({.options = options,
                                         .operatorInterface = operatorInterface,
@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
                                                 optionsDialog.setEnabled(true);
                                                 optionsDialog.exec();
                                             },
-                                        .SaveIni = [&] { ini->SaveIni(); },
+                                        .SaveIni = [&ini](const auto &state) { ini.SaveIni(state); },
                                         .baseName = {},
                                         .version = {},
                                         .endProgram = {}});
@@ -101,14 +101,16 @@ int main(int argc, char *argv[])
     });
     optionsDialog.setPlginPage(&plginPage);
     messenger.setOwner(&controlPanel);
-    ini = std::make_unique<settings::IniIo>(options, optionsDialog, panelSettings, controlPanel, messenger);
 
     form1.setControlPanelHost(&controlPanel);
     form1.setOptionsDialogHost(&optionsDialog);
     // Game controllers: one more client of the operator interface, looked for once the windows
     // have painted (the controller module, when there is a controller, is no part of the start-up).
-    remote::ControllerClient controllerClient(operatorInterface,
-                                              remote::loadControllerMapping(remote::controllerMappingPath()));
+    remote::ControllerClient controllerClient(operatorInterface, remote::ControllerMapping::standard());
+    remote::ControllerMappingFile controllerMapping(
+        remote::controllerMappingPath(),
+        [&](const remote::ControllerMapping &mapping) { controllerClient.setMapping(mapping); });
+    controllerClient.setMapping(controllerMapping.mapping());
     std::unique_ptr<remote::ControllerDevices> controllers;
     platform::FirstPaintReport firstPaint({&form1, &controlPanel}, [&] {
         controllers = std::make_unique<remote::ControllerDevices>(
@@ -128,6 +130,6 @@ int main(int argc, char *argv[])
     remote::OperatorService service(operatorInterface, options);
     if (const std::optional<QString> why = service.registerOn(QDBusConnection::sessionBus()))
         std::fprintf(stderr, "K27: no remote control: %s\n", qPrintable(*why));
-    form1.startUp([&] { ini->LoadIni(); });
+    form1.startUp([&] { ini.LoadIni(controlPanel); });
     return app.exec();
 }

@@ -478,7 +478,7 @@ void frmCtl::closeEvent(QCloseEvent *event)
     m_s.sound.CloseAllSnd();
     m_s.tape.ReleaseTape();
     if (m_s.SaveIni)
-        m_s.SaveIni();
+        m_s.SaveIni(*this);
     event->accept();
     m_s.endProgram();
 }

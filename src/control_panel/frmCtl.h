@@ -48,10 +48,11 @@ struct ControlPanelServices {
     core::Messenger &messenger;
     core::Clock &clock;
     std::function<void()> showOptionsDialog; // frmOption, modal: returns when it has been closed
-    std::function<void()> SaveIni;           // the settings file, written before the program ends
-    QString baseName;                        // the model number; empty: the executable's name
-    QString version;                         // "major.minor.revision"; empty: the build's version
-    std::function<void()> endProgram;        // empty: QCoreApplication::exit(0)
+    // The settings file with this window's state, written before the program ends.
+    std::function<void(const core::ControlPanelSettingsTarget &)> SaveIni;
+    QString baseName;                 // the model number; empty: the executable's name
+    QString version;                  // "major.minor.revision"; empty: the build's version
+    std::function<void()> endProgram; // empty: QCoreApplication::exit(0)
 };
 
 // frmCtl "集中操作盤": the operator's window. Route entry by keypad or digit lists, the route

@@ -107,7 +107,7 @@ void SdlControllerSource::update()
         while ((got = ::read(opened.fd, drain.data(), drain.size())) > 0) {
         }
         // A device that is gone stays readable: stop waiting on it until SDL sees it leave.
-        if (got < 0 && errno != EAGAIN && errno != EINTR)
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
             opened.readable->setEnabled(false);
     }
     SDL_JoystickUpdate();
