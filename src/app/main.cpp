@@ -23,6 +23,7 @@
 #include "remote/OperatorService.h"
 #include "remote/controller/ControllerClient.h"
 #include "remote/controller/ControllerDevices.h"
+#include "remote/controller/ControllerMappingFile.h"
 
 #include <QApplication>
 
@@ -89,8 +90,11 @@ int main(int argc, char *argv[])
     form1.setOptionsDialogHost(&optionsDialog);
     // Game controllers: one more client of the operator interface, looked for once the windows
     // have painted (the controller module, when there is a controller, is no part of the start-up).
-    remote::ControllerClient controllerClient(operatorInterface,
-                                              remote::loadControllerMapping(remote::controllerMappingPath()));
+    remote::ControllerClient controllerClient(operatorInterface, remote::ControllerMapping::standard());
+    remote::ControllerMappingFile controllerMapping(
+        remote::controllerMappingPath(),
+        [&](const remote::ControllerMapping &mapping) { controllerClient.setMapping(mapping); });
+    controllerClient.setMapping(controllerMapping.mapping());
     std::unique_ptr<remote::ControllerDevices> controllers;
     platform::FirstPaintReport firstPaint({&form1, &controlPanel}, [&] {
         controllers = std::make_unique<remote::ControllerDevices>(

@@ -1,11 +1,19 @@
 #include "remote/controller/ControllerMapping.h"
+#include "remote/controller/ControllerMappingFile.h"
+#include "support/QtApplication.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
+#include <optional>
 
 namespace remote {
 namespace {
@@ -177,38 +185,79 @@ TEST(ControllerMappingTest, BadLinesAreLeftOutAndEachIsNamed)
 
 QStringList g_warnings;
 
-TEST(ControllerMappingTest, AFilesBadLinesAreToldWithTheFileAndTheRestIsUsed)
+// The warnings told while `run` runs.
+QStringList warningsOf(const std::function<void()> &run)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
-    EXPECT_EQ(loadControllerMapping(path).bindings(), ControllerMapping::standard().bindings()) << "no file";
-
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[joystick]\nbutton 5 = step\nbutton 6 = stpe\n");
-    file.close();
     g_warnings.clear();
     const QtMessageHandler before = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; });
-    const ControllerMapping mapping = loadControllerMapping(path);
+    run();
     qInstallMessageHandler(before);
-    EXPECT_EQ(g_warnings, QStringList{path + QStringLiteral(": line 3: unknown action \"stpe\"")});
-    EXPECT_EQ(mapping.find({Kind::Button, 5, 0}), ControllerAction::Step);
+    return g_warnings;
 }
 
-TEST(ControllerMappingTest, APipeOfThatNameIsNotOpened)
+void save(const QString &path, const QByteArray &bytes)
 {
+    // As an editor saves: a new file put in the old one's place.
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    ASSERT_TRUE(file.commit());
+}
+
+TEST(ControllerMappingFileTest, EditsTakeEffectWhenSavedAndTheirBadLinesAreToldWithTheFile)
+{
+    support::qtApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
+    int changes = 0;
+    QEventLoop loop;
+    std::optional<ControllerMappingFile> file;
+    const QStringList atStart = warningsOf([&] {
+        file.emplace(path, [&](const ControllerMapping &) {
+            ++changes;
+            loop.quit();
+        });
+    });
+    EXPECT_TRUE(atStart.isEmpty());
+    EXPECT_EQ(file->mapping().bindings(), ControllerMapping::standard().bindings()) << "no file";
+
+    const auto saved = [&](const QByteArray &bytes) {
+        return warningsOf([&] {
+            save(path, bytes);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+        });
+    };
+    EXPECT_EQ(saved("[joystick]\nbutton 5 = step\nbutton 6 = stpe\n"),
+              QStringList{path + QStringLiteral(": line 3: unknown action \"stpe\"")});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(file->mapping().find({Kind::Button, 5, 0}), ControllerAction::Step);
+    EXPECT_FALSE(file->mapping().find({Kind::Button, 0, 0}));
+
+    // Another file of the folder changing (K27.in4 at the end) reads nothing again.
+    save(dir.filePath(QStringLiteral("K27.in4")), "settings");
+    EXPECT_TRUE(saved("[joystick]\nbutton 7 = back\n").isEmpty());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(file->mapping().find({Kind::Button, 7, 0}), ControllerAction::Back);
+
+    ASSERT_TRUE(QFile::remove(path));
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(file->mapping().bindings(), ControllerMapping::standard().bindings()) << "file gone";
+}
+
+TEST(ControllerMappingFileTest, APipeOfThatNameIsNotOpened)
+{
+    support::qtApplication();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
     ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    g_warnings.clear();
-    const QtMessageHandler before = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; });
-    const ControllerMapping mapping = loadControllerMapping(path);
-    qInstallMessageHandler(before);
-    EXPECT_EQ(g_warnings,
+    std::optional<ControllerMappingFile> file;
+    EXPECT_EQ(warningsOf([&] { file.emplace(path, nullptr); }),
               QStringList{path + QStringLiteral(": the standard controller mapping is used: not a file")});
-    EXPECT_EQ(mapping.bindings(), ControllerMapping::standard().bindings());
+    EXPECT_EQ(file->mapping().bindings(), ControllerMapping::standard().bindings());
 }
 
 } // namespace
