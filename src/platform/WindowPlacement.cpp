@@ -365,7 +365,8 @@ std::optional<QPoint> moveOntoScreens(QWidget *window)
 
 void keepOnScreens(QWidget *window)
 {
-    if (!window->findChild<ScreenKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by its name: the keeper has no meta-object of its own for findChild to cast to.
+    if (!window->findChild<QObject *>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly))
         new ScreenKeeper(window);
 }
 
