@@ -297,10 +297,10 @@ void OpenJTalkSynth::feedPieces()
         const int pause = m_nextPiece == 0 ? 0 : pauseMs(m_pieces[m_nextPiece - 1].after);
         ++m_nextPiece;
         m_linePlaying = true;
+        // The file is read by the player in the background; it goes with the line's other pieces.
         lines->append(job.wav, pause);
         if (m_state != SpeechEngine::State::Speaking)
             return; // the player failed, or the line was stopped meanwhile
-        QFile::remove(job.wav);
     }
     // Keep a few pieces being made ahead of the one playing.
     int running = 0;

@@ -696,3 +696,26 @@ TEST_F(OptionDialog, AVeryLongPathFromTheFileComesBackWhole)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(options, loaded);
 }
+
+namespace {
+
+// A sound file that cannot be played is marked where it is named, with the reason as its tool tip;
+// naming another file takes the mark away.
+TEST_F(OptionDialog, TheSoundPageSaysWhyASoundCannotPlay)
+{
+    dialog.setSoundProblems([](const QString &path) {
+        return path == u"/sounds/cut.wav" ? u"File contains data in an unknown format."_qs : QString();
+    });
+    options.stepSound = QStringLiteral("/sounds/cut.wav");
+    dialog.show();
+    QLineEdit *step = child<QLineEdit>(QStringLiteral("txtSelectSound(7)"));
+    const QLineEdit *other = child<QLineEdit>(QStringLiteral("txtSelectSound(0)"));
+    EXPECT_EQ(step->toolTip(), u"File contains data in an unknown format."_qs);
+    EXPECT_NE(step->palette().color(QPalette::Text), other->palette().color(QPalette::Text));
+    step->setText(QStringLiteral("/sounds/good.wav"));
+    EXPECT_TRUE(step->toolTip().isEmpty());
+    EXPECT_EQ(step->palette().color(QPalette::Text), other->palette().color(QPalette::Text));
+    click(QStringLiteral("Command4"));
+}
+
+} // namespace

@@ -16,7 +16,9 @@ EngineLinePlayer::EngineLinePlayer(std::shared_ptr<SoundEngine> engine)
                                        return;
                                    m_play = 0;
                                    m_sinceEnded.start();
-                                   tell(Event::Ended);
+                                   // A piece still being read goes on the line: it has not ended.
+                                   if (m_pieces.empty())
+                                       tell(Event::Ended);
                                });
 }
 
@@ -151,24 +153,53 @@ void EngineLinePlayer::play(const QString &file)
 
 void EngineLinePlayer::append(const QString &file, int pauseMs)
 {
-    const bool playing = m_engine->engine.isPlaying(m_play);
-    // The quiet edges kept at the cut (the tail of the piece before, the margin of this one) are part
-    // of the silence heard.
-    const int edges = kMarginMs + kTailMs;
-    const int pause = std::max(0, playing                  ? pauseMs - edges
-                                  : m_sinceEnded.isValid() ? pauseMs - edges - int(m_sinceEnded.elapsed())
-                                                           : 0);
-    const PcmPtr piece = readLine(file, true, pause);
-    if (!piece || m_voice < 0) {
-        tell(Event::Failed);
+    m_pieces.push_back({file, pauseMs});
+    readNextPiece();
+}
+
+void EngineLinePlayer::readNextPiece()
+{
+    // One at a time, in order, off the window thread.
+    if (m_readingPiece || m_pieces.empty())
         return;
-    }
-    m_play = m_engine->engine.append(m_voice, piece);
+    m_readingPiece = true;
+    runInBackground<PcmPtr>(
+        &m_engine->engine, [file = m_pieces.front().file] { return readLine(file, true, 0); },
+        [this, alive = std::weak_ptr<bool>(m_alive), generation = m_generation](PcmPtr piece) {
+            if (alive.expired() || generation != m_generation)
+                return;
+            m_readingPiece = false;
+            const int pauseMs = m_pieces.front().pauseMs;
+            m_pieces.pop_front();
+            if (!piece || m_voice < 0) {
+                m_pieces.clear();
+                tell(Event::Failed);
+                return;
+            }
+            const bool playing = m_engine->engine.isPlaying(m_play);
+            // The quiet edges kept at the cut (the tail of the piece before, the margin of this one) are
+            // part of the silence heard.
+            const int edges = kMarginMs + kTailMs;
+            const int pause =
+                std::max(0, playing                  ? pauseMs - edges
+                            : m_sinceEnded.isValid() ? pauseMs - edges - int(m_sinceEnded.elapsed())
+                                                     : 0);
+            if (pause > 0) {
+                auto silence = std::make_shared<PcmSound>();
+                silence->samples.assign(std::size_t(pause) * PcmSound::kRate / 1000 * PcmSound::kChannels, 0);
+                m_play = m_engine->engine.append(m_voice, std::move(silence));
+            }
+            m_play = m_engine->engine.append(m_voice, std::move(piece));
+            readNextPiece();
+        });
 }
 
 void EngineLinePlayer::stop()
 {
     m_stream.reset();
+    m_pieces.clear();
+    m_readingPiece = false;
+    ++m_generation;
     m_play = 0;
     m_sinceEnded.invalidate();
     m_engine->engine.stop(m_voice);
