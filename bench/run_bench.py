@@ -192,9 +192,9 @@ def fmt_us(us):
     return f"{us * 1000:.0f} ns"
 
 
-# Sections of the same file that other benchmarks write (bench/sound_bench.py, bench/gtfs_bench.py):
-# kept as they stand, at the end, whenever this script writes its own.
-KEPT_HEADINGS = ("## Sound", "## GTFS import")
+# Sections of the same file that other benchmarks write (bench/sound_bench.py, bench/gtfs_bench.py,
+# bench/remote_bench.py): kept as they stand, at the end, whenever this script writes its own.
+KEPT_HEADINGS = ("## Sound", "## GTFS import", "## Remote control")
 
 
 def kept_sections(text):

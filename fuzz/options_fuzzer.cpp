@@ -2,6 +2,7 @@
 // go through SetOptionInfo into the dialog; when it accepts them, the dialog is built and shown with
 // them and closed with "OK". What OK stores must be what was loaded, and must save and read back.
 #include "core/messages/Messenger.h"
+#include "core/settings/IniIo.h"
 #include "core/settings/SettingsFile.h"
 #include "options_dialog/frmOption.h"
 #include "platform/CompanionLibrary.h"
@@ -39,6 +40,12 @@ public:
     core::Answer show(const core::Message &) override { return core::Answer::Ok; }
 };
 
+class NoBacklight : public core::BacklightOwner {
+public:
+    core::Backlight backlight() const override { return core::Backlight::Off; }
+    void setBacklight(core::Backlight) override {}
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -56,19 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     static NoCompanion companion;
     static NoMessenger messenger;
+    static NoBacklight backlight;
     core::Options options;
     settings::frmOption dialog(options, companion, messenger);
-    if (dialog.SetOptionInfo(read.file.options))
+    if (core::SetOptionInfo(read.file.options, options, backlight, dialog))
         return 0; // refused: the load message, and the start-up goes on
-    const core::OptionInfo loaded = dialog.GetOptionInfo();
+    const core::OptionInfo loaded = core::optionInfoOf(options);
     dialog.show();
     dialog.Command4()->click();
     if (dialog.isVisible())
         std::abort(); // a path read from the file is kept as it stands: OK must close
-    if (!(dialog.GetOptionInfo() == loaded))
+    if (!(core::optionInfoOf(options) == loaded))
         std::abort(); // showing the dialog and pressing OK changed what was loaded
     core::SettingsFile file = read.file;
-    file.options = dialog.GetOptionInfo();
+    file.options = core::optionInfoOf(options);
     const core::SettingsWriteResult written = core::writeSettingsFile(file);
     if (!written.ok() || !core::readSettingsFile(written.bytes).ok())
         std::abort();

@@ -31,6 +31,8 @@ PACKAGES=(
   openbox x11-utils
   # a second window manager, and xrandr to plug heads in and out under them
   icewm x11-xserver-utils
+  # a Wayland session of the tests' own, with and without Xwayland, and the toolkit's plug-in for it
+  weston xwayland qt6-wayland
   # the Debian package: icons drawn from the SVG, its checks, and the completion its test runs
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream bash-completion
 )

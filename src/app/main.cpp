@@ -10,9 +10,8 @@
 #include "controls/DotMatrixFonts.h"
 #include "core/operator/Operator.h"
 #include "core/options/Options.h"
+#include "core/settings/IniIo.h"
 #include "core/time/SystemClock.h"
-#include "options_dialog/Form1SettingsTarget.h"
-#include "options_dialog/IniIo.h"
 #include "options_dialog/PluginSelectionPage.h"
 #include "options_dialog/SettingsFileLock.h"
 #include "options_dialog/frmOption.h"
@@ -20,12 +19,13 @@
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "platform/WindowPlacement.h"
 #include "remote/OperatorService.h"
 #include "remote/controller/ControllerClient.h"
 #include "remote/controller/ControllerDevices.h"
+#include "remote/controller/ControllerMappingFile.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = cli::answerInformationOptions(argc, argv))
         return *answered;
+    platform::preferPlaceableWindowSystem(argc, argv);
     QApplication app(argc, argv);
     if (const std::optional<int> refused = cli::refuseUnknownArguments(app.arguments()))
         return *refused;
@@ -54,11 +55,11 @@ int main(int argc, char *argv[])
     optionsDialog.setSoundProblems([&sound](const QString &path) { return sound.problems().problem(path); });
     audio::AnnouncementTape tape(options, sound, companion, [] { return audio::createSpeechEngine(); });
 
-    settings::Form1SettingsTarget panelSettings(form1);
     core::Operator operatorInterface(
         options, {.display = form1, .sound = sound, .tape = tape, .messenger = messenger, .clock = clock});
-    optionsDialog.setTargets(&panelSettings, &operatorInterface);
-    std::unique_ptr<settings::IniIo> ini;
+    optionsDialog.setTargets(&form1, &operatorInterface);
+    core::IniIo ini(options, {.panel = form1, .backlight = operatorInterface, .optionsDialog = optionsDialog},
+                    messenger);
 
     control_panel::frmCtl controlPanel({.options = options,
                                         .operatorInterface = operatorInterface,
@@ -75,7 +76,7 @@ int main(int argc, char *argv[])
                                                 optionsDialog.setEnabled(true);
                                                 optionsDialog.exec();
                                             },
-                                        .SaveIni = [&] { ini->SaveIni(); },
+                                        .SaveIni = [&ini](const auto &state) { ini.SaveIni(state); },
                                         .baseName = {},
                                         .version = {},
                                         .endProgram = {}});
@@ -84,11 +85,23 @@ int main(int argc, char *argv[])
     });
     optionsDialog.setPlginPage(&plginPage);
     messenger.setOwner(&controlPanel);
-    ini = std::make_unique<settings::IniIo>(options, optionsDialog, panelSettings, controlPanel, messenger);
 
     form1.setControlPanelHost(&controlPanel);
     form1.setOptionsDialogHost(&optionsDialog);
-    platform::FirstPaintReport firstPaint({&form1, &controlPanel});
+    // Game controllers: one more client of the operator interface, looked for once the windows
+    // have painted (the controller module, when there is a controller, is no part of the start-up).
+    remote::ControllerClient controllerClient(operatorInterface, remote::ControllerMapping::standard());
+    remote::ControllerMappingFile controllerMapping(
+        remote::controllerMappingPath(),
+        [&](const remote::ControllerMapping &mapping) { controllerClient.setMapping(mapping); });
+    controllerClient.setMapping(controllerMapping.mapping());
+    std::unique_ptr<remote::ControllerDevices> controllers;
+    platform::FirstPaintReport firstPaint({&form1, &controlPanel}, [&] {
+        controllers = std::make_unique<remote::ControllerDevices>(
+            remote::openControllerModule,
+            [&](const auto &device, const auto &input) { controllerClient.press(device, input); },
+            [&](const auto &device, bool plugged) { controllerClient.plugged(device, plugged); });
+    });
     // A later start with the same settings file brings this one's windows up, an open dialog on top.
     oneK27.listen([&] {
         QWidget *front =
@@ -101,17 +114,6 @@ int main(int argc, char *argv[])
     remote::OperatorService service(operatorInterface, options);
     if (const std::optional<QString> why = service.registerOn(QDBusConnection::sessionBus()))
         std::fprintf(stderr, "K27: no remote control: %s\n", qPrintable(*why));
-    form1.startUp([&] { ini->LoadIni(); });
-
-    // Game controllers: one more client of the operator interface, looked for once the windows are up.
-    remote::ControllerClient controllerClient(operatorInterface,
-                                              remote::loadControllerMapping(remote::controllerMappingPath()));
-    std::unique_ptr<remote::ControllerDevices> controllers;
-    QTimer::singleShot(0, [&] {
-        controllers = std::make_unique<remote::ControllerDevices>(
-            remote::openControllerModule,
-            [&](const auto &device, const auto &input) { controllerClient.press(device, input); },
-            [&](const auto &device, bool plugged) { controllerClient.plugged(device, plugged); });
-    });
+    form1.startUp([&] { ini.LoadIni(controlPanel); });
     return app.exec();
 }

@@ -31,9 +31,10 @@ public:
     // A line likely to be played: read and decoded ahead, in the background, until forgotten.
     virtual void preload(const QString &file) = 0;
     virtual void forget(const QString &file) = 0;
-    // Plays a piece of a line right after what plays now, `pauseMs` of silence between them (the
-    // silence the synthesiser put at the piece's ends is cut). A piece that comes after the one before
-    // it has ended gets what is left of that silence, and none when nothing played before it.
+    // Plays a piece of a line right after what plays now, with `pauseMs` of silence heard between the
+    // two pieces' sounds (the silence the synthesiser put at the piece's ends is cut, less the quiet
+    // edges kept so that no breath is lost). A piece that comes after the one before it has ended gets
+    // what is left of that silence, and none when nothing played before it.
     virtual void append(const QString &file, int pauseMs) = 0;
     // Stops and lets go of what it played.
     virtual void stop() = 0;

@@ -162,18 +162,24 @@ QStringList OpenJTalkSynth::arguments(const QString &textFile, const QString &wa
 
 int OpenJTalkSynth::pauseMs(SpeechPiece::Pause pause) const
 {
-    // What open_jtalk itself leaves between the sounds around 、 and 。 inside one text, at speed 1
-    // (measured on the Debian voice, less the quiet edges the player keeps of each piece), shorter as
-    // the speech is faster.
-    switch (pause) {
-    case SpeechPiece::Pause::Comma:
-        return int(400 / m_speed);
-    case SpeechPiece::Pause::Sentence:
-        return int(410 / m_speed);
-    case SpeechPiece::Pause::None:
-        break;
-    }
-    return 0;
+    if (pause == SpeechPiece::Pause::None)
+        return 0;
+    // The silence open_jtalk leaves at 、 and 。 inside one text (below -40 dB), measured on the
+    // Debian voice from whole lines, by speed: the median of ten pauses at each, which differ little
+    // between the two marks. It shrinks much faster than the speech quickens.
+    struct Point {
+        double speed;
+        double ms;
+    };
+    static constexpr Point kMeasured[] = {{0.5, 1500},  {0.75, 830}, {1.0, 475},
+                                          {1.072, 405}, {1.5, 126},  {2.0, 77}};
+    const double at = std::clamp(m_speed, kMeasured[0].speed, std::end(kMeasured)[-1].speed);
+    const Point *hi = std::upper_bound(std::begin(kMeasured), std::end(kMeasured) - 1, at,
+                                       [](double s, const Point &p) { return s < p.speed; });
+    const Point *lo = hi - 1;
+    // Straight between the measured speeds, on a scale of octaves of speed.
+    const double t = std::log2(at / lo->speed) / std::log2(hi->speed / lo->speed);
+    return int(std::lround(lo->ms + t * (hi->ms - lo->ms)));
 }
 
 QString OpenJTalkSynth::keyOf(const QString &text) const
@@ -291,10 +297,10 @@ void OpenJTalkSynth::feedPieces()
         const int pause = m_nextPiece == 0 ? 0 : pauseMs(m_pieces[m_nextPiece - 1].after);
         ++m_nextPiece;
         m_linePlaying = true;
+        // The file is read by the player in the background; it goes with the line's other pieces.
         lines->append(job.wav, pause);
         if (m_state != SpeechEngine::State::Speaking)
             return; // the player failed, or the line was stopped meanwhile
-        QFile::remove(job.wav);
     }
     // Keep a few pieces being made ahead of the one playing.
     int running = 0;

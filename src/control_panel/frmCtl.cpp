@@ -32,6 +32,8 @@
 #include <QVersionNumber>
 #include <QWindow>
 
+#include <utility>
+
 namespace control_panel {
 
 namespace {
@@ -476,7 +478,7 @@ void frmCtl::closeEvent(QCloseEvent *event)
     m_s.sound.CloseAllSnd();
     m_s.tape.ReleaseTape();
     if (m_s.SaveIni)
-        m_s.SaveIni();
+        m_s.SaveIni(*this);
     event->accept();
     m_s.endProgram();
 }
@@ -692,6 +694,11 @@ void frmCtl::applyWidth(bool wide)
 {
     const int outer = wide ? kWideWidth : kNarrowWidth;
     setFixedSize(fromTwips(outer - kBorderWidth), fromTwips(kClientHeight));
+    // Widened to the right; to the left where the screen ends, and back to where it stood once narrow.
+    if (wide)
+        m_placeBeforeWidening = platform::moveOntoScreens(this);
+    else if (const std::optional<QPoint> before = std::exchange(m_placeBeforeWidening, std::nullopt))
+        platform::moveOuter(this, *before);
 }
 
 QString frmCtl::drawTicketPreview(const core::TicketPreview &ticket)

@@ -48,10 +48,11 @@ struct ControlPanelServices {
     core::Messenger &messenger;
     core::Clock &clock;
     std::function<void()> showOptionsDialog; // frmOption, modal: returns when it has been closed
-    std::function<void()> SaveIni;           // the settings file, written before the program ends
-    QString baseName;                        // the model number; empty: the executable's name
-    QString version;                         // "major.minor.revision"; empty: the build's version
-    std::function<void()> endProgram;        // empty: QCoreApplication::exit(0)
+    // The settings file with this window's state, written before the program ends.
+    std::function<void(const core::ControlPanelSettingsTarget &)> SaveIni;
+    QString baseName;                 // the model number; empty: the executable's name
+    QString version;                  // "major.minor.revision"; empty: the build's version
+    std::function<void()> endProgram; // empty: QCoreApplication::exit(0)
 };
 
 // frmCtl "集中操作盤": the operator's window. Route entry by keypad or digit lists, the route
@@ -146,6 +147,7 @@ private:
     bool m_loaded = false;
     bool m_keyToRoute = false; // KeyToRoute: digit keys go to the route read-out
     int m_backFrameIndex = 0;
+    std::optional<QPoint> m_placeBeforeWidening; // where the narrow window stood, when widening moved it
 
     std::array<CaptionFrame *, 2> m_frame1{};
     std::array<CommandButton *, 12> m_commandButton1{};

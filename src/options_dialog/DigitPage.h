@@ -21,8 +21,6 @@ public:
     void load(const core::Options &options) override;
     void store(core::Options &options) const override;
 
-    controls::M_Degit *M_Degit1() const { return m_degit1; }
-
 private:
     // A list follows its check box; "0から数える" follows the stop position's.
     void applyEnablingRules();

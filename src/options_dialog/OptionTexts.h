@@ -28,27 +28,6 @@ inline const std::array<QString, 6> kPages{
     QStringLiteral("サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"),
     QStringLiteral("整理券プレビュー")};
 
-// Shown at start-up when the program cannot tell which folder it was started from.
-inline const QString kProgramFolderUnknown =
-    QStringLiteral("このプログラムのあるフォルダーが分からないため、設定ファイルを読み書きできません。\r\n"
-                   "今回の設定は終了時に保存されません。");
-
-// Shown at start-up when no folder K27 tried can be written: the folders follow, one a line.
-inline QString nowhereToSave(const QStringList &looked)
-{
-    return u"設定ファイルを保存できる場所がありません。今回の設定は終了時に保存されません。\r\n\r\n"
-           u"次のフォルダーには書き込めませんでした：\r\n" %
-           looked.join(u"\r\n");
-}
-
-// Asked after the closing question when another program changed the settings file since the start.
-inline QString changedOnDisk(const QString &path)
-{
-    return u"設定ファイルは、ミトラの起動後にほかのプログラムによって変更されています。\r\n\r\n" % path %
-           u"\r\n\r\n今回の設定で置き換えますか？\r\n"
-           u"「いいえ」を選ぶと、ファイルは変更されたまま残り、今回の設定は保存されません。";
-}
-
 // A second start with the settings file of a running one: the file, the process and, when it runs
 // on another computer, that computer.
 inline QString alreadyRunning(const QString &path, qint64 pid, const QString &host)

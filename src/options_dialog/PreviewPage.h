@@ -22,10 +22,6 @@ public:
     void store(core::Options &options) const override;
     std::vector<PathField> pathFields(const core::Options &options) const override;
 
-    QLineEdit *txtSeiriPlgDir() const { return m_txtSeiriPlgDir; }
-    QListWidget *List1() const { return m_list1; }
-    QPlainTextEdit *txtPlginComment() const { return m_txtPlginComment; }
-
 private:
     // Frame10 and Frame7 show only while the preview is used.
     void applyEnablingRules();

@@ -2,6 +2,7 @@
 
 #include "controls/DesignedNames.h"
 #include "core/messages/Messenger.h"
+#include "core/settings/SetProp.h"
 #include "core/text/Cp932.h"
 #include "core/units/Twips.h"
 #include "options_dialog/DigitPage.h"
@@ -10,7 +11,6 @@
 #include "options_dialog/OptionWidgets.h"
 #include "options_dialog/PanelPage.h"
 #include "options_dialog/PreviewPage.h"
-#include "options_dialog/SetProp.h"
 #include "options_dialog/SoundPage.h"
 #include "options_dialog/StopNamePage.h"
 #include "platform/BgrColour.h"
@@ -72,30 +72,6 @@ void frmOption::ensureWidgets()
     loadPages();
 }
 
-QLineEdit *frmOption::txtSeiriPlgDir()
-{
-    ensureWidgets();
-    return m_previewPage->txtSeiriPlgDir();
-}
-
-QListWidget *frmOption::List1()
-{
-    ensureWidgets();
-    return m_previewPage->List1();
-}
-
-QPlainTextEdit *frmOption::txtPlginComment()
-{
-    ensureWidgets();
-    return m_previewPage->txtPlginComment();
-}
-
-controls::M_Degit *frmOption::M_Degit1()
-{
-    ensureWidgets();
-    return m_digitPage->M_Degit1();
-}
-
 QPushButton *frmOption::Command4()
 {
     ensureWidgets();
@@ -116,11 +92,11 @@ void frmOption::buildWindow()
     // Each page is built inside the stack, so that its captions are measured in the dialog's font.
     auto *folders = new FolderPage(*this, m_pages);
     auto *panel = new PanelPage(*this, m_pages);
-    m_digitPage = new DigitPage(*this, m_pages);
+    auto *digits = new DigitPage(*this, m_pages);
     auto *stopName = new StopNamePage(*this, m_pages);
     auto *sounds = new SoundPage(*this, m_pages);
-    m_previewPage = new PreviewPage(*this, m_plgin, m_pages);
-    m_pageList = {folders, panel, m_digitPage, stopName, sounds, m_previewPage};
+    auto *preview = new PreviewPage(*this, m_plgin, m_pages);
+    m_pageList = {folders, panel, digits, stopName, sounds, preview};
     for (OptionPage *page : m_pageList)
         m_pages->addWidget(page);
     m_option1[0]->setChecked(true);
@@ -148,50 +124,14 @@ void frmOption::loadPages()
 void frmOption::SetProp()
 {
     if (m_panel && m_backlight)
-        settings::SetProp(m_options, *m_panel, *m_backlight);
+        core::SetProp(m_options, *m_panel, *m_backlight);
 }
 
-namespace {
-
-void applyBacklight(core::BacklightOwner *backlight)
+void frmOption::optionsLoaded()
 {
-    if (backlight)
-        backlight->setBacklight(backlight->backlight());
-}
-
-} // namespace
-
-core::OptionInfo frmOption::GetOptionInfo() const
-{
-    return core::optionInfoOf(m_options);
-}
-
-std::optional<core::SettingsError> frmOption::SetOptionInfo(const core::OptionInfo &info)
-{
-    // Built pages follow every step, so that what was applied before a refusal shows too; pages not
-    // yet built load all of it when they are.
-    const auto follow = [this] {
-        if (widgetsBuilt())
-            loadPages();
-    };
-    const auto stop = [&follow](const std::optional<core::SettingsError> &error) {
-        if (error)
-            follow();
-        return error;
-    };
-    for (const core::OptionRecord record : core::kOptionRecords) {
-        if (auto e = stop(core::applyOptionRecord(record, info, m_options)))
-            return e;
-        if (record == core::OptionRecord::Panel) {
-            follow();
-            applyBacklight(m_backlight);
-        } else if (record == core::OptionRecord::Degit) {
-            follow(); // the preview digit takes the three colours
-        }
-    }
-    follow();
-    SetPlgin(m_options.ticketPluginPath); // what txtSeiriPlgDir shows
-    return std::nullopt;
+    // Pages not yet built load everything when they are.
+    if (widgetsBuilt())
+        loadPages();
 }
 
 std::int32_t frmOption::SetPlgin(const QString &strFileName)

@@ -2,7 +2,6 @@
 
 #include "core/operator/Backlight.h"
 #include "core/options/Options.h"
-#include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsPorts.h"
 #include "options_dialog/FolderOpener.h"
 #include "options_dialog/OptionPage.h"
@@ -17,9 +16,6 @@
 #include <cstdint>
 #include <optional>
 
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 
@@ -29,16 +25,11 @@ class Messenger;
 namespace platform {
 class CompanionLibrary;
 }
-namespace controls {
-class M_Degit;
-}
 
 namespace settings {
 
 class ColourButton;
-class DigitPage;
 class OptionPage;
-class PreviewPage;
 class PushOption;
 
 // What the page "整理券プレビュー" shows of a loaded plug-in: its notes (none: the text box keeps what
@@ -66,8 +57,12 @@ public:
 // its widgets from the options whenever the dialog is shown and stores them back on "OK", its only
 // way out, which then applies them to the panel (SetProp). The pages are built when first shown or
 // first asked for, since start-up only needs the options; what start-up learns of the loaded
-// plug-in waits in a model that the preview page reads when built.
-class frmOption : public QDialog, public panel::OptionsDialogHost, private PageHost {
+// plug-in waits in a model that the preview page reads when built. Loading the settings file
+// changes the options under it and tells it (core::OptionsDialogSettingsTarget).
+class frmOption : public QDialog,
+                  public panel::OptionsDialogHost,
+                  public core::OptionsDialogSettingsTarget,
+                  private PageHost {
     Q_OBJECT
 
 public:
@@ -96,17 +91,10 @@ public:
     // Applies the options to the panel.
     void SetProp();
 
-    // Records 1 to 6 of the settings file, from the options (what the widgets held at the last "OK"
-    // or load).
-    core::OptionInfo GetOptionInfo() const;
-    // Records 1 to 6 into the options (and the widgets, when built), with the follow-up effects: the
-    // backlight re-applied after the panel record, the preview digit's colours (from the options
-    // when built), the plug-in loaded from its saved path. Stops at the first value a control
-    // refuses and returns its error.
-    std::optional<core::SettingsError> SetOptionInfo(const core::OptionInfo &info);
-
-    // 0 when the path is empty or not a usable plug-in.
-    std::int32_t SetPlgin(const QString &strFileName);
+    // core::OptionsDialogSettingsTarget. SetPlgin gives 0 when the path is empty or not a usable
+    // plug-in.
+    void optionsLoaded() override;
+    std::int32_t SetPlgin(const QString &strFileName) override;
 
     // The pickers behind the buttons.
     QString GetPathString(const QString &strDefPath) override;
@@ -116,12 +104,7 @@ public:
     void ensureWidgets();
     bool widgetsBuilt() const { return m_pages != nullptr; }
 
-    // Controls used by the plug-in page and the tests; all carry their designed object names. Asking
-    // for one builds the widgets.
-    QLineEdit *txtSeiriPlgDir();
-    QListWidget *List1();
-    QPlainTextEdit *txtPlginComment();
-    controls::M_Degit *M_Degit1();
+    // "OK"; asking for it builds the widgets.
     QPushButton *Command4();
 
     void setVisible(bool visible) override;
@@ -165,8 +148,6 @@ private:
     std::array<PushOption *, 6> m_option1{};
     QStackedWidget *m_pages = nullptr;
     std::array<OptionPage *, 6> m_pageList{};
-    DigitPage *m_digitPage = nullptr;
-    PreviewPage *m_previewPage = nullptr;
     QPushButton *m_command4 = nullptr;
 };
 

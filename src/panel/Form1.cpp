@@ -265,13 +265,69 @@ void Form1::setSeiriNumColor(core::Colour colour)
     }
 }
 
-Form1::FormInfo Form1::GetFormInfo() const
+namespace {
+
+void setColours(controls::M_Degit *digit, core::Colour back, core::Colour unlit, core::Colour lit)
+{
+    digit->setBackColor(back);
+    digit->setBaseForeColor(unlit);
+    digit->setDegitForeColor(lit);
+}
+
+} // namespace
+
+void Form1::setDegitColors(core::Colour back, core::Colour unlit, core::Colour lit)
+{
+    for (int slot = 1; slot <= core::kFareSlots; ++slot)
+        setColours(Degit(slot), back, unlit, lit);
+}
+
+void Form1::setTimeDegitColors(core::Colour back, core::Colour unlit, core::Colour lit)
+{
+    for (int i = 0; i < 2; ++i)
+        setColours(TimeDegit(i), back, unlit, lit);
+}
+
+void Form1::setChimeiColors(core::Colour back, core::Colour fore)
+{
+    m_chimeiCtl->setBackColor(back);
+    m_chimeiCtl->setForeColor(fore);
+}
+
+void Form1::setChimeiFontMode(std::int16_t mode)
+{
+    m_chimeiCtl->setFontMode(mode);
+}
+
+void Form1::setChimeiFontBold(bool bold)
+{
+    m_chimeiCtl->setFontBold(bold);
+}
+
+core::DegitFormat Form1::degitFormat(int slot) const
+{
+    const controls::M_Degit *digit = Degit(slot);
+    return {digit->Shift(), digit->ZeroMode(), digit->FillZero()};
+}
+
+void Form1::restoreDegit(int slot, const core::DegitFormat &format, core::Colour back, core::Colour unlit,
+                         core::Colour lit)
+{
+    controls::M_Degit *digit = Degit(slot);
+    digit->setZeroMode(format.ZeroMode);
+    digit->setShift(format.Shift);
+    digit->setFillZero(format.FillZero);
+    setColours(digit, back, unlit, lit);
+    digit->setValue(QStringLiteral(" "));
+}
+
+core::FormInfo Form1::GetFormInfo() const
 {
     const QPoint outer = platform::outerPosition(this);
     return {core::toTwips(outer.x()), core::toTwips(outer.y())};
 }
 
-void Form1::SetFormInfo(const FormInfo &info)
+void Form1::SetFormInfo(const core::FormInfo &info)
 {
     platform::moveOuter(this, core::fromTwips(QPoint(info.Left, info.Top)));
 }

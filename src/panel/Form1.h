@@ -2,6 +2,7 @@
 
 #include "core/options/Options.h"
 #include "core/route/FareSlots.h"
+#include "core/settings/SettingsPorts.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelWindow.h"
 
@@ -33,18 +34,13 @@ namespace panel {
 // seven-segment fare slots Degit(1) … Degit(40) under the ticket-number row lblSeiriNum(1) … (40),
 // a hidden clock and a hidden stop-name board. Dragging the face moves it; a double click on a slot
 // sets how all forty slots draw their digits.
-class Form1 : public QWidget, public PanelWindow {
+class Form1 : public QWidget, public PanelWindow, public core::PanelSettingsTarget {
     Q_OBJECT
 
 public:
     static constexpr QSize kWindowSize{526, 245};
     // The corner ellipses of the window shape.
     static constexpr int kCornerEllipse = 12;
-
-    struct FormInfo {
-        std::int32_t Left = 0; // twips
-        std::int32_t Top = 0;
-    };
 
     Form1(core::Options &options, platform::CompanionLibrary &library, core::Messenger &messenger,
           QWidget *parent = nullptr);
@@ -63,18 +59,25 @@ public:
     // mdlK27_000.
     void ResetAllDegit() override;
     void ModelSetup();
-    void SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad);
 
     // Backlight OFF (0), ON1 (1), ON2 (2): the face picture and the ticket-number colour from the options.
     void Option4_Click(std::int16_t Index) override;
 
-    // The ticket-number row as the options dialog's SetProp sets it.
-    void setSeiriNumVisible(bool visible);
-    void setSeiriNumColor(core::Colour colour);
-
-    // Window position for the settings file, in twips; restored to the nearest pixel.
-    FormInfo GetFormInfo() const;
-    void SetFormInfo(const FormInfo &info);
+    // core::PanelSettingsTarget: what applying the options (SetProp) and the settings file set and
+    // read. The window position is in twips, restored to the nearest pixel.
+    void setSeiriNumVisible(bool visible) override;
+    void SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad) override;
+    void setSeiriNumColor(core::Colour colour) override;
+    void setDegitColors(core::Colour back, core::Colour unlit, core::Colour lit) override;
+    void setTimeDegitColors(core::Colour back, core::Colour unlit, core::Colour lit) override;
+    void setChimeiColors(core::Colour back, core::Colour fore) override;
+    void setChimeiFontMode(std::int16_t mode) override;
+    void setChimeiFontBold(bool bold) override;
+    core::DegitFormat degitFormat(int slot) const override;
+    void restoreDegit(int slot, const core::DegitFormat &format, core::Colour back, core::Colour unlit,
+                      core::Colour lit) override;
+    core::FormInfo GetFormInfo() const override;
+    void SetFormInfo(const core::FormInfo &info) override;
 
     // The rounded region (0, 0, w, h, 12, 12) as the window's shape; clicks outside it pass through.
     void applyShape();

@@ -273,14 +273,7 @@ private:
         m_check.start();
     }
 
-    void check()
-    {
-        if (!m_window->isVisible() || !windowSystemTellsPlaces())
-            return;
-        const QRect now(outerPosition(m_window), outerSize(m_window));
-        if (onScreens(now, availableAreas()) != now)
-            moveOuter(m_window, now.topLeft());
-    }
+    void check() { moveOntoScreens(m_window); }
 
     QWidget *m_window;
     QTimer m_check;
@@ -317,6 +310,20 @@ bool windowSystemTellsPlaces()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+void preferPlaceableWindowSystem(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0 ||
+            std::strncmp(argv[i], "-platform=", 10) == 0 || std::strncmp(argv[i], "--platform=", 11) == 0)
+            return;
+    const bool waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                                qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+    if (waylandSession && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+}
+
 QRect onScreens(const QRect &outer, const QList<QRect> &screens)
 {
     if (screens.isEmpty() || std::any_of(screens.begin(), screens.end(),
@@ -345,9 +352,21 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
                  outer.size());
 }
 
+std::optional<QPoint> moveOntoScreens(QWidget *window)
+{
+    if (!window->isVisible() || !windowSystemTellsPlaces())
+        return std::nullopt;
+    const QRect now(outerPosition(window), outerSize(window));
+    if (onScreens(now, availableAreas()) == now)
+        return std::nullopt;
+    moveOuter(window, now.topLeft());
+    return now.topLeft();
+}
+
 void keepOnScreens(QWidget *window)
 {
-    if (!window->findChild<ScreenKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by its name: the keeper has no meta-object of its own for findChild to cast to.
+    if (!window->findChild<QObject *>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly))
         new ScreenKeeper(window);
 }
 

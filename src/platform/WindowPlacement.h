@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 
 namespace platform {
@@ -27,11 +29,20 @@ QPoint outerPosition(const QWidget *window);
 // False where the window system places windows itself and tells no program where (Wayland).
 bool windowSystemTellsPlaces();
 
+// In a Wayland session with Xwayland at hand, runs through it (the xcb plug-in), where K27 can place
+// its windows, unless the user asked for a plug-in (QT_QPA_PLATFORM, -platform). Before the application
+// object exists.
+void preferPlaceableWindowSystem(int argc, char **argv);
+
 // A window's outer rectangle on the screens `screens` (their available areas): where it stands when
 // it is wholly on one of them, otherwise moved as little as it takes to be wholly on the one it
 // overlaps most, or on the nearest when it overlaps none. One larger than that screen keeps its
 // top-left corner on it.
 QRect onScreens(const QRect &outer, const QList<QRect> &screens);
+
+// Moves a shown window that stands off the screens (in part or wholly) onto them; where it stood
+// before when it moved, nullopt when it stays.
+std::optional<QPoint> moveOntoScreens(QWidget *window);
 
 // Moves the window back onto the screens whenever screens are added, removed or change size while it
 // runs, where it would otherwise stand off them (mostly or in part).

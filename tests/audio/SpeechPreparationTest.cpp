@@ -4,6 +4,7 @@
 #include "TestAudioServer.h"
 #include "audio/LocalWait.h"
 #include "audio/OpenJTalkSynth.h"
+#include "audio/SpeechSettings.h"
 
 #include <QTimer>
 
@@ -141,7 +142,7 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         monitor.stop();
         monitor.keep(prepared ? QStringLiteral("line-whole.raw") : QStringLiteral("line-pieces.raw"));
         Heard heard{{}, 0.0, synth->lateJoins()};
-        const auto stretches = monitor.sounds(600, 250);
+        const auto stretches = monitor.sounds(600, 90);
         const auto dropouts = monitor.dropouts();
         for (std::size_t i = 1; i < stretches.size(); ++i) {
             const double from = stretches[i - 1].startMs + stretches[i - 1].lengthMs;
@@ -156,20 +157,34 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
             heard.speechMs += sound.lengthMs;
         return heard;
     };
-    const Heard pieces = listen(false);
-    const Heard whole = listen(true);
-    ASSERT_GE(whole.pausesMs.size(), 4u);
-    ASSERT_EQ(pieces.pausesMs.size(), whole.pausesMs.size());
-    EXPECT_NEAR(pieces.speechMs, whole.speechMs, whole.speechMs * 0.03);
-    // A pause is never cut short; only a late piece may make it longer.
-    int longer = 0;
-    for (std::size_t i = 0; i < whole.pausesMs.size(); ++i) {
-        EXPECT_GE(pieces.pausesMs[i], whole.pausesMs[i] - 60) << "pause " << i;
-        longer += pieces.pausesMs[i] > whole.pausesMs[i] + 60;
+    // At normal speed and at 1.5 times it, where Open JTalk's own pauses are about 475 and 126 ms.
+    for (const int rate : {0, 6}) {
+        SCOPED_TRACE(rate);
+        audio::SpeechSettings settings;
+        settings.rate = rate;
+        synth->apply(settings);
+        const Heard pieces = listen(false);
+        const Heard whole = listen(true);
+        ASSERT_GE(whole.pausesMs.size(), 4u);
+        ASSERT_EQ(pieces.pausesMs.size(), whole.pausesMs.size());
+        EXPECT_NEAR(pieces.speechMs, whole.speechMs, whole.speechMs * 0.03);
+        // The joins are the whole line's pauses: never cut short, on the whole as long, and longer by
+        // much only where a piece came late.
+        std::vector<double> differences;
+        int longer = 0;
+        for (std::size_t i = 0; i < whole.pausesMs.size(); ++i) {
+            EXPECT_GE(pieces.pausesMs[i], whole.pausesMs[i] - 60) << "pause " << i;
+            differences.push_back(pieces.pausesMs[i] - whole.pausesMs[i]);
+            longer += differences.back() > 100;
+        }
+        std::nth_element(differences.begin(), differences.begin() + std::ptrdiff_t(differences.size() / 2),
+                         differences.end());
+        EXPECT_NEAR(differences[differences.size() / 2], 0, 40)
+            << "the median join against the whole line's pause";
+        EXPECT_LE(longer, pieces.lateJoins) << "pauses longer than the whole line's, with no piece late";
+        if (pieces.lateJoins > 0)
+            std::printf("%d piece(s) came after the one before had ended\n", pieces.lateJoins);
     }
-    EXPECT_LE(longer, pieces.lateJoins) << "pauses longer than the whole line's, with no piece late";
-    if (pieces.lateJoins > 0)
-        std::printf("%d piece(s) came after the one before had ended\n", pieces.lateJoins);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 Installs the build into a fresh prefix, starts it on a private Xvfb screen under openbox (the
 end-to-end test's desktop), drives one scripted session through the accessible interface and keeps,
 in --out: a PNG of the panel and of the control panel at each step of the script, and the settings
-file K27.in4 as the closing with はい wrote it. Compare two snapshots with compare.py.
+file K27.in4 as the closing with はい wrote it. Compare two snapshots with compare.py. With
+--settings the session starts from that settings file (placed beside the executable) instead of none.
 
   /usr/bin/python3 tests/compare/snapshot.py --build-dir build-before --out /tmp/before
   /usr/bin/python3 tests/compare/snapshot.py --build-dir build --out /tmp/after
@@ -33,6 +34,7 @@ class Snapshot(e2e.Run):
         super().__init__(argparse.Namespace(build_dir=args.build_dir, source_dir=args.source_dir,
                                             out=str(work), cmake=args.cmake, config=args.config))
         self.snap = Path(args.out)
+        self.settings = args.settings
         self.step = 0
 
     def shoot(self, name, *windows):
@@ -54,6 +56,8 @@ class Snapshot(e2e.Run):
 
     def session(self):
         rows = e2e.fare_rows(Path(self.args.source_dir) / "data/demo/12.csv")
+        if self.settings:
+            shutil.copy(self.settings, self.exe.parent / "K27.in4")
         p, app, panel, control = self.start_k27("snapshot")
         both = (("panel", panel), ("control", control))
         self.shoot("start", *both)
@@ -108,7 +112,8 @@ class Snapshot(e2e.Run):
                                                     (app.text("Label1(0)"), app.text("Label1(1)"))), 5, app)
         self.shoot("scroll", ("control", control))
 
-        app.click("Check4")
+        if app.text("Check4") != "<<":  # a settings file may have kept it open
+            app.click("Check4")
         wait_until("the preview open", lambda: (app.text("Check4") == "<<", app.text("Check4")), 5, app)
         self.shoot("preview", ("control", control))
         self.close_answering_yes(p, app, control)
@@ -124,10 +129,7 @@ class Snapshot(e2e.Run):
             self.start_desktop()
             self.session()
         finally:
-            if self.procs:
-                self.procs.stop_all()
-            if getattr(self, "runtime", None):
-                shutil.rmtree(self.runtime, ignore_errors=True)
+            self.stop_desktop()
         e2e.log(f"snapshot in {self.snap}")
 
 
@@ -139,6 +141,7 @@ def main():
     ap.add_argument("--source-dir", default=str(here.parent.parent))
     ap.add_argument("--cmake", default="cmake")
     ap.add_argument("--config", default="Debug")
+    ap.add_argument("--settings", help="a K27.in4 to start from")
     args = ap.parse_args()
     with tempfile.TemporaryDirectory(prefix="k27-snapshot-") as work:
         try:

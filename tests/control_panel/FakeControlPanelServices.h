@@ -125,7 +125,7 @@ public:
                         if (onOptions)
                             onOptions();
                     },
-                .SaveIni = [this] { log(QStringLiteral("SaveIni")); },
+                .SaveIni = [this](const auto &) { log(QStringLiteral("SaveIni")); },
                 .baseName = QStringLiteral("K27"),
                 .version = QStringLiteral("4.0.0"),
                 .endProgram = [this] { log(QStringLiteral("end")); }};

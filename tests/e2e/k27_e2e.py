@@ -1007,22 +1007,29 @@ class Run:
             self.restarts()
             self.scaled_start()
         except Failure:
-            if getattr(self, "x", None):
-                try:
-                    self.x.screenshot(None, self.out / "failure.png")
-                except Failure:
-                    pass
+            self.screenshot_failure()
             raise
         finally:
-            if self.procs:
-                self.procs.stop_all()
-            if getattr(self, "runtime", None):
-                shutil.rmtree(self.runtime, ignore_errors=True)
+            self.stop_desktop()
         log(f"passed; screenshots and logs in {self.out}")
 
+    def screenshot_failure(self):
+        if getattr(self, "x", None):
+            try:
+                self.x.screenshot(None, self.out / "failure.png")
+            except Failure:
+                pass
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    def stop_desktop(self):
+        if self.procs:
+            self.procs.stop_all()
+        if getattr(self, "runtime", None):
+            shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def main(run=None, doc=__doc__):
+    """Runs `run` (a Run, by default this test) with the command line every end-to-end test takes."""
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--out", required=True)
@@ -1040,7 +1047,7 @@ def main():
     signal.signal(signal.SIGTERM, terminated)
     signal.alarm(args.time_limit)
     try:
-        Run(args).main()
+        (run or Run)(args).main()
     except Failure as e:
         log(f"FAILED: {e}")
         return 1

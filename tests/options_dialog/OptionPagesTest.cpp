@@ -168,7 +168,7 @@ TEST(OptionPages, EveryOptionSurvivesShowThenOk)
 
     FakeLibrary library;
     support::RecordingMessenger messenger;
-    RecordingTargets targets;
+    support::RecordingSettingsTargets targets;
     FakePlginPage plugins;
     core::Options shared;
     settings::frmOption built(shared, library, messenger);

@@ -1,5 +1,6 @@
 #include "SettingsFakes.h"
 
+#include "core/settings/IniIo.h"
 #include "options_dialog/PluginSelectionPage.h"
 #include "platform/QtCompanionLibrary.h"
 #include "support/QtApplication.h"
@@ -65,12 +66,13 @@ protected:
         pickers.files.push_back(path);
         dialog.findChild<QAbstractButton *>(u"Command1"_s)->click();
     }
-    QString chosen() { return dialog.txtSeiriPlgDir()->text(); }
+    QString chosen() { return control<QLineEdit>(dialog, u"txtSeiriPlgDir"_s)->text(); }
 
     QApplication &app;
     core::Options options;
     FakeLibrary pickers;
     support::RecordingMessenger messenger;
+    support::RecordingSettingsTargets backlight;
     settings::frmOption dialog;
     platform::QtCompanionLibrary tickets;
     QComboBox companies;
@@ -112,8 +114,10 @@ TEST_F(PluginSelection, ChoosingASampleFillsThePageAndTheControlPanel)
                 previewSizes.clear();
                 choose(sample(c.file));
                 EXPECT_EQ(chosen(), sample(c.file));
-                EXPECT_EQ(lines(*dialog.List1()), c.lines);
-                EXPECT_TRUE(dialog.txtPlginComment()->toPlainText().startsWith(c.noteStart));
+                EXPECT_EQ(lines(*control<QListWidget>(dialog, u"List1"_s)), c.lines);
+                EXPECT_TRUE(control<QPlainTextEdit>(dialog, u"txtPlginComment"_s)
+                                ->toPlainText()
+                                .startsWith(c.noteStart));
                 EXPECT_EQ(previewSizes, std::vector<QSize>{c.preview});
                 EXPECT_EQ(items(companies), c.companies);
                 // No company until the user picks one, so the draw call is handed none.
@@ -186,8 +190,8 @@ TEST_F(PluginSelection, ARefusedFileKeepsThePreviousChoiceButNotItsCompanies)
     };
 
     choose(sample(u"barcode-ticket.4SP"_s));
-    const QStringList before = lines(*dialog.List1());
-    const QString notes = dialog.txtPlginComment()->toPlainText();
+    const QStringList before = lines(*control<QListWidget>(dialog, u"List1"_s));
+    const QString notes = control<QPlainTextEdit>(dialog, u"txtPlginComment"_s)->toPlainText();
     ASSERT_EQ(items(companies), kCompanies);
 
     for (const Case &c : cases) {
@@ -206,8 +210,8 @@ TEST_F(PluginSelection, ARefusedFileKeepsThePreviousChoiceButNotItsCompanies)
         EXPECT_EQ(standardError.text().toStdString(),
                   QString(u"k27-test: "_s + c.path + u": "_s + c.reason + u"\n"_s).toStdString());
         EXPECT_EQ(chosen(), sample(u"barcode-ticket.4SP"_s));
-        EXPECT_EQ(lines(*dialog.List1()), before);
-        EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), notes);
+        EXPECT_EQ(lines(*control<QListWidget>(dialog, u"List1"_s)), before);
+        EXPECT_EQ(control<QPlainTextEdit>(dialog, u"txtPlginComment"_s)->toPlainText(), notes);
         EXPECT_TRUE(previewSizes.empty());
         EXPECT_EQ(companies.count(), 0);
         EXPECT_EQ(companies.currentIndex(), -1);
@@ -222,9 +226,9 @@ TEST_F(PluginSelection, AtStartUpTheSavedPathIsLoadedOrFailsSilently)
     saved.ticketPreviewUsed = true;
 
     saved.ticketPluginPath = sample(u"barcode-ticket.4SP"_s);
-    EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
-    EXPECT_EQ(dialog.List1()->count(), 10);
-    EXPECT_FALSE(dialog.txtPlginComment()->toPlainText().isEmpty());
+    EXPECT_FALSE(core::SetOptionInfo(core::optionInfoOf(saved), options, backlight, dialog));
+    EXPECT_EQ(control<QListWidget>(dialog, u"List1"_s)->count(), 10);
+    EXPECT_FALSE(control<QPlainTextEdit>(dialog, u"txtPlginComment"_s)->toPlainText().isEmpty());
     EXPECT_EQ(previewSizes, std::vector<QSize>{QSize(232, 116)});
     EXPECT_EQ(items(companies), kCompanies);
 
@@ -237,10 +241,10 @@ TEST_F(PluginSelection, AtStartUpTheSavedPathIsLoadedOrFailsSilently)
                                                 [this](const QSize &size) { previewSizes.push_back(size); });
     restarted.setPlginPage(&restartedPage);
     saved.ticketPluginPath = dir.filePath(u"gone.4SP"_s);
-    EXPECT_FALSE(restarted.SetOptionInfo(core::optionInfoOf(saved)));
-    EXPECT_EQ(restarted.txtSeiriPlgDir()->text(), saved.ticketPluginPath);
-    EXPECT_EQ(restarted.List1()->count(), 0);
-    EXPECT_TRUE(restarted.txtPlginComment()->toPlainText().isEmpty());
+    EXPECT_FALSE(core::SetOptionInfo(core::optionInfoOf(saved), fresh, backlight, restarted));
+    EXPECT_EQ(control<QLineEdit>(restarted, u"txtSeiriPlgDir"_s)->text(), saved.ticketPluginPath);
+    EXPECT_EQ(control<QListWidget>(restarted, u"List1"_s)->count(), 0);
+    EXPECT_TRUE(control<QPlainTextEdit>(restarted, u"txtPlginComment"_s)->toPlainText().isEmpty());
     EXPECT_TRUE(previewSizes.empty());
     EXPECT_EQ(restartedCompanies.count(), 0);
     EXPECT_TRUE(messenger.shown.empty());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/settings/SettingsPorts.h"
 #include "options_dialog/frmOption.h"
 #include "platform/CompanionLibrary.h"
+#include "support/RecordingSettingsTargets.h"
 
 #include <QStringList>
 
@@ -40,39 +40,6 @@ public:
     QWidget *lastOwner = nullptr;
 };
 
-// Both windows' settings ports; `log` keeps the calls in order as short texts.
-class RecordingTargets : public core::PanelSettingsTarget,
-                         public core::ControlPanelSettingsTarget,
-                         public core::BacklightOwner {
-public:
-    void setSeiriNumVisible(bool visible) override;
-    void SeirikenNumSet(std::int16_t mode, std::int16_t zeroPad) override;
-    void setSeiriNumColor(core::Colour colour) override;
-    void setDegitColors(core::Colour back, core::Colour unlit, core::Colour lit) override;
-    void setTimeDegitColors(core::Colour back, core::Colour unlit, core::Colour lit) override;
-    void setChimeiColors(core::Colour back, core::Colour fore) override;
-    void setChimeiFontMode(std::int16_t mode) override;
-    void setChimeiFontBold(bool bold) override;
-    core::DegitFormat degitFormat(int slot) const override { return formats[std::size_t(slot - 1)]; }
-    void restoreDegit(int slot, const core::DegitFormat &format, core::Colour back, core::Colour unlit,
-                      core::Colour lit) override;
-    core::FormInfo GetFormInfo() const override { return form; }
-    void SetFormInfo(const core::FormInfo &info) override;
-
-    core::Backlight backlight() const override { return core::Backlight(backlightMode); }
-    void setBacklight(core::Backlight mode) override;
-    core::CtrlDataInfo GetCtrlDataInfo() const override { return ctrl; }
-    void SetCtrlDataInfo(const core::CtrlDataInfo &info) override;
-
-    QStringList calls(const QString &prefix) const;
-
-    std::array<core::DegitFormat, 40> formats{};
-    core::FormInfo form;
-    core::CtrlDataInfo ctrl;
-    int backlightMode = 0;
-    QStringList log;
-};
-
 // The plug-in side of the preview page: answers SetPlgin from a table of accepted paths.
 class FakePlginPage : public settings::PlginPage {
 public:
@@ -84,6 +51,13 @@ public:
     QStringList log;
 };
 
-QString hex(std::uint32_t value);
+using support::hex;
+
+// A control of the dialog by its object name; asking for one builds the dialog's widgets.
+template <typename W> W *control(settings::frmOption &dialog, const QString &name)
+{
+    dialog.ensureWidgets();
+    return dialog.findChild<W *>(name);
+}
 
 } // namespace settings_test

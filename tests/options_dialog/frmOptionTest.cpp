@@ -1,6 +1,7 @@
 #include "SettingsFakes.h"
 
 #include "controls/M_Degit.h"
+#include "core/settings/IniIo.h"
 #include "options_dialog/OptionTexts.h"
 #include "options_dialog/OptionWidgets.h"
 #include "options_dialog/PluginSelectionPage.h"
@@ -49,6 +50,11 @@ protected:
         return widget;
     }
     void click(const QString &name) { child<QAbstractButton>(name)->click(); }
+    // What loading the settings file does to the dialog.
+    std::optional<core::SettingsError> load(const core::OptionInfo &info)
+    {
+        return core::SetOptionInfo(info, options, targets, dialog);
+    }
     QString text(const QString &name) { return child<QLineEdit>(name)->text(); }
     // Enabled and not hidden on its page, whichever page is in front.
     bool usable(const QString &name)
@@ -65,7 +71,7 @@ protected:
     core::Options options;
     FakeLibrary library;
     support::RecordingMessenger messenger;
-    RecordingTargets targets;
+    support::RecordingSettingsTargets targets;
     FakePlginPage plugins;
     QList<QUrl> opened;
     settings::frmOption dialog;
@@ -131,7 +137,7 @@ TEST_F(OptionDialog, WindowPagesAndListsAsDesigned)
     }
     EXPECT_GT(named, 140);
 
-    auto *preview = dialog.M_Degit1();
+    auto *preview = child<controls::M_Degit>(u"M_Degit1"_qs);
     EXPECT_FALSE(preview->UserSet());
     EXPECT_EQ(preview->DegitSize(), 0);
     EXPECT_EQ(preview->litText(), u"123"_qs);
@@ -383,7 +389,7 @@ TEST_F(OptionDialog, ColourPickerStartsAtTheButtonAndSharesTheCustomColours)
 TEST_F(OptionDialog, DigitColourButtonsRedrawThePreviewEvenWhenCancelled)
 {
     dialog.show();
-    auto *preview = dialog.M_Degit1();
+    auto *preview = child<controls::M_Degit>(u"M_Degit1"_qs);
     library.colours = {0x00112233, std::nullopt};
     click(QStringLiteral("Command8(0)"));
     EXPECT_EQ(preview->BackColor(), 0x00112233u);
@@ -461,17 +467,17 @@ TEST_F(OptionDialog, PlginChoiceKeepsThePreviousOneWhenRefused)
     EXPECT_EQ(plugins.log, (QStringList{u"clearCompanyList"_qs, u"SetPlgin /p/good.4SP"_qs,
                                         u"clearCompanyList"_qs, u"SetPlgin /p/bad.4SP"_qs}));
     EXPECT_EQ(text(QStringLiteral("txtSeiriPlgDir")), u"/p/good.4SP"_qs);
-    EXPECT_EQ(dialog.List1()->count(), 1);
+    EXPECT_EQ(child<QListWidget>(u"List1"_qs)->count(), 1);
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_EQ(messenger.shown[0].text, u"指定したファイルはプラグインでないか、内容が不正です"_qs);
     EXPECT_EQ(messenger.shown[0].title, u"プラグインロードエラー"_qs);
     EXPECT_EQ(messenger.shown[0].icon, core::Message::Icon::Critical);
 
-    dialog.txtPlginComment()->setPlainText(QStringLiteral("notes"));
+    child<QPlainTextEdit>(u"txtPlginComment"_qs)->setPlainText(QStringLiteral("notes"));
     click(QStringLiteral("Command11"));
     EXPECT_TRUE(text(QStringLiteral("txtSeiriPlgDir")).isEmpty());
-    EXPECT_EQ(dialog.List1()->count(), 0);
-    EXPECT_TRUE(dialog.txtPlginComment()->toPlainText().isEmpty());
+    EXPECT_EQ(child<QListWidget>(u"List1"_qs)->count(), 0);
+    EXPECT_TRUE(child<QPlainTextEdit>(u"txtPlginComment"_qs)->toPlainText().isEmpty());
     EXPECT_EQ(dialog.SetPlgin(QString()), 0);
 }
 
@@ -486,15 +492,15 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
     plugins.accepted = {saved.ticketPluginPath};
     targets.backlightMode = 1;
 
-    EXPECT_FALSE(dialog.SetOptionInfo(core::optionInfoOf(saved)));
+    EXPECT_FALSE(load(core::optionInfoOf(saved)));
     EXPECT_EQ(options.panelPictureRule, core::PanelPictureRule::PerMode);
     for (const char16_t *shown : {u"Frame10", u"Frame7", u"Frame6(1)", u"Combo4(0)"})
         EXPECT_TRUE(usable(QString::fromUtf16(shown))) << QString::fromUtf16(shown).toStdString();
-    EXPECT_EQ(dialog.M_Degit1()->BackColor(), 0x00010101u);
-    EXPECT_EQ(dialog.M_Degit1()->DegitForeColor(), 0x00030303u);
+    EXPECT_EQ(child<controls::M_Degit>(u"M_Degit1"_qs)->BackColor(), 0x00010101u);
+    EXPECT_EQ(child<controls::M_Degit>(u"M_Degit1"_qs)->DegitForeColor(), 0x00030303u);
     EXPECT_EQ(targets.log, QStringList{u"Option4_Click 1"_qs});
     EXPECT_EQ(plugins.log, QStringList{u"SetPlgin /p/good.4SP"_qs});
-    EXPECT_EQ(dialog.List1()->count(), 1);
+    EXPECT_EQ(child<QListWidget>(u"List1"_qs)->count(), 1);
 
     // A refused digit record: the panel record and the backlight stay applied, nothing after it.
     targets.log.clear();
@@ -502,7 +508,7 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
     core::OptionInfo damaged = core::optionInfoOf(core::Options{});
     damaged.number(u"Check1") = 0;
     damaged.number(u"Combo4(1)") = 40;
-    const auto error = dialog.SetOptionInfo(damaged);
+    const auto error = load(damaged);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, 380);
     EXPECT_FALSE(options.ticketNumbersShown);
@@ -515,7 +521,7 @@ TEST_F(OptionDialog, SetOptionInfoRunsTheFollowUps)
     targets.log.clear();
     damaged = core::optionInfoOf(core::Options{});
     damaged.number(u"Combo2") = 12;
-    EXPECT_TRUE(dialog.SetOptionInfo(damaged));
+    EXPECT_TRUE(load(damaged));
     EXPECT_TRUE(targets.log.isEmpty());
 }
 
@@ -549,9 +555,9 @@ TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
     settings::PluginSelectionPage page(tickets, &companies, {});
     dialog.setPlginPage(&page);
     dialog.setStopNamePageEnabled(false);
-    EXPECT_FALSE(dialog.SetOptionInfo(info));
+    EXPECT_FALSE(load(info));
     dialog.SetProp();
-    EXPECT_EQ(dialog.GetOptionInfo(), info);
+    EXPECT_EQ(core::optionInfoOf(options), info);
     EXPECT_EQ(companies.count(), 3); // the control panel's part happens at load
     EXPECT_EQ(dialog.findChild<QWidget *>(), nullptr) << "start-up built the dialog's widgets";
 
@@ -590,19 +596,20 @@ TEST_F(OptionDialog, StartUpNeedsNoWidgetsAndTheFirstOpeningShowsWhatWasLoaded)
     for (const auto &[name, value] : expected)
         EXPECT_EQ(shown(QString::fromUtf16(name)), value) << QString::fromUtf16(name).toStdString();
     EXPECT_EQ(colourOf(u"Command5(1)"_qs), 0x00123456u);
-    EXPECT_EQ(dialog.M_Degit1()->BackColor(), 0x00010101u);
-    EXPECT_EQ(dialog.M_Degit1()->DegitForeColor(), 0x00030303u);
+    EXPECT_EQ(child<controls::M_Degit>(u"M_Degit1"_qs)->BackColor(), 0x00010101u);
+    EXPECT_EQ(child<controls::M_Degit>(u"M_Degit1"_qs)->DegitForeColor(), 0x00030303u);
     EXPECT_FALSE(child(u"Option1(3)"_qs)->isEnabled());
     for (const char16_t *usableNow : {u"Frame6(2)", u"Combo4(0)", u"Frame10", u"Frame7"})
         EXPECT_TRUE(usable(QString::fromUtf16(usableNow))) << QString::fromUtf16(usableNow).toStdString();
     // The plug-in page as the library fills it directly.
-    EXPECT_EQ(dialog.txtPlginComment()->toPlainText(), tickets.plgComment(saved.ticketPluginPath));
-    ASSERT_EQ(dialog.List1()->count(), 10);
-    EXPECT_EQ(dialog.List1()->item(5)->text(), u"バーコード本数 ---> 2"_qs);
+    EXPECT_EQ(child<QPlainTextEdit>(u"txtPlginComment"_qs)->toPlainText(),
+              tickets.plgComment(saved.ticketPluginPath));
+    ASSERT_EQ(child<QListWidget>(u"List1"_qs)->count(), 10);
+    EXPECT_EQ(child<QListWidget>(u"List1"_qs)->item(5)->text(), u"バーコード本数 ---> 2"_qs);
 
     // "OK" without a change gives back the same records.
     click(u"Command4"_qs);
-    EXPECT_EQ(dialog.GetOptionInfo(), info);
+    EXPECT_EQ(core::optionInfoOf(options), info);
 }
 
 // Paths with letters Shift_JIS cannot hold (é, Korean, an emoji, a kanji outside JIS X 0208 and
@@ -689,3 +696,26 @@ TEST_F(OptionDialog, AVeryLongPathFromTheFileComesBackWhole)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(options, loaded);
 }
+
+namespace {
+
+// A sound file that cannot be played is marked where it is named, with the reason as its tool tip;
+// naming another file takes the mark away.
+TEST_F(OptionDialog, TheSoundPageSaysWhyASoundCannotPlay)
+{
+    dialog.setSoundProblems([](const QString &path) {
+        return path == u"/sounds/cut.wav" ? u"File contains data in an unknown format."_qs : QString();
+    });
+    options.stepSound = QStringLiteral("/sounds/cut.wav");
+    dialog.show();
+    QLineEdit *step = child<QLineEdit>(QStringLiteral("txtSelectSound(7)"));
+    const QLineEdit *other = child<QLineEdit>(QStringLiteral("txtSelectSound(0)"));
+    EXPECT_EQ(step->toolTip(), u"File contains data in an unknown format."_qs);
+    EXPECT_NE(step->palette().color(QPalette::Text), other->palette().color(QPalette::Text));
+    step->setText(QStringLiteral("/sounds/good.wav"));
+    EXPECT_TRUE(step->toolTip().isEmpty());
+    EXPECT_EQ(step->palette().color(QPalette::Text), other->palette().color(QPalette::Text));
+    click(QStringLiteral("Command4"));
+}
+
+} // namespace

@@ -110,11 +110,11 @@ def options_in_help(tool, command):
 
 
 def check(args):
-    out = Path(args.out)
-    deb = build_package(args, out)
     missing = [t for t in ("lintian", "desktop-file-validate", "appstreamcli") if shutil.which(t) is None]
     if missing or not Path("/usr/share/bash-completion/bash_completion").exists():
         skip("missing " + ", ".join(missing or ["bash-completion"]) + " (bash scripts/install-deps.sh)")
+    out = Path(args.out)
+    deb = build_package(args, out)
 
     r = run(["lintian", "--fail-on", "error,warning", "--info", str(deb)], check=False, timeout=300)
     (out / "lintian.log").write_text(r.stdout + r.stderr)
@@ -159,9 +159,12 @@ def check(args):
         offered = completions(root, tool, [tool, command, "x", "-"])
         if not want or want - offered:
             raise Failure(f"{tool} {command}: completion offers {sorted(offered)}, help names {sorted(want)}")
-    commands = completions(root, "k27-fare", ["k27-fare", ""])
-    if not {"build", "dump", "check", "gtfs-list", "from-gtfs"} <= commands:
-        raise Failure(f"k27-fare's commands completed as {sorted(commands)}")
+    for tool in ("k27-fare", "k27-ticket"):
+        usage = run([bin_dir / tool, "--help"]).stdout
+        want = set(re.findall(rf"^\s+{tool} ([a-z][a-z-]*)", usage, re.M))
+        offered = completions(root, tool, [tool, ""])
+        if not want or want - offered:
+            raise Failure(f"{tool}: completion offers the commands {sorted(offered)}, help names {sorted(want)}")
     if (bin_dir / "k27-ctl").exists():
         listed = run([bin_dir / "k27-ctl", "--help"]).stdout.split("Commands:")[1].split("Options:")[0]
         want = {line.split()[0] for line in listed.splitlines() if line.strip()}
@@ -227,18 +230,22 @@ def install(args):
                 code = session.wait(timeout=args.time_limit)
             except subprocess.TimeoutExpired:
                 raise Failure(f"the user's run took longer than {args.time_limit}s")
-        print((out / "user.log").read_text(), end="")
+            finally:
+                print((out / "user.log").read_text(), end="")
         if code != 0:
             raise Failure(f"the run as {user} ended {code}")
     finally:
         if session is not None and session.poll() is None:
             os.killpg(session.pid, signal.SIGKILL)
             session.wait()
-        cleanup(user, out)
+        problems = cleanup(user, out)
+    # Reached only when the run passed: a failed run's own reason is not to be hidden by these.
+    if problems:
+        raise Failure("; ".join(problems))
 
 
 def cleanup(user, out):
-    """Removes the package and the user, whatever happened before."""
+    """Removes the package and the user, whatever happened before; returns what could not be undone."""
     problems = []
     try:
         uid = pwd.getpwnam(user).pw_uid
@@ -273,9 +280,8 @@ def cleanup(user, out):
             os.path.lexists(p)]
     if left:
         problems.append(f"left after purge: {left}")
-    if problems:
-        raise Failure("; ".join(problems))
-    log(f"package purged, user {user} removed")
+    log("; ".join(problems) if problems else f"package purged, user {user} removed")
+    return problems
 
 
 def main():
@@ -286,7 +292,10 @@ def main():
     ap.add_argument("--cpack", default="cpack")
     ap.add_argument("--time-limit", type=int, default=240)
     args = ap.parse_args()
-    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(Failure("terminated")))
+    def terminated(*_):
+        raise Failure("terminated")
+    # ctest's timeout: the finally blocks still remove the package and the user.
+    signal.signal(signal.SIGTERM, terminated)
     try:
         (check if args.mode == "check" else install)(args)
     except Failure as e:

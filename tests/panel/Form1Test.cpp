@@ -1,5 +1,6 @@
 #include "PanelFixture.h"
 
+#include "controls/ChimeiCtl_A.h"
 #include "panel/PanelFace.h"
 
 #include <QGuiApplication>
@@ -185,11 +186,40 @@ TEST_F(PanelTest, CancelledDigitSettingsLeaveTheOtherSlots)
     EXPECT_TRUE(hosts.log.isEmpty());
 }
 
+TEST_F(PanelTest, SettingsPortReachesTheFareDigitsAndTheBoard)
+{
+    core::PanelSettingsTarget &port = *form;
+    form->Degit(5)->setValue(std::int32_t(230));
+    port.restoreDegit(5, {2, 1, 3}, 0x00010203, 0x00040506, 0x00070809);
+    const controls::M_Degit *digit = form->Degit(5);
+    EXPECT_EQ(port.degitFormat(5), (core::DegitFormat{2, 1, 3}));
+    EXPECT_EQ(digit->BackColor(), 0x00010203u);
+    EXPECT_EQ(digit->BaseForeColor(), 0x00040506u);
+    EXPECT_EQ(digit->DegitForeColor(), 0x00070809u);
+    EXPECT_EQ(digit->Value(), core::DigitValue(QStringLiteral(" ")));
+    // Out-of-range formats are corrected as the digit's properties correct them.
+    port.restoreDegit(6, {9, 5, 9}, 0, 0, 0);
+    EXPECT_EQ(port.degitFormat(6), (core::DegitFormat{3, 0, 4}));
+
+    port.setDegitColors(0x00111111, 0x00222222, 0x00333333);
+    port.setTimeDegitColors(0x00444444, 0x00555555, 0x00666666);
+    for (int slot = 1; slot <= 40; ++slot)
+        EXPECT_EQ(form->Degit(slot)->DegitForeColor(), 0x00333333u) << slot;
+    EXPECT_EQ(form->TimeDegit(1)->BackColor(), 0x00444444u);
+
+    port.setChimeiColors(0x00808080, 0x0000FFFF);
+    port.setChimeiFontMode(-1);
+    port.setChimeiFontBold(true);
+    EXPECT_EQ(form->ChimeiCtl()->ForeColor(), 0x0000FFFFu);
+    EXPECT_EQ(form->ChimeiCtl()->FontMode(), -1);
+    EXPECT_TRUE(form->ChimeiCtl()->FontBold());
+}
+
 TEST_F(PanelTest, FormInfoIsInTwips)
 {
     form->SetFormInfo({1500, 3015});
     EXPECT_EQ(form->pos(), QPoint(100, 201));
-    const panel::Form1::FormInfo info = form->GetFormInfo();
+    const core::FormInfo info = form->GetFormInfo();
     EXPECT_EQ(info.Left, 1500);
     EXPECT_EQ(info.Top, 3015);
 

@@ -308,6 +308,7 @@ TEST_F(OperatorServiceTest, AFloodOfStepsEndsWhereTheCallsLead)
         ASSERT_TRUE(QTest::qWaitFor([&] { return burst.back().isFinished(); }, kHangGuardMs));
         for (const QDBusPendingCall &c : burst)
             errors += c.isError();
+        ports.log.clear(); // nothing here reads it
     }
     EXPECT_EQ(errors, refusals);
     EXPECT_GT(refusals, 0) << "some calls ran into the last stop";

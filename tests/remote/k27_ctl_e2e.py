@@ -11,9 +11,7 @@ is heard at the sink; a step past either end is refused with status 1 and heard 
 Run by ctest (labels e2e, slow). Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
 """
 
-import argparse
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -93,6 +91,14 @@ class CtlRun(e2e.Run):
         refused = self.ctl("step", expect=1)
         if "before a route has been set" not in refused.stderr:
             raise Failure(f"a step before any route: {refused.stderr.strip()}")
+        for args, says in ((["bogus"], 'unknown command "bogus"'), (["route"], "route takes a number"),
+                           (["route", "12", "--section", "x"], "the section is a number"),
+                           (["late-night", "maybe"], "late-night takes on or off"),
+                           (["backlight", "on3"], "backlight takes off, on1 or on2"), ([], "a command is needed")):
+            if says not in (r := self.ctl(*args, expect=2)).stderr:
+                raise Failure(f"k27-ctl {' '.join(args)}: {r.stderr.strip()}")
+        if "Usage: k27-ctl COMMAND" not in self.ctl("--help").stdout:
+            raise Failure("k27-ctl --help")
 
         t = time.monotonic()
         self.ctl("route", "12", "--section", "1")  # returns after the lamp test
@@ -148,6 +154,8 @@ class CtlRun(e2e.Run):
         log("k27-ctl announce next: its sound heard")
         self.x.screenshot(panel, self.out / "panel-driven.png")
         self.close_answering_yes(p, app, control)
+        if "not running" not in self.ctl("status", expect=2).stderr:
+            raise Failure("k27-ctl status without K27 does not say K27 is not running")
 
     def main(self):
         self.need_tools()
@@ -160,43 +168,14 @@ class CtlRun(e2e.Run):
             self.start_sound()
             self.drive()
         except Failure:
-            if getattr(self, "x", None):
-                try:
-                    self.x.screenshot(None, self.out / "failure.png")
-                except Failure:
-                    pass
+            self.screenshot_failure()
             raise
         finally:
             if getattr(self, "recorder", None):
                 self.recorder.stop()
-            if self.procs:
-                self.procs.stop_all()
-            if getattr(self, "runtime", None):
-                shutil.rmtree(self.runtime, ignore_errors=True)
+            self.stop_desktop()
         log(f"passed; screenshots and logs in {self.out}")
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build-dir", required=True)
-    ap.add_argument("--source-dir", required=True)
-    ap.add_argument("--out", required=True)
-    ap.add_argument("--cmake", default="cmake")
-    ap.add_argument("--config", default="Debug")
-    ap.add_argument("--time-limit", type=int, default=240)
-    args = ap.parse_args()
-
-    def too_long(*_):
-        raise Failure(f"the whole test took longer than {args.time_limit}s")
-    signal.signal(signal.SIGALRM, too_long)
-    signal.alarm(args.time_limit)
-    try:
-        CtlRun(args).main()
-    except Failure as e:
-        log(f"FAILED: {e}")
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.main(CtlRun, __doc__))

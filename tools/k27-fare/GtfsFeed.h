@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 // The files of a GTFS feed, from a .zip file or from a folder. Only files at the feed's top level
 // count, as the GTFS reference puts them.

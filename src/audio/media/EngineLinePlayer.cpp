@@ -16,7 +16,9 @@ EngineLinePlayer::EngineLinePlayer(std::shared_ptr<SoundEngine> engine)
                                        return;
                                    m_play = 0;
                                    m_sinceEnded.start();
-                                   tell(Event::Ended);
+                                   // A piece still being read goes on the line: it has not ended.
+                                   if (m_pieces.empty())
+                                       tell(Event::Ended);
                                });
 }
 
@@ -43,52 +45,62 @@ namespace {
 // Quieter than this is the synthesiser's silence (about -40 dB).
 constexpr int kSilence = 330;
 // Kept of the quiet part at a cut, so that no breath is lost, faded out so that the cut is not heard.
-constexpr std::int64_t kMarginFrames = PcmSound::kRate * 30 / 1000;
-constexpr std::int64_t kTailFrames = PcmSound::kRate * 60 / 1000;
-
-bool loud(const PcmSound &sound, std::int64_t frame)
-{
-    return std::abs(int(sound.samples[std::size_t(frame) * 2])) >= kSilence;
-}
+constexpr int kMarginMs = 30;
+constexpr int kTailMs = 60;
 
 } // namespace
 
-PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs)
+NativePtr EngineLinePlayer::lineOf(const QString &file, bool trimEnd)
 {
-    const Decoded decoded = decodeFile(file, DeviceType::WaveAudio);
-    if (!decoded.sound)
+    QString error;
+    const std::shared_ptr<NativePcm> whole = PcmReader::readNativeFile(file, error);
+    if (!whole)
         return nullptr;
-    const PcmSound &whole = *decoded.sound;
-    std::int64_t first = 0, last = whole.frames();
-    while (first < last && !loud(whole, first))
+    const int channels = whole->channels;
+    const auto loud = [&](std::int64_t frame) {
+        return std::abs(int(whole->samples[std::size_t(frame * channels)])) >= kSilence;
+    };
+    const std::int64_t margin = std::int64_t(whole->rate) * kMarginMs / 1000;
+    const std::int64_t tail = std::int64_t(whole->rate) * kTailMs / 1000;
+    std::int64_t first = 0, last = whole->frames();
+    while (first < last && !loud(first))
         ++first;
     if (trimEnd) {
-        while (last > first && !loud(whole, last - 1))
+        while (last > first && !loud(last - 1))
             --last;
-        last = std::min(whole.frames(), last + kTailFrames);
+        last = std::min(whole->frames(), last + tail);
     }
-    first = std::max<std::int64_t>(0, first - kMarginFrames);
-    auto line = std::make_shared<PcmSound>();
-    const std::size_t pause =
-        std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * PcmSound::kChannels;
-    line->samples.reserve(pause + std::size_t(last - first) * PcmSound::kChannels);
-    line->samples.assign(pause, 0);
-    line->samples.insert(line->samples.end(), whole.samples.begin() + first * PcmSound::kChannels,
-                         whole.samples.begin() + last * PcmSound::kChannels);
+    first = std::max<std::int64_t>(0, first - margin);
+    auto line = std::make_shared<NativePcm>();
+    line->channels = channels;
+    line->rate = whole->rate;
+    line->samples.assign(whole->samples.begin() + std::ptrdiff_t(first * channels),
+                         whole->samples.begin() + std::ptrdiff_t(last * channels));
     // Fade in over the margin before the first sound and out over the tail after the last.
     const std::int64_t kept = last - first;
-    std::int16_t *pcm = line->samples.data() + pause;
-    for (std::int64_t f = 0; f < std::min(kMarginFrames, kept); ++f)
-        for (int c = 0; c < PcmSound::kChannels; ++c)
-            pcm[f * PcmSound::kChannels + c] =
-                std::int16_t(pcm[f * PcmSound::kChannels + c] * f / kMarginFrames);
+    std::int16_t *pcm = line->samples.data();
+    for (std::int64_t f = 0; f < std::min(margin, kept); ++f)
+        for (int c = 0; c < channels; ++c)
+            pcm[f * channels + c] = std::int16_t(pcm[f * channels + c] * f / margin);
     if (trimEnd) {
-        for (std::int64_t f = 0; f < std::min(kTailFrames, kept); ++f) {
-            std::int16_t *frame = pcm + (kept - 1 - f) * PcmSound::kChannels;
-            for (int c = 0; c < PcmSound::kChannels; ++c)
-                frame[c] = std::int16_t(frame[c] * f / kTailFrames);
-        }
+        for (std::int64_t f = 0; f < std::min(tail, kept); ++f)
+            for (int c = 0; c < channels; ++c)
+                pcm[(kept - 1 - f) * channels + c] =
+                    std::int16_t(pcm[(kept - 1 - f) * channels + c] * f / tail);
     }
+    return line;
+}
+
+PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs)
+{
+    const NativePtr native = lineOf(file, trimEnd);
+    const std::unique_ptr<PcmReader> reader = native ? PcmReader::fromMemory(native) : nullptr;
+    if (!reader)
+        return nullptr;
+    auto line = std::make_shared<PcmSound>();
+    line->samples.assign(std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * PcmSound::kChannels, 0);
+    while (const PcmPtr piece = reader->read(PcmSound::kRate))
+        line->samples.insert(line->samples.end(), piece->samples.begin(), piece->samples.end());
     return line;
 }
 
@@ -98,20 +110,14 @@ void EngineLinePlayer::preload(const QString &file)
         return;
     m_preloaded[file] = nullptr;
     const std::weak_ptr<bool> alive = m_alive;
-    runInBackground<PcmCache::Loaded>(
-        &m_engine->engine,
-        [file] {
-            PcmCache::Loaded loaded;
-            loaded.path = file;
-            loaded.decoded.sound = readLine(file, false, 0);
-            return loaded;
-        },
-        [this, alive](PcmCache::Loaded loaded) {
+    runInBackground<NativePtr>(
+        &m_engine->engine, [file] { return lineOf(file, false); },
+        [this, alive, file](NativePtr line) {
             if (alive.expired())
                 return;
-            const auto it = m_preloaded.find(loaded.path);
+            const auto it = m_preloaded.find(file);
             if (it != m_preloaded.end())
-                it->second = loaded.decoded.sound;
+                it->second = std::move(line);
         });
 }
 
@@ -124,8 +130,20 @@ void EngineLinePlayer::play(const QString &file)
 {
     stop();
     const auto preloaded = m_preloaded.find(file);
-    const PcmPtr line =
-        preloaded != m_preloaded.end() && preloaded->second ? preloaded->second : readLine(file, false, 0);
+    if (preloaded != m_preloaded.end() && preloaded->second && m_voice >= 0) {
+        // Kept compact; made into the engine's format as it plays, a few seconds ahead.
+        if (std::unique_ptr<PcmReader> reader = PcmReader::fromMemory(preloaded->second)) {
+            m_stream =
+                std::make_unique<PcmStream>(*m_engine, m_voice, std::move(reader), [this](std::uint64_t id) {
+                    if (id)
+                        m_play = id;
+                    else
+                        tell(Event::Failed);
+                });
+            return;
+        }
+    }
+    const PcmPtr line = readLine(file, false, 0);
     if (!line || m_voice < 0) {
         tell(Event::Failed);
         return;
@@ -135,20 +153,53 @@ void EngineLinePlayer::play(const QString &file)
 
 void EngineLinePlayer::append(const QString &file, int pauseMs)
 {
-    const bool playing = m_engine->engine.isPlaying(m_play);
-    const int pause = playing                  ? pauseMs
-                      : m_sinceEnded.isValid() ? std::max(0, pauseMs - int(m_sinceEnded.elapsed()))
-                                               : 0;
-    const PcmPtr piece = readLine(file, true, pause);
-    if (!piece || m_voice < 0) {
-        tell(Event::Failed);
+    m_pieces.push_back({file, pauseMs});
+    readNextPiece();
+}
+
+void EngineLinePlayer::readNextPiece()
+{
+    // One at a time, in order, off the window thread.
+    if (m_readingPiece || m_pieces.empty())
         return;
-    }
-    m_play = m_engine->engine.append(m_voice, piece);
+    m_readingPiece = true;
+    runInBackground<PcmPtr>(
+        &m_engine->engine, [file = m_pieces.front().file] { return readLine(file, true, 0); },
+        [this, alive = std::weak_ptr<bool>(m_alive), generation = m_generation](PcmPtr piece) {
+            if (alive.expired() || generation != m_generation)
+                return;
+            m_readingPiece = false;
+            const int pauseMs = m_pieces.front().pauseMs;
+            m_pieces.pop_front();
+            if (!piece || m_voice < 0) {
+                m_pieces.clear();
+                tell(Event::Failed);
+                return;
+            }
+            const bool playing = m_engine->engine.isPlaying(m_play);
+            // The quiet edges kept at the cut (the tail of the piece before, the margin of this one) are
+            // part of the silence heard.
+            const int edges = kMarginMs + kTailMs;
+            const int pause =
+                std::max(0, playing                  ? pauseMs - edges
+                            : m_sinceEnded.isValid() ? pauseMs - edges - int(m_sinceEnded.elapsed())
+                                                     : 0);
+            if (pause > 0) {
+                auto silence = std::make_shared<PcmSound>();
+                silence->samples.assign(std::size_t(pause) * PcmSound::kRate / 1000 * PcmSound::kChannels, 0);
+                m_play = m_engine->engine.append(m_voice, std::move(silence));
+            }
+            m_play = m_engine->engine.append(m_voice, std::move(piece));
+            readNextPiece();
+        });
 }
 
 void EngineLinePlayer::stop()
 {
+    m_stream.reset();
+    m_pieces.clear();
+    m_readingPiece = false;
+    ++m_generation;
     m_play = 0;
     m_sinceEnded.invalidate();
     m_engine->engine.stop(m_voice);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -30,7 +31,10 @@ public:
     static PcmPtr readLine(const QString &file, bool trimEnd, int pauseMs);
 
 private:
+    // The same, as the file holds it (mono at the rate it was made), without the pause.
+    static NativePtr lineOf(const QString &file, bool trimEnd);
     void tell(Event event);
+    void readNextPiece();
 
     std::shared_ptr<SoundEngine> m_engine;
     int m_voice = -1;
@@ -39,8 +43,17 @@ private:
     QElapsedTimer m_sinceEnded;
     std::function<void(Event)> m_handler;
     QMetaObject::Connection m_ended;
-    // Lines decoded ahead (null while being decoded), as preload() named them.
-    std::map<QString, PcmPtr> m_preloaded;
+    // Lines decoded ahead (null while being decoded), as preload() named them, kept as made.
+    std::map<QString, NativePtr> m_preloaded;
+    std::unique_ptr<PcmStream> m_stream; // the line being played from what was decoded ahead
+    // Pieces handed to append(), read in order on a worker thread; the first is being read.
+    struct Piece {
+        QString file;
+        int pauseMs;
+    };
+    std::deque<Piece> m_pieces;
+    bool m_readingPiece = false;
+    int m_generation = 0; // counts stops: a piece read for a line stopped since is dropped
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -264,7 +264,65 @@ private:
     bool m_quiet = false;
 };
 
+// Samples kept in memory.
+class MemoryReader final : public PcmReader {
+public:
+    explicit MemoryReader(NativePtr pcm) : m_pcm(std::move(pcm))
+    {
+        m_channels = m_pcm->channels;
+        m_rate = m_pcm->rate;
+    }
+
+protected:
+    std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
+    {
+        const std::int64_t n = std::min(frames, m_pcm->frames() - m_at);
+        std::copy_n(m_pcm->samples.begin() + std::ptrdiff_t(m_at * m_channels), std::size_t(n * m_channels),
+                    out);
+        m_at += n;
+        return n;
+    }
+    std::int64_t nativeFrames() const override { return m_pcm->frames(); }
+
+private:
+    NativePtr m_pcm;
+    std::int64_t m_at = 0;
+};
+
 } // namespace
+
+std::unique_ptr<PcmReader> PcmReader::fromMemory(NativePtr pcm)
+{
+    std::unique_ptr<PcmReader> reader = std::make_unique<MemoryReader>(std::move(pcm));
+    return reader->startConversion() ? std::move(reader) : nullptr;
+}
+
+std::shared_ptr<NativePcm> PcmReader::readNativeFile(const QString &path, QString &error)
+{
+    std::unique_ptr<PcmReader> reader = SndfileReader::open(path, error);
+    if (!reader)
+        return nullptr;
+    auto pcm = std::make_shared<NativePcm>();
+    pcm->channels = std::max(reader->m_channels, 1);
+    pcm->rate = reader->m_rate;
+    if (const std::int64_t frames = reader->nativeFrames(); frames > 0)
+        pcm->samples.resize(std::size_t(std::min<std::int64_t>(frames, kMaxFrames)) *
+                            std::size_t(pcm->channels));
+    std::int64_t got = 0;
+    while (got < pcm->frames()) {
+        const std::int64_t n =
+            reader->readNative(pcm->samples.data() + got * pcm->channels, pcm->frames() - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    pcm->samples.resize(std::size_t(got * pcm->channels));
+    if (!reader->m_error.isEmpty() && got == 0) {
+        error = reader->m_error;
+        return nullptr;
+    }
+    return pcm;
+}
 
 struct PcmReader::Converter {
     SRC_STATE *state = nullptr;

@@ -21,6 +21,17 @@ struct Decoded {
 
 struct SoundFontPlaces;
 
+// Samples as a file holds them, at its own rate and channel count: a spoken line kept so is mono at
+// the rate it was made, less than half the engine's format.
+struct NativePcm {
+    int channels = 1;
+    int rate = PcmSound::kRate;
+    std::vector<std::int16_t> samples; // interleaved
+    std::int64_t frames() const { return std::int64_t(samples.size()) / channels; }
+    std::size_t bytes() const { return samples.size() * sizeof(std::int16_t); }
+};
+using NativePtr = std::shared_ptr<const NativePcm>;
+
 class PcmReader {
 public:
     virtual ~PcmReader();
@@ -31,6 +42,11 @@ public:
     // MIDI is rendered with the first General MIDI sound font in `fonts`, the system's when null.
     static std::unique_ptr<PcmReader> open(const QString &path, DeviceType type, QString &error,
                                            const SoundFontPlaces *fonts = nullptr);
+
+    // Reads samples kept in memory, into the engine's format.
+    static std::unique_ptr<PcmReader> fromMemory(NativePtr pcm);
+    // The whole of a file libsndfile reads (WAV), as the file holds it; null with `error` on failure.
+    static std::shared_ptr<NativePcm> readNativeFile(const QString &path, QString &error);
 
     // Frames at the engine's rate the file holds, as far as its header tells; -1 when it does not.
     std::int64_t frames() const;

@@ -9,6 +9,8 @@ Operator::Operator(const Options &options, OperatorPorts ports, QObject *parent)
                                                                    .messenger = ports.messenger,
                                                                    .clock = ports.clock})
 {
+    // The lamp test shows for three seconds inside the route setting: watchers see it then.
+    m_route.setLampTestReport([this] { Q_EMIT displayChanged(); });
 }
 
 QString Operator::stopName() const

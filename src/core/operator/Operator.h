@@ -69,7 +69,8 @@ public:
     const TapePlayer &tape() const { return m_ports.tape; }
 
 Q_SIGNALS:
-    // The route state, the fares shown, the stop name or the tape's line may have changed.
+    // The route state, the fares shown, the stop name or the tape's line may have changed (also when
+    // the lamp test lights every slot, during the route setting).
     void displayChanged();
     void lateNightChanged(bool on);
     void displayClearedChanged(bool cleared);

@@ -66,6 +66,8 @@ bool RouteOperation::setRoute(const QString &routeText, const QString &sectionTe
     m_ports.display.SetChimei(kStopNameBoardTitle);
     m_ports.display.lampTest();
     m_shown.fill(DigitValue{QStringLiteral("8888")});
+    if (m_lampTestReport)
+        m_lampTestReport();
     m_ports.clock.yieldToPaint();
     m_ports.clock.wait(kLampTestMs);
     for (int slot = 1; slot <= kFareSlots; ++slot)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // Setting a route, stepping through its stops and putting each stop on the displays.
@@ -42,6 +43,8 @@ public:
     void setLateNight(bool on) { m_lateNight = on; }
     bool lateNight() const { return m_lateNight; }
     void setPreview(TicketPreviewPort *preview) { m_ports.preview = preview; }
+    // Told when the lamp test lights the slots, before the route setting's wait.
+    void setLampTestReport(std::function<void()> report) { m_lampTestReport = std::move(report); }
 
     const RouteState &state() const { return m_state; }
     const StopTable &table() const { return m_table; }
@@ -83,6 +86,7 @@ private:
     RouteState m_state;
     StopTable m_table;
     bool m_lateNight = false;
+    std::function<void()> m_lampTestReport;
     std::array<DigitValue, kFareSlots + 1> m_shown{};
 };
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-// What applying the options (SetProp) and the settings file (LoadIni, SaveIni) need of the two
-// windows. The panel window and the control panel implement these; the options dialog and the
-// settings module never reach into their widgets.
+// What applying the options (SetProp) and the settings file (LoadIni, SaveIni) need of the
+// windows. The panel window, the control panel and the options dialog implement these; the settings
+// module never reaches into their widgets.
 namespace core {
 
 class PanelSettingsTarget {
@@ -46,6 +46,19 @@ public:
 
     virtual CtrlDataInfo GetCtrlDataInfo() const = 0;
     virtual void SetCtrlDataInfo(const CtrlDataInfo &info) = 0;
+};
+
+// The options dialog only edits the options; loading them from the file tells it, so that pages it
+// has built show what was loaded, and hands it the saved ticket plug-in.
+class OptionsDialogSettingsTarget {
+public:
+    virtual ~OptionsDialogSettingsTarget() = default;
+
+    // The options changed under the dialog: the pages it has built load them again.
+    virtual void optionsLoaded() = 0;
+    // Loads the plug-in's information, as its choice on the page "整理券プレビュー" does; nothing for
+    // an empty path. 0 when it is not loaded.
+    virtual std::int32_t SetPlgin(const QString &strFileName) = 0;
 };
 
 } // namespace core

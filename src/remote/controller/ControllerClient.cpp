@@ -68,6 +68,9 @@ bool ControllerClient::accepts(ControllerAction action) const
     case ControllerAction::LateNightOn:
     case ControllerAction::LateNightOff:
     case ControllerAction::LateNightToggle:
+    case ControllerAction::ScrollSpeed:
+    case ControllerAction::ScrollPause:
+        // 深夜料金 and the scroll bars lie in Frame6, disabled while the display is cleared.
         return !m_op.displayCleared();
     case ControllerAction::ClearOn:
     case ControllerAction::ClearOff:
@@ -120,6 +123,10 @@ void ControllerClient::perform(const ControllerCommand &command)
         return m_op.setBacklight(core::Backlight::On1);
     case ControllerAction::BacklightOn2:
         return m_op.setBacklight(core::Backlight::On2);
+    case ControllerAction::ScrollSpeed:
+        return m_op.setScroll(std::int16_t(command.value), m_op.scrollPause());
+    case ControllerAction::ScrollPause:
+        return m_op.setScroll(m_op.scrollSpeed(), command.value);
     }
 }
 

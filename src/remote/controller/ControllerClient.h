@@ -17,6 +17,8 @@ public:
     ControllerClient(core::Operator &op, ControllerMapping mapping);
 
     void press(const ControllerSource::Device &device, const ControllerInput &input);
+    // The mapping file was saved again.
+    void setMapping(ControllerMapping mapping) { m_mapping = std::move(mapping); }
     // Says on the standard error which controller came or went, and in which words it speaks.
     void plugged(const ControllerSource::Device &device, bool plugged);
 

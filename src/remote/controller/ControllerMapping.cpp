@@ -2,7 +2,6 @@
 #include "core/files/SettingsFolder.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <array>
 #include <utility>
@@ -133,33 +132,6 @@ QString controllerMappingPath()
     const QString own = folder.file(u".controller.ini");
     const QString shared = folder.programFile(u".controller.ini");
     return !QFile::exists(own) && !shared.isEmpty() && QFile::exists(shared) ? shared : own;
-}
-
-ControllerMapping loadControllerMapping(const QString &path)
-{
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return ControllerMapping::standard();
-    // A pipe would hold the start-up until someone writes to it.
-    if (!info.isFile()) {
-        qWarning("%s: the standard controller mapping is used: not a file", qPrintable(path));
-        return ControllerMapping::standard();
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("%s: the standard controller mapping is used: %s", qPrintable(path),
-                 qPrintable(file.errorString()));
-        return ControllerMapping::standard();
-    }
-    // A mapping file is a few lines; more than this is not one.
-    constexpr qint64 kMaxBytes = 1 << 20;
-    ControllerMapping::Read read = ControllerMapping::read(file.read(kMaxBytes));
-    if (!file.atEnd())
-        read.errors
-            << QStringLiteral("the file is longer than %1 bytes: the rest is not read").arg(kMaxBytes);
-    for (const QString &error : std::as_const(read.errors))
-        qWarning("%s: %s", qPrintable(path), qPrintable(error));
-    return read.mapping;
 }
 
 } // namespace remote

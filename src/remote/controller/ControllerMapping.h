@@ -42,8 +42,4 @@ struct ControllerMapping::Read {
 // only an administrator's is there; empty when the program's folder is not known.
 QString controllerMappingPath();
 
-// The mapping of the file at `path`, or the standard one when there is none. Each line that cannot
-// be read is named on the standard error, with the file.
-ControllerMapping loadControllerMapping(const QString &path);
-
 } // namespace remote

@@ -62,8 +62,14 @@ TEST_F(OperatorTest, TheFirstRouteSettingOffersSteppingAndAFailedOneChangesNothi
 {
     EXPECT_FALSE(op.steppingEnabled());
     EXPECT_FALSE(op.canStep(Direction::Forward)) << "no route yet";
+    QStringList litWhenReported;
+    const auto lit = QObject::connect(&op, &Operator::displayChanged, [&] { litWhenReported << slot(40); });
     op.setRoute(QStringLiteral("12"), QStringLiteral("2"));
-    EXPECT_EQ(signals, (QStringList{QStringLiteral("stepping 1"), QStringLiteral("display")}));
+    QObject::disconnect(lit);
+    EXPECT_EQ(signals, (QStringList{QStringLiteral("display"), QStringLiteral("stepping 1"),
+                                    QStringLiteral("display")}));
+    EXPECT_EQ(litWhenReported, (QStringList{QStringLiteral("\"8888\""), QStringLiteral("0")}))
+        << "the lamp test is reported while it shows";
     EXPECT_EQ(op.stopName(), QStringLiteral("停留所2"));
     EXPECT_EQ(slot(2), QStringLiteral("0")) << "slots before the section keep the lamp test's 0";
     EXPECT_TRUE(op.canStep(Direction::Back));
@@ -71,7 +77,7 @@ TEST_F(OperatorTest, TheFirstRouteSettingOffersSteppingAndAFailedOneChangesNothi
     signals.clear();
     messenger.expect();
     op.setRoute(QStringLiteral("99"), QStringLiteral("1")); // no such fare file
-    EXPECT_EQ(signals, QStringList{QStringLiteral("display")}) << "stepping stays offered";
+    EXPECT_EQ(signals, QStringList{QStringLiteral("display")}) << "no lamp test; stepping stays offered";
     EXPECT_EQ(op.route().RouteText, QStringLiteral("99"));
     EXPECT_EQ(op.stopName(), QStringLiteral("停留所2"));
 }

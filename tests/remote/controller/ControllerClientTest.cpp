@@ -95,7 +95,9 @@ protected:
                                                         "back = late-night toggle\n"
                                                         "guide = backlight on2\n"
                                                         "leftshoulder = route 12 section 2\n"
-                                                        "dpup = route 012\n")
+                                                        "dpup = route 012\n"
+                                                        "dpdown = scroll speed 200\n"
+                                                        "dpright = scroll pause 1500\n")
                                     .mapping};
     const ControllerSource::Device pad{QStringLiteral("Test pad"), true};
     const ControllerSource::Device box{QStringLiteral("Button box"), false};
@@ -186,6 +188,13 @@ TEST_F(ControllerClientTest, PressesTakeTheStateOfTheButtonsTheyStandFor)
     press("start");
     EXPECT_EQ(stop(), 0);
     EXPECT_EQ(op.route().RouteText, QStringLiteral("12"));
+    // Each scroll bar keeps the other's value.
+    press("dpdown");
+    press("dpright");
+    EXPECT_EQ(op.scrollSpeed(), 200);
+    EXPECT_EQ(op.scrollPause(), 1500);
+    EXPECT_TRUE(ports.log.contains(QStringLiteral("setScroll 200 1500")));
+
     // This mapping names only the pad's section: a button box keeps the standard one.
     pressRaw("button 0");
     EXPECT_EQ(stop(), 1);

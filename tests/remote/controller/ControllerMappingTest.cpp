@@ -1,11 +1,19 @@
 #include "remote/controller/ControllerMapping.h"
+#include "remote/controller/ControllerMappingFile.h"
+#include "support/QtApplication.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
+#include <optional>
 
 namespace remote {
 namespace {
@@ -103,12 +111,15 @@ TEST(ControllerMappingTest, FileSectionsReplaceTheStandardOnesTheyName)
 TEST(ControllerMappingTest, ActionsReadBackAsTheirNames)
 {
     for (std::size_t at = 0; at < kControllerActionNames.size(); ++at) {
-        if (ControllerAction(at) == ControllerAction::SetRoute)
+        const ControllerAction action = ControllerAction(at);
+        if (action == ControllerAction::SetRoute || action == ControllerAction::ScrollSpeed ||
+            action == ControllerAction::ScrollPause)
             continue;
         const ControllerCommand command{ControllerAction(at)};
         EXPECT_EQ(ControllerCommand::parse(command.name()), command);
     }
-    // A route setting carries the keypad's entry: up to five digits of route, three of section.
+    // A route setting carries the keypad's entry: up to five digits of route, three of section; a
+    // scroll setting a value within its scroll bar's range.
     const struct {
         const char *text;
         std::optional<ControllerCommand> command;
@@ -124,6 +135,15 @@ TEST(ControllerMappingTest, ActionsReadBackAsTheirNames)
         {"route 12 section", std::nullopt},
         {"route twelve", std::nullopt},
         {"route -1", std::nullopt},
+        {"scroll speed 1", ControllerCommand{ControllerAction::ScrollSpeed, {}, {}, 1}},
+        {"scroll speed 2000", ControllerCommand{ControllerAction::ScrollSpeed, {}, {}, 2000}},
+        {"scroll pause 0", ControllerCommand{ControllerAction::ScrollPause, {}, {}, 0}},
+        {"scroll pause 3000", ControllerCommand{ControllerAction::ScrollPause, {}, {}, 3000}},
+        {"scroll speed 0", std::nullopt},
+        {"scroll speed 2001", std::nullopt},
+        {"scroll pause 3001", std::nullopt},
+        {"scroll speed", std::nullopt},
+        {"scroll", std::nullopt},
     };
     for (const auto &r : routes) {
         SCOPED_TRACE(r.text);
@@ -165,38 +185,79 @@ TEST(ControllerMappingTest, BadLinesAreLeftOutAndEachIsNamed)
 
 QStringList g_warnings;
 
-TEST(ControllerMappingTest, AFilesBadLinesAreToldWithTheFileAndTheRestIsUsed)
+// The warnings told while `run` runs.
+QStringList warningsOf(const std::function<void()> &run)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
-    EXPECT_EQ(loadControllerMapping(path).bindings(), ControllerMapping::standard().bindings()) << "no file";
-
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[joystick]\nbutton 5 = step\nbutton 6 = stpe\n");
-    file.close();
     g_warnings.clear();
     const QtMessageHandler before = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; });
-    const ControllerMapping mapping = loadControllerMapping(path);
+    run();
     qInstallMessageHandler(before);
-    EXPECT_EQ(g_warnings, QStringList{path + QStringLiteral(": line 3: unknown action \"stpe\"")});
-    EXPECT_EQ(mapping.find({Kind::Button, 5, 0}), ControllerAction::Step);
+    return g_warnings;
 }
 
-TEST(ControllerMappingTest, APipeOfThatNameIsNotOpened)
+void save(const QString &path, const QByteArray &bytes)
 {
+    // As an editor saves: a new file put in the old one's place.
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    ASSERT_TRUE(file.commit());
+}
+
+TEST(ControllerMappingFileTest, EditsTakeEffectWhenSavedAndTheirBadLinesAreToldWithTheFile)
+{
+    support::qtApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
+    int changes = 0;
+    QEventLoop loop;
+    std::optional<ControllerMappingFile> file;
+    const QStringList atStart = warningsOf([&] {
+        file.emplace(path, [&](const ControllerMapping &) {
+            ++changes;
+            loop.quit();
+        });
+    });
+    EXPECT_TRUE(atStart.isEmpty());
+    EXPECT_EQ(file->mapping().bindings(), ControllerMapping::standard().bindings()) << "no file";
+
+    const auto saved = [&](const QByteArray &bytes) {
+        return warningsOf([&] {
+            save(path, bytes);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+        });
+    };
+    EXPECT_EQ(saved("[joystick]\nbutton 5 = step\nbutton 6 = stpe\n"),
+              QStringList{path + QStringLiteral(": line 3: unknown action \"stpe\"")});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(file->mapping().find({Kind::Button, 5, 0}), ControllerAction::Step);
+    EXPECT_FALSE(file->mapping().find({Kind::Button, 0, 0}));
+
+    // Another file of the folder changing (K27.in4 at the end) reads nothing again.
+    save(dir.filePath(QStringLiteral("K27.in4")), "settings");
+    EXPECT_TRUE(saved("[joystick]\nbutton 7 = back\n").isEmpty());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(file->mapping().find({Kind::Button, 7, 0}), ControllerAction::Back);
+
+    ASSERT_TRUE(QFile::remove(path));
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(file->mapping().bindings(), ControllerMapping::standard().bindings()) << "file gone";
+}
+
+TEST(ControllerMappingFileTest, APipeOfThatNameIsNotOpened)
+{
+    support::qtApplication();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
     ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    g_warnings.clear();
-    const QtMessageHandler before = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; });
-    const ControllerMapping mapping = loadControllerMapping(path);
-    qInstallMessageHandler(before);
-    EXPECT_EQ(g_warnings,
+    std::optional<ControllerMappingFile> file;
+    EXPECT_EQ(warningsOf([&] { file.emplace(path, nullptr); }),
               QStringList{path + QStringLiteral(": the standard controller mapping is used: not a file")});
-    EXPECT_EQ(mapping.bindings(), ControllerMapping::standard().bindings());
+    EXPECT_EQ(file->mapping().bindings(), ControllerMapping::standard().bindings());
 }
 
 } // namespace

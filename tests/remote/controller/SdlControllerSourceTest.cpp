@@ -204,6 +204,19 @@ TEST(SdlControllerSourceStartTest, ControllersAlreadyPluggedInAreFoundAtTheStart
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
+TEST(SdlControllerSourceStartTest, TheSoundDevicesOpeningsLeaveNothingInSdlsQueue)
+{
+    application();
+    SdlControllerSource source;
+    ASSERT_TRUE(source.usable());
+    // As the sound engine opens its device at a sound and lets it go when idle.
+    for (int opening = 0; opening < 5; ++opening) {
+        ASSERT_EQ(SDL_AudioInit("dummy"), 0) << SDL_GetError();
+        SDL_AudioQuit();
+    }
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+}
+
 // The whole way in K27: the device folder's watch starts SDL at the first controller that comes
 // and has it look again whenever the folder changes. Plugging in is a controller for SDL and a
 // node in the folder.

@@ -1,5 +1,7 @@
 #include "remote/controller/sdl/SdlControllerSource.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,6 +49,10 @@ SdlControllerSource::SdlControllerSource()
         m_error = QString::fromUtf8(SDL_GetError());
         return;
     }
+    // The joysticks bring up SDL's event queue, which the sound engine never reads: without this,
+    // each opening of its device would leave its device events there for the rest of the run.
+    for (const Uint32 type : {SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED})
+        SDL_EventState(type, SDL_IGNORE);
     m_poll.setInterval(kPollMs);
     QObject::connect(&m_poll, &QTimer::timeout, [this] { update(); });
     m_followUp.setSingleShot(true);
@@ -101,7 +107,7 @@ void SdlControllerSource::update()
         while ((got = ::read(opened.fd, drain.data(), drain.size())) > 0) {
         }
         // A device that is gone stays readable: stop waiting on it until SDL sees it leave.
-        if (got < 0 && errno != EAGAIN && errno != EINTR)
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
             opened.readable->setEnabled(false);
     }
     SDL_JoystickUpdate();
@@ -184,7 +190,8 @@ void SdlControllerSource::open(int deviceIndex)
         // Said once: it is tried again whenever the device folder changes (its permissions come late).
         if (m_refused.insert(SDL_JoystickGetDeviceInstanceID(deviceIndex)).second) {
             const char *name = SDL_JoystickNameForIndex(deviceIndex);
-            qWarning("controller \"%s\" cannot be opened: %s", name ? name : "?", SDL_GetError());
+            qWarning("%s: controller \"%s\" cannot be opened: %s",
+                     qPrintable(QCoreApplication::applicationName()), name ? name : "?", SDL_GetError());
         }
         return;
     }

@@ -1,14 +1,14 @@
-#include "options_dialog/SetProp.h"
+#include "core/settings/SetProp.h"
 
-namespace settings {
+namespace core {
 
-void SetProp(const core::Options &o, core::PanelSettingsTarget &panel, core::BacklightOwner &backlight)
+void SetProp(const Options &o, PanelSettingsTarget &panel, BacklightOwner &backlight)
 {
     panel.setSeiriNumVisible(o.ticketNumbersShown);
     panel.SeirikenNumSet(std::int16_t(o.numberingMode), std::int16_t(o.zeroPadTicketNumbers ? 1 : 0));
-    const core::Backlight mode = backlight.backlight();
+    const Backlight mode = backlight.backlight();
     panel.setSeiriNumColor(o.ticketNumberColours[std::size_t(mode)]);
-    const core::DigitColours &digits = o.digitColours;
+    const DigitColours &digits = o.digitColours;
     panel.setDegitColors(digits.face, digits.unlit, digits.lit);
     panel.setTimeDegitColors(digits.face, digits.unlit, digits.lit);
     panel.setChimeiColors(o.stopNameColours.background, o.stopNameColours.text);
@@ -17,4 +17,4 @@ void SetProp(const core::Options &o, core::PanelSettingsTarget &panel, core::Bac
     backlight.setBacklight(mode);
 }
 
-} // namespace settings
+} // namespace core

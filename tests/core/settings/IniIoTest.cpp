@@ -1,8 +1,7 @@
-#include "SettingsFakes.h"
-
-#include "options_dialog/IniIo.h"
-#include "support/QtApplication.h"
+#include "core/settings/IniIo.h"
+#include "core/settings/SettingsFile.h"
 #include "support/RecordingMessenger.h"
+#include "support/RecordingSettingsTargets.h"
 #include "support/SmallFileSystem.h"
 
 #include <QFile>
@@ -12,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-using namespace settings_test;
 
 namespace {
 
@@ -69,13 +66,13 @@ core::SettingsFile changedFile()
 
 class SettingsModule : public ::testing::Test {
 protected:
-    SettingsModule()
-        : app(support::qtApplication()), path(dir.filePath(QStringLiteral("K27.in4"))),
-          dialog(options, library, messenger),
-          ini(options, dialog, targets, targets, messenger, core::files::SettingsFolder::at(dir.path()))
+    SettingsModule() : path(dir.filePath(QStringLiteral("K27.in4"))), ini(module(dir.path())) {}
+
+    core::IniIo module(const QString &folder) { return module(core::files::SettingsFolder::at(folder)); }
+    core::IniIo module(core::files::SettingsFolder folder)
     {
-        dialog.setPlginPage(&plugins);
-        dialog.setTargets(&targets, &targets);
+        return core::IniIo(options, {.panel = targets, .backlight = targets, .optionsDialog = targets},
+                           messenger, std::move(folder));
     }
 
     void write(const core::SettingsFile &file) { write(core::writeSettingsFile(file).bytes); }
@@ -91,16 +88,12 @@ protected:
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
 
-    QApplication &app;
     QTemporaryDir dir;
     QString path;
     core::Options options;
-    FakeLibrary library;
     support::RecordingMessenger messenger;
-    RecordingTargets targets;
-    FakePlginPage plugins;
-    settings::frmOption dialog;
-    settings::IniIo ini;
+    support::RecordingSettingsTargets targets;
+    core::IniIo ini;
 };
 
 } // namespace
@@ -108,7 +101,7 @@ protected:
 TEST_F(SettingsModule, MissingFileChangesNothingAndSaysNothing)
 {
     const core::Options before = options;
-    ini.LoadIni();
+    ini.LoadIni(targets);
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_TRUE(targets.log.isEmpty());
     EXPECT_EQ(options, before);
@@ -118,22 +111,27 @@ TEST_F(SettingsModule, LoadAppliesEverythingInItsOrder)
 {
     write(changedFile());
     targets.backlightMode = 2;
-    plugins.accepted = {QStringLiteral("/p/券.4SP")};
-    ini.LoadIni();
+    ini.LoadIni(targets);
 
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_EQ(options, changedOptions());
     EXPECT_EQ(targets.formats, changedFile().degitFormats);
     EXPECT_EQ(targets.ctrl, changedFile().ctrl);
-    EXPECT_EQ(plugins.log, QStringList{u"SetPlgin /p/券.4SP"_qs});
     const QStringList &log = targets.log;
-    ASSERT_EQ(log.size(), 40 + 2 + 1 + 2 + 9);
+    ASSERT_EQ(log.size(), 40 + 2 + 5 + 2 + 9);
     EXPECT_EQ(log[0], u"restoreDegit 1 0 0 1 00111111 00222222 00333333"_qs);
     EXPECT_EQ(log[39], u"restoreDegit 40 0 3 1 00111111 00222222 00333333"_qs);
     EXPECT_EQ(log.mid(40), (QStringList{
                                u"setTimeDegitColors 00111111 00222222 00333333"_qs,
                                u"setChimeiColors 00444444 00555555"_qs,
-                               u"Option4_Click 2"_qs, // SetOptionInfo, after the panel record
+                               // SetOptionInfo: the dialog follows the panel record, the
+                               // backlight is re-applied, the dialog follows the digit record
+                               // and the rest, then loads the saved plug-in.
+                               u"optionsLoaded"_qs,
+                               u"Option4_Click 2"_qs,
+                               u"optionsLoaded"_qs,
+                               u"optionsLoaded"_qs,
+                               u"SetPlgin /p/券.4SP"_qs,
                                u"SetCtrlDataInfo"_qs,
                                u"SetFormInfo -1500 99990"_qs,
                                u"setSeiriNumVisible 0"_qs,
@@ -154,17 +152,19 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
         const char *name;
         std::function<QByteArray()> bytes;
         int code;
-        std::function<void(const core::Options &, const RecordingTargets &)> check;
+        std::function<void(const core::Options &, const support::RecordingSettingsTargets &)> check;
     };
     const QByteArray good = core::writeSettingsFile(changedFile()).bytes;
     const std::vector<Case> cases{
         {"cut short", [&] { return good.left(300); }, 62,
-         [](const core::Options &o, const RecordingTargets &t) {
+         [](const core::Options &o, const support::RecordingSettingsTargets &t) {
              EXPECT_TRUE(t.log.isEmpty());
              EXPECT_TRUE(o.fareFolder.isEmpty());
          }},
         {"empty file", [] { return QByteArray(); }, 62,
-         [](const core::Options &, const RecordingTargets &t) { EXPECT_TRUE(t.log.isEmpty()); }},
+         [](const core::Options &, const support::RecordingSettingsTargets &t) {
+             EXPECT_TRUE(t.log.isEmpty());
+         }},
         {"Combo2 beyond its list",
          [] {
              core::SettingsFile f = changedFile();
@@ -172,7 +172,7 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
              return core::writeSettingsFile(f).bytes;
          },
          380,
-         [](const core::Options &o, const RecordingTargets &t) {
+         [](const core::Options &o, const support::RecordingSettingsTargets &t) {
              EXPECT_EQ(t.calls(u"restoreDegit"_qs).size(), 40);
              EXPECT_EQ(o.fareFolder, u"/data/運賃"_qs); // before the refusal
              EXPECT_EQ(o.ticketNumberColours[2], 0x00070809u);
@@ -191,7 +191,7 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
              return core::writeSettingsFile(f).bytes;
          },
          380,
-         [](const core::Options &o, const RecordingTargets &t) {
+         [](const core::Options &o, const support::RecordingSettingsTargets &t) {
              EXPECT_EQ(o, changedOptions());
              // The control panel applies what comes before the refused value; nothing after it.
              EXPECT_EQ(t.calls(u"SetCtrlDataInfo"_qs).size(), 1);
@@ -205,7 +205,7 @@ TEST_F(SettingsModule, DamagedFilesStopWithTheMessageAndKeepWhatWasApplied)
         messenger.shown.clear();
         messenger.expect();
         write(c.bytes());
-        ini.LoadIni();
+        ini.LoadIni(targets);
         ASSERT_EQ(messenger.shown.size(), 1u) << c.name;
         const core::Message &m = messenger.shown[0];
         EXPECT_TRUE(m.text.startsWith(u"エラー Code:"_qs + QString::number(c.code) + u"\r\n内容:"_qs))
@@ -228,18 +228,16 @@ TEST_F(SettingsModule, SaveWritesEveryRecordAndLoadGivesItBack)
     targets.formats = changedFile().degitFormats;
     targets.ctrl = changedFile().ctrl;
     targets.form = changedFile().form;
-    ASSERT_TRUE(ini.SaveIni());
+    ASSERT_TRUE(ini.SaveIni(targets));
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_EQ(onDisk(), core::writeSettingsFile(changedFile()).bytes);
 
     // A second run reads it back.
     core::Options next;
-    RecordingTargets nextTargets;
-    settings::frmOption nextDialog(next, library, messenger);
-    nextDialog.setTargets(&nextTargets, &nextTargets);
-    settings::IniIo(next, nextDialog, nextTargets, nextTargets, messenger,
-                    core::files::SettingsFolder::at(dir.path()))
-        .LoadIni();
+    support::RecordingSettingsTargets nextTargets;
+    core::IniIo(next, {.panel = nextTargets, .backlight = nextTargets, .optionsDialog = nextTargets},
+                messenger, core::files::SettingsFolder::at(dir.path()))
+        .LoadIni(nextTargets);
     EXPECT_EQ(next, changedOptions());
     EXPECT_EQ(nextTargets.form, changedFile().form);
 }
@@ -250,7 +248,7 @@ TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
     write(changedFile());
     const QByteArray before = onDisk();
     options.tapeSound = QString(70000, u'x'); // cannot be stored
-    EXPECT_FALSE(ini.SaveIni());
+    EXPECT_FALSE(ini.SaveIni(targets));
     EXPECT_EQ(onDisk(), before);
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_TRUE(messenger.shown[0].text.startsWith(u"エラー Code:"_qs));
@@ -260,9 +258,8 @@ TEST_F(SettingsModule, FailedSaveReportsWithoutModuleLineAndKeepsTheOldFile)
     messenger.shown.clear();
     messenger.expect();
     options = core::Options{};
-    settings::IniIo elsewhere(options, dialog, targets, targets, messenger,
-                              core::files::SettingsFolder::at(dir.filePath(QStringLiteral("no"))));
-    EXPECT_FALSE(elsewhere.SaveIni());
+    core::IniIo elsewhere = module(dir.filePath(QStringLiteral("no")));
+    EXPECT_FALSE(elsewhere.SaveIni(targets));
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_FALSE(messenger.shown[0].text.contains(u"モジュール"_qs));
 }
@@ -285,14 +282,13 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
     }
     disk.fill();
 
-    settings::IniIo full(options, dialog, targets, targets, messenger,
-                         core::files::SettingsFolder::at(disk.path()));
-    full.LoadIni();
+    core::IniIo full = module(disk.path());
+    full.LoadIni(targets);
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_EQ(options, changedOptions());
     messenger.expect(core::Answer::Ok, 2); // the save, then the refused file on the full disk
     options.fareFolder = QStringLiteral("/data/新しい運賃");
-    EXPECT_FALSE(full.SaveIni());
+    EXPECT_FALSE(full.SaveIni(targets));
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_EQ(messenger.shown[0].text, u"エラー Code:57\r\n内容:デバイス I/O エラーです。"_qs);
     EXPECT_EQ(support::fileBytes(onFull), old);
@@ -304,7 +300,7 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
     QFile cut(onFull);
     ASSERT_TRUE(cut.resize(300));
     disk.fill();
-    full.LoadIni();
+    full.LoadIni(targets);
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_TRUE(messenger.shown[0].text.startsWith(u"エラー Code:62"_qs));
     EXPECT_EQ(support::fileBytes(onFull), old.left(300));
@@ -314,16 +310,16 @@ TEST_F(SettingsModule, AFullDiskAtTheEndKeepsTheFileAndItsCopy)
 // A program that cannot tell its folder says so at start-up, reads nothing and writes nothing.
 TEST_F(SettingsModule, WithoutAKnownFolderNothingIsReadOrWritten)
 {
-    settings::IniIo nowhere(options, dialog, targets, targets, messenger, core::files::SettingsFolder{});
+    core::IniIo nowhere = module(core::files::SettingsFolder{});
     messenger.expect();
     const core::Options before = options;
-    nowhere.LoadIni();
+    nowhere.LoadIni(targets);
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_EQ(messenger.shown[0].text,
               u"このプログラムのあるフォルダーが分からないため、設定ファイルを読み書きできません。\r\n"
               u"今回の設定は終了時に保存されません。"_qs);
     EXPECT_EQ(options, before);
-    EXPECT_FALSE(nowhere.SaveIni());
+    EXPECT_FALSE(nowhere.SaveIni(targets));
     EXPECT_EQ(messenger.shown.size(), 1u);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/.in4")));
 }
@@ -335,14 +331,14 @@ TEST_F(SettingsModule, AHugeFileIsRefusedUnreadAndMovedAside)
     messenger.expect();
     write(changedFile());
     ASSERT_TRUE(QFile::resize(path, 3'000'000'000));
-    ini.LoadIni();
+    ini.LoadIni(targets);
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_TRUE(messenger.shown[0].text.startsWith(u"エラー Code:7\r\n"_qs));
     EXPECT_EQ(options, core::Options{});
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(ini.refusedCopyPath()).size(), 3'000'000'000);
     // The orderly end writes this run's settings in its place.
-    EXPECT_TRUE(ini.SaveIni());
+    EXPECT_TRUE(ini.SaveIni(targets));
     EXPECT_EQ(core::loadSettingsFile(path).status, core::SettingsLoad::Status::Read);
 }
 
@@ -357,9 +353,9 @@ TEST_F(SettingsModule, NowhereToSaveIsSaidAtStartAndTheFileIsOnlyRead)
     core::files::SettingsFolder readOnly = core::files::SettingsFolder::at(dir.path());
     readOnly.canSave = false;
     readOnly.looked = {QStringLiteral("/usr/lib/k27"), QStringLiteral("/home/運転士/.config/k27")};
-    settings::IniIo ini(options, dialog, targets, targets, messenger, readOnly);
+    core::IniIo ini = module(readOnly);
     messenger.expect(core::Answer::Ok, 2);
-    ini.LoadIni();
+    ini.LoadIni(targets);
     ASSERT_EQ(messenger.shown.size(), 2u);
     EXPECT_EQ(messenger.shown[0].text,
               u"設定ファイルを保存できる場所がありません。今回の設定は終了時に保存されません。\r\n\r\n"
@@ -367,7 +363,7 @@ TEST_F(SettingsModule, NowhereToSaveIsSaidAtStartAndTheFileIsOnlyRead)
               u"/usr/lib/k27\r\n/home/運転士/.config/k27"_qs);
     EXPECT_TRUE(messenger.shown[1].text.startsWith(u"エラー Code:62"_qs));
     EXPECT_FALSE(QFile::exists(ini.refusedCopyPath()));
-    EXPECT_FALSE(ini.SaveIni());
+    EXPECT_FALSE(ini.SaveIni(targets));
     EXPECT_EQ(messenger.shown.size(), 2u);
     EXPECT_EQ(QFileInfo(path).size(), 300);
 }
@@ -400,16 +396,15 @@ TEST_F(SettingsModule, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo)
         QFile::remove(path);
         if (c.atStart)
             write(*c.atStart);
-        settings::IniIo run(options, dialog, targets, targets, messenger,
-                            core::files::SettingsFolder::at(dir.path()));
-        run.LoadIni();
+        core::IniIo run = module(dir.path());
+        run.LoadIni(targets);
         QFile::remove(path);
         if (c.meanwhile)
             write(*c.meanwhile);
         if (c.asked)
             messenger.expect(*c.asked);
         messenger.shown.clear();
-        EXPECT_EQ(run.SaveIni(), c.replaced);
+        EXPECT_EQ(run.SaveIni(targets), c.replaced);
         if (c.asked) {
             ASSERT_EQ(messenger.shown.size(), 1u);
             EXPECT_EQ(messenger.shown[0].buttons, core::Message::Buttons::YesNo);

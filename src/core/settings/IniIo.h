@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/files/SettingsFolder.h"
+#include "core/operator/Backlight.h"
+#include "core/settings/OptionFields.h"
 #include "core/settings/SettingsPorts.h"
 
 #include <QByteArray>
@@ -9,23 +11,34 @@
 #include <optional>
 
 namespace core {
+
 class Messenger;
-struct Options;
-struct SettingsError;
-} // namespace core
 
-namespace settings {
+// Records 1 to 6 into the options, as SetOptionInfo assigns the options dialog's controls, record by
+// record in file order, with the follow-ups in their places: the dialog shows the options after the
+// panel record, and the backlight is re-applied with them; the dialog shows them after the digit
+// record (its preview digit takes the three colours) and at the end, then loads the saved plug-in.
+// Stops at the first value a control refuses, the dialog showing what was applied, and returns its
+// error.
+std::optional<SettingsError> SetOptionInfo(const OptionInfo &info, Options &options,
+                                           BacklightOwner &backlight, OptionsDialogSettingsTarget &dialog);
 
-class frmOption;
+// The windows whose state the settings file keeps beside the options.
+struct SettingsWindows {
+    PanelSettingsTarget &panel;
+    BacklightOwner &backlight;
+    OptionsDialogSettingsTarget &optionsDialog;
+};
 
 // mdlIniIo: the settings file K27.in4 in the settings folder (beside the executable, or the user's
 // own folder when that cannot be written), read at the end of the start-up and written at the
 // orderly end of the program.
 class IniIo {
 public:
-    IniIo(core::Options &options, frmOption &dialog, core::PanelSettingsTarget &panel,
-          core::ControlPanelSettingsTarget &controlPanel, core::Messenger &messenger,
-          core::files::SettingsFolder folder = core::files::settingsFolder());
+    // The control panel is handed to each call: its closing question is what saves, so it is built
+    // after this module.
+    IniIo(Options &options, SettingsWindows windows, Messenger &messenger,
+          files::SettingsFolder folder = files::settingsFolder());
 
     const QString &path() const { return m_path; }
 
@@ -36,14 +49,14 @@ public:
     // refused file as refusedCopyPath(). Without a folder (the program does not know where it lives)
     // it says so and reads nothing; when nothing can be saved anywhere it says so, naming the folders
     // it tried, and reads the file beside the program.
-    void LoadIni();
+    void LoadIni(ControlPanelSettingsTarget &controlPanel);
     QString refusedCopyPath() const;
 
     // Gathers every record and replaces the file in one step; on failure the old file stays and the
     // save message is shown. When another program changed the file since it was read, the user is
     // asked first; "No" leaves that file as it is. Where nothing can be saved nothing is written (the
     // start-up said why). Returns whether the file was written.
-    bool SaveIni();
+    bool SaveIni(const ControlPanelSettingsTarget &controlPanel);
 
 private:
     // What was at the path, for telling whether another program changed it.
@@ -55,22 +68,20 @@ private:
     };
     static DiskState diskState(const QString &path);
 
-    void readAndApply();
+    void readAndApply(ControlPanelSettingsTarget &controlPanel);
     void report(const QString &text);
-    void refuse(const core::SettingsError &error);
+    void refuse(const SettingsError &error);
     void keepRefusedFile();
     bool replaceChangedFileAllowed();
 
-    core::Options &m_options;
-    frmOption &m_dialog;
-    core::PanelSettingsTarget &m_panel;
-    core::ControlPanelSettingsTarget &m_controlPanel;
-    core::Messenger &m_messenger;
-    core::files::SettingsFolder m_folder;
+    Options &m_options;
+    SettingsWindows m_windows;
+    Messenger &m_messenger;
+    files::SettingsFolder m_folder;
     QString m_path;
     std::optional<DiskState> m_readState; // as LoadIni left the file
     QByteArray m_loadedBytes;
     bool m_loadedTooLarge = false;
 };
 
-} // namespace settings
+} // namespace core

@@ -1,0 +1,58 @@
+#include "FakeControlPanelServices.h"
+#include "control_panel/frmCtl.h"
+#include "platform/WindowPlacement.h"
+#include "support/QtApplication.h"
+#include "support/RecordingMessenger.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The control panel at its designed bottom-right corner of a small screen (under a window manager,
+// test_control_panel_widening_on_x11): >> widens it to the left where the screen ends, << brings it
+// back to the corner. Wholly on the screen throughout, as the window manager frames it.
+TEST(WideningOnScreen, TicketPreviewOpensOnTheScreen)
+{
+    support::qtApplication();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a window manager (under-window-manager.sh)";
+    core::Options options;
+    FakeControlPanelServices fake;
+    support::RecordingMessenger messenger;
+    auto ctl = std::make_unique<control_panel::frmCtl>(fake.services(options, messenger));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ctl->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctl.get(), 30000));
+    platform::moveOuterBottomRight(ctl.get(), screen.bottomRight() + QPoint(1, 1));
+    const auto standsWhollyOnTheScreen = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                const QRect frame(platform::outerPosition(ctl.get()), ctl->frameGeometry().size());
+                return !ctl->windowHandle()->frameMargins().isNull() && screen.contains(frame) &&
+                       frame.bottomRight() == screen.bottomRight();
+            },
+            30000);
+    };
+    ASSERT_TRUE(standsWhollyOnTheScreen()) << "at the corner first";
+    const QPoint corner = platform::outerPosition(ctl.get());
+    auto *check4 = ctl->findChild<QAbstractButton *>(QStringLiteral("Check4"));
+    ASSERT_NE(check4, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        check4->click(); // >>
+        EXPECT_TRUE(standsWhollyOnTheScreen()) << "widened, round " << round;
+        EXPECT_LT(platform::outerPosition(ctl.get()).x(), corner.x());
+        check4->click(); // <<
+        EXPECT_TRUE(QTest::qWaitFor([&] { return platform::outerPosition(ctl.get()) == corner; }, 30000))
+            << "back at the corner, round " << round;
+    }
+}
+
+} // namespace
