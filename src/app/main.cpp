@@ -13,12 +13,12 @@
 #include "core/settings/IniIo.h"
 #include "core/time/SystemClock.h"
 #include "options_dialog/PluginSelectionPage.h"
-#include "options_dialog/SettingsFileLock.h"
 #include "options_dialog/frmOption.h"
 #include "panel/Form1.h"
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "platform/SettingsFileLock.h"
 #include "platform/WindowPlacement.h"
 #include "remote/OperatorService.h"
 #include "remote/controller/ControllerClient.h"
@@ -26,6 +26,7 @@
 #include "remote/controller/ControllerMappingFile.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <cstdio>
 
@@ -44,7 +45,22 @@ int main(int argc, char *argv[])
     core::SystemClock clock;
     platform::QtCompanionLibrary companion;
     control_panel::MessageBoxMessenger messenger;
-    settings::SettingsFileLock oneK27(core::files::settingsFolder());
+    // Said plainly rather than drawn as empty boxes.
+    if (const auto missing = controls::missingFonts(QFontDatabase::families()); !missing.empty()) {
+        QString list;
+        for (const controls::MissingFont &font : missing) {
+            std::fprintf(stderr,
+                         "K27: the font %s is not installed (Debian package %s): Japanese text and "
+                         "the ticket numbers show as empty boxes\n",
+                         qPrintable(font.family), qPrintable(font.package));
+            list += u"\n" % font.family % u" (" % font.package % u')';
+        }
+        messenger.show(
+            {.text = QStringLiteral("日本語のフォントがインストールされていません。文字が表示されません：") %
+                     list,
+             .icon = core::Message::Icon::Warning});
+    }
+    platform::SettingsFileLock oneK27(core::files::settingsFolder());
     if (!oneK27.take(messenger))
         return 0;
 

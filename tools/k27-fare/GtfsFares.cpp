@@ -170,7 +170,7 @@ std::optional<FareMatrix> faresV1(const Feed &feed, const RideContext &ride,
                 if (v[0].isEmpty())
                     return QStringLiteral("the fare has no fare_id");
                 if (fares.contains(v[0]))
-                    return QStringLiteral("the fare_id %1 is used twice").arg(v[0]);
+                    return QStringLiteral("the fare_id %1 is used twice").arg(shortened(v[0]));
                 FareV1 fare;
                 fare.agency = v[3];
                 if (QString problem = amountOf(currencies, v[1], v[2], fare.amount); !problem.isEmpty())
@@ -190,7 +190,8 @@ std::optional<FareMatrix> faresV1(const Feed &feed, const RideContext &ride,
             [&](const QStringList &v, int) -> QString {
                 auto it = fares.find(v[0]);
                 if (it == fares.end())
-                    return QStringLiteral("the fare_id \"%1\" is not in fare_attributes.txt").arg(v[0]);
+                    return QStringLiteral("the fare_id \"%1\" is not in fare_attributes.txt")
+                        .arg(shortened(v[0]));
                 it->hasRules = true;
                 if (!v[1].isEmpty() && v[1] != ride.routeId)
                     return {};
@@ -286,7 +287,7 @@ std::optional<FareMediaList> readFareMedia(const Feed &feed, QString &error)
              QStringLiteral("fare_media_type")},
             [&](const QStringList &v, int) -> QString {
                 if (media.contains(v[0]))
-                    return QStringLiteral("the fare_media_id %1 is used twice").arg(v[0]);
+                    return QStringLiteral("the fare_media_id %1 is used twice").arg(shortened(v[0]));
                 media.insert(v[0], {v[0], v[1], v[2].trimmed()});
                 return {};
             },

@@ -129,13 +129,13 @@ std::optional<QHash<QString, std::vector<StopTime>>> readStopTimes(const Feed &f
                 StopTime st;
                 if (!readSequence(v[2].trimmed(), st.sequence))
                     return QStringLiteral("stop_sequence \"%1\" is not a non-negative whole number")
-                        .arg(v[2]);
+                        .arg(shortened(v[2]));
                 if (v[1].isEmpty())
                     return QStringLiteral("the stop time has no stop_id");
                 auto [it, fresh] = lines[v[0]].emplace(st.sequence, line);
                 if (!fresh)
                     return QStringLiteral("trip %1 has stop_sequence %2 twice (also on line %3)")
-                        .arg(v[0])
+                        .arg(shortened(v[0]))
                         .arg(st.sequence)
                         .arg(it->second);
                 st.stopId = v[1];
@@ -161,7 +161,7 @@ QString unknownRoute(const QString &id)
 {
     return QStringLiteral(
                "the feed has no route \"%1\" in routes.txt (k27-fare gtfs-list FEED lists its routes)")
-        .arg(id);
+        .arg(shortened(id));
 }
 
 // ja-Hrkt readings from translations.txt, in either of the two forms found in the wild.
@@ -366,7 +366,7 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
     if (!trips)
         return std::nullopt;
     if (trips->empty()) {
-        error = QStringLiteral("route \"%1\" has no trips in trips.txt").arg(route->id);
+        error = QStringLiteral("route \"%1\" has no trips in trips.txt").arg(shortened(route->id));
         return std::nullopt;
     }
     QSet<QString> wanted;
@@ -377,7 +377,7 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
     if (wanted.isEmpty()) {
         error = QStringLiteral(
                     "route \"%1\" has no trip \"%2\" (k27-fare gtfs-list FEED --route %1 lists its trips)")
-                    .arg(route->id, request.tripId);
+                    .arg(shortened(route->id), shortened(request.tripId));
         return std::nullopt;
     }
     const auto times = readStopTimes(feed, wanted, error);
@@ -396,14 +396,14 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
     const std::vector<StopTime> stopTimes = times->value(trip->id);
     if (stopTimes.size() < 2) {
         error = QStringLiteral("trip \"%1\" has %2 stop%3 in stop_times.txt; a route needs at least 2")
-                    .arg(trip->id)
+                    .arg(shortened(trip->id))
                     .arg(stopTimes.size())
                     .arg(stopTimes.size() == 1 ? QString() : QStringLiteral("s"));
         return std::nullopt;
     }
     if (int(stopTimes.size()) > core::StopTable::kRows) {
         error = QStringLiteral("trip \"%1\" has %2 stops; a fare file holds at most %3")
-                    .arg(trip->id)
+                    .arg(shortened(trip->id))
                     .arg(stopTimes.size())
                     .arg(core::StopTable::kRows);
         return std::nullopt;
@@ -431,12 +431,12 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
     for (const StopTime &st : stopTimes) {
         if (!known.contains(st.stopId)) {
             error = QStringLiteral("trip \"%1\" calls at stop \"%2\", which stops.txt does not have")
-                        .arg(trip->id, st.stopId);
+                        .arg(shortened(trip->id), shortened(st.stopId));
             return std::nullopt;
         }
         stops.push_back(known.value(st.stopId));
         if (stops.back().name.isEmpty()) {
-            error = QStringLiteral("stop \"%1\" has no stop_name in stops.txt").arg(st.stopId);
+            error = QStringLiteral("stop \"%1\" has no stop_name in stops.txt").arg(shortened(st.stopId));
             return std::nullopt;
         }
     }
@@ -477,7 +477,7 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
                                    "--missing-fare=blank leaves such fares blank")
                         .arg(missingCount)
                         .arg(missingCount == 1 ? QString() : QStringLiteral("s"))
-                        .arg(trip->id)
+                        .arg(shortened(trip->id))
                         .arg(missingCount == 1 ? QStringLiteral("has") : QStringLiteral("have"))
                         .arg(missing.join(QStringLiteral("; ")))
                         .arg(missingCount > 5 ? QStringLiteral("; and %1 more").arg(missingCount - 5)
@@ -515,7 +515,7 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
                                           "shows blank, as for no passenger: %5%6")
                                .arg(freeCount)
                                .arg(freeCount == 1 ? QString() : QStringLiteral("s"))
-                               .arg(trip->id)
+                               .arg(shortened(trip->id))
                                .arg(freeCount == 1 ? QStringLiteral("has") : QStringLiteral("have"))
                                .arg(free.join(QStringLiteral("; ")))
                                .arg(freeCount > 5 ? QStringLiteral("; and %1 more").arg(freeCount - 5)
@@ -539,7 +539,7 @@ std::optional<ImportedRoute> importRoute(const Feed &feed, const ImportRequest &
                     "trip \"%1\" has %2 stops in %3 fare sections (stops from which every onward fare is "
                     "the same share one ticket number); the fare display has %4 slots, so the route "
                     "cannot be shown. Choose a shorter trip with --trip.")
-                    .arg(trip->id)
+                    .arg(shortened(trip->id))
                     .arg(n)
                     .arg(first.size())
                     .arg(kFareSlots);
