@@ -44,8 +44,12 @@ for name in "${targets[@]}"; do
   # reach past the table's 301 rows).
   [ -f "fuzz/${name%_fuzzer}.flags" ] && mapfile -t -O "${#args[@]}" args < <(grep -v '^#' "fuzz/${name%_fuzzer}.flags")
   [ -d "$seeds" ] && args+=("$seeds")
+  # Extra sanitizer options of a target, in fuzz/<name>.asan (the deep targets' leak stacks pass
+  # through Qt, whose frames only a slow unwind finds for fuzz/lsan.supp).
+  asan=$ASAN_OPTIONS
+  [ -f "fuzz/${name%_fuzzer}.asan" ] && asan=$asan:$(grep -v '^#' "fuzz/${name%_fuzzer}.asan")
   echo "== running $name for ${SECONDS_EACH}s (log $OUT/$name.log)"
-  "$BUILD/fuzz/$name" "${args[@]}" >"$OUT/$name.log" 2>&1 &
+  ASAN_OPTIONS=$asan "$BUILD/fuzz/$name" "${args[@]}" >"$OUT/$name.log" 2>&1 &
   pids+=($!)
 done
 

@@ -134,6 +134,13 @@ def gtfs_csv_files():
     yield 'broken.txt', b'a,b\n1,"open\n2,x"y\n'
 
 
+def controller_mappings():
+    yield 'box-and-pad.ini', ('\ufeff# a box and a pad\r\n[joystick]\r\nbutton 0 = step\r\naxis 1- = announce next\r\n'
+                              'hat 0 up = route 12 section 3\r\n[gamepad]\r\na = back\r\nlefttrigger = scroll speed 200\r\n'
+                              'leftx+ = backlight on2\r\n').encode()
+    yield 'bad-lines.ini', b'a = step\n[pad]\n[gamepad]\nx = fly\ny\nx = reset\nx = step\n[joystick]\nbutton 256 = step\n'
+
+
 def write(target, files):
     out = os.path.join(HERE, 'seeds', target)
     if os.path.isdir(out):
@@ -153,6 +160,7 @@ def main():
     write('ticket', ticket_files())
     write('options', settings_files())
     write('gtfs_csv', gtfs_csv_files())
+    write('controller_mapping', controller_mappings())
 
 
 if __name__ == '__main__':

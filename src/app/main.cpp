@@ -26,6 +26,7 @@
 #include "remote/controller/ControllerMappingFile.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <cstdio>
 
@@ -44,6 +45,21 @@ int main(int argc, char *argv[])
     core::SystemClock clock;
     platform::QtCompanionLibrary companion;
     control_panel::MessageBoxMessenger messenger;
+    // Said plainly rather than drawn as empty boxes.
+    if (const auto missing = controls::missingFonts(QFontDatabase::families()); !missing.empty()) {
+        QString list;
+        for (const controls::MissingFont &font : missing) {
+            std::fprintf(stderr,
+                         "K27: the font %s is not installed (Debian package %s): Japanese text and "
+                         "the ticket numbers show as empty boxes\n",
+                         qPrintable(font.family), qPrintable(font.package));
+            list += u"\n" % font.family % u" (" % font.package % u')';
+        }
+        messenger.show(
+            {.text = QStringLiteral("日本語のフォントがインストールされていません。文字が表示されません：") %
+                     list,
+             .icon = core::Message::Icon::Warning});
+    }
     settings::SettingsFileLock oneK27(core::files::settingsFolder());
     if (!oneK27.take(messenger))
         return 0;

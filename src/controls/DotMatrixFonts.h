@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace controls {
 
@@ -16,5 +19,12 @@ inline const QString kDotFace = QStringLiteral("DotGothic16");
 // with the full-width digits), "ＭＳ Ｐゴシック" to IPAPGothic.
 // Called by the application at start, by the board and by the panel; safe to call more than once.
 void installFontSubstitutions();
+
+// The installed fonts those faces need, by the Debian package that brings each, that are not among
+// `installed` (font families): without them Japanese text and the ticket numbers draw as empty boxes.
+struct MissingFont {
+    QString family, package;
+};
+std::vector<MissingFont> missingFonts(const QStringList &installed);
 
 } // namespace controls

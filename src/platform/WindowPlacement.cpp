@@ -273,7 +273,16 @@ private:
         m_check.start();
     }
 
-    void check() { moveOntoScreens(m_window); }
+    void check()
+    {
+        // A window on a screen just removed is moved to another by the toolkit a moment later; its
+        // pixels map by the screen it is on, so it is checked once it is on one that exists.
+        if (!QGuiApplication::screens().contains(m_window->screen())) {
+            QTimer::singleShot(50, this, &ScreenKeeper::check);
+            return;
+        }
+        moveOntoScreens(m_window);
+    }
 
     QWidget *m_window;
     QTimer m_check;

@@ -19,6 +19,7 @@ import argparse
 import csv
 import ctypes
 import functools
+import json
 import os
 import re
 import secrets
@@ -551,9 +552,10 @@ def gtfs_route_scenario(run):
     wait_until("the tape's 送り to be usable", lambda: (app.enabled("cmdTapeNext"),
                                                       app.text("grpM_Tape")), 10, app)
 
-    # The opening line names no stop and does not step.
+    # The opening line names no stop and does not step: once K27 says the tape stands at it, the
+    # display is still the first stop's.
     app.click("cmdTapeNext")
-    time.sleep(0.5)
+    wait_until("the tape at its opening line", lambda: ((s := run.k27_status())["TapeLine"] == 1, s), 10, app)
     if (f := app.fields()) != expect:
         raise Failure(f"the tape's opening line moved the display: {diff(expect, f)}")
     for stop in range(1, len(GTFS_STOPS)):
@@ -703,6 +705,14 @@ class Run:
                                                               app.text("Command2(1)")), 10, app)
         log(f"K27 started (pid {p.pid}), panel window {panel:#x}, control panel {control:#x}")
         return p, app, panel, control
+
+    def k27_status(self):
+        """What the running K27 says it shows, asked over its D-Bus service by k27-ctl."""
+        r = subprocess.run([str(self.prefix / "bin/k27-ctl"), "status", "--json"], env=self.procs.env,
+                           capture_output=True, text=True, timeout=HANG_GUARD)
+        if r.returncode != 0:
+            raise Failure(f"k27-ctl status: status {r.returncode}: {r.stderr.strip()}")
+        return json.loads(r.stdout)
 
     def _shown_dialog(self, app, caption):
         for d in app.dialogs():
@@ -859,7 +869,8 @@ class Run:
 
         app.click("Check2")
         wait_until("深夜料金 ticked", lambda: (app.checked("Check2"), None), 5, app)
-        time.sleep(0.3)
+        # Once K27 says late night is on, the display is still the day fares of stop 4.
+        wait_until("K27 to say late night is on", lambda: ((s := self.k27_status())["LateNight"], s), 5, app)
         if (f := app.fields()) != shown(rows[3]):
             raise Failure(f"ticking 深夜料金 changed the display at once: {diff(shown(rows[3]), f)}")
         app.click("Command2(1)")

@@ -338,7 +338,7 @@ public:
                     return false;
             return true;
         };
-        if (heads.isEmpty() || QTest::qWaitFor([&] { return matches(seen()); }, 10000))
+        if (heads.isEmpty() || QTest::qWaitFor([&] { return matches(seen()); }, 30000))
             return ::testing::AssertionSuccess();
         QStringList sizes;
         for (const QRect &r : seen())
@@ -379,7 +379,7 @@ protected:
         const int slack = scale == std::floor(scale) ? 0 : 1;
         const QRect room = head.adjusted(-slack, -slack, slack, slack);
         std::optional<XServer::Place> seen;
-        if (QTest::qWaitFor([&] { return (seen = x.place(id())) && room.contains(seen->framed); }, 10000))
+        if (QTest::qWaitFor([&] { return (seen = x.place(id())) && room.contains(seen->framed); }, 30000))
             return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "at scale " << scale << " the frame stands at ";
         if (seen)

@@ -10,6 +10,7 @@
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRoutePorts.h"
+#include "support/RecordingTape.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -23,31 +24,6 @@ namespace remote {
 namespace {
 
 using Kind = ControllerInput::Kind;
-
-// A tape of three lines without step flags whose frame follows the display clear.
-class LoggingTape : public core::TapePlayer {
-public:
-    explicit LoggingTape(QStringList &log) : m_log(log) {}
-    void LoadTape(const QString &, const QString &) override { m_pos = 0; }
-    void InitTape() override {}
-    bool TapeAvailable() const override { return true; }
-    void TapeNext() override { m_log << QStringLiteral("TapeNext %1").arg(m_pos = std::min(m_pos + 1, 3)); }
-    void TapeBack() override { m_log << QStringLiteral("TapeBack %1").arg(m_pos = std::max(m_pos - 1, 1)); }
-    int GetTapePos() const override { return m_pos; }
-    std::int16_t GetTapeStepFlag(int) const override { return 0; }
-    QString GetTapeText(int) const override { return {}; }
-    bool frameEnabled() const override { return m_frame; }
-    bool buttonsEnabled() const override { return true; }
-    void StopTape() override { m_log << QStringLiteral("StopTape"); }
-    void ShowTapeAdjust(QWidget *) override {}
-    void ReleaseTape() override {}
-    void setFrameEnabled(bool enabled) override { m_frame = enabled; }
-
-private:
-    QStringList &m_log;
-    int m_pos = 0;
-    bool m_frame = true;
-};
 
 class ControllerClientTest : public ::testing::Test {
 protected:
@@ -83,7 +59,7 @@ protected:
     core::Options options;
     support::RecordingRoutePorts ports;
     support::RecordingMessenger messenger;
-    LoggingTape tape{ports.log};
+    support::RecordingTape tape{ports.log};
     core::Operator op{options, {ports, ports, tape, messenger, ports}};
     ControllerClient client{op, ControllerMapping::read("[gamepad]\n"
                                                         "a = step\n"
@@ -165,9 +141,11 @@ TEST_F(ControllerClientTest, PressesTakeTheStateOfTheButtonsTheyStandFor)
     EXPECT_EQ(stop(), 1);
     EXPECT_TRUE(op.lateNight());
 
-    // Cleared: stepping, the tape, late night and reset are off; the clear itself switches back.
+    // Cleared: stepping, the tape (whose frame the clear disables), late night and reset are off; the
+    // clear itself switches back.
     press("y");
     ASSERT_TRUE(op.displayCleared());
+    tape.available = false;
     ports.log.clear();
     press("a");
     press("rightshoulder");
@@ -178,7 +156,9 @@ TEST_F(ControllerClientTest, PressesTakeTheStateOfTheButtonsTheyStandFor)
     press("y");
     EXPECT_FALSE(op.displayCleared());
     EXPECT_EQ(stop(), 1);
+    tape.available = true;
 
+    tape.stepFlags = {0, 0, 0};
     ports.log.clear();
     press("rightshoulder");
     press("x");
