@@ -13,12 +13,12 @@
 #include "core/settings/IniIo.h"
 #include "core/time/SystemClock.h"
 #include "options_dialog/PluginSelectionPage.h"
-#include "options_dialog/SettingsFileLock.h"
 #include "options_dialog/frmOption.h"
 #include "panel/Form1.h"
 #include "platform/FirstPaintReport.h"
 #include "platform/JapaneseTranslations.h"
 #include "platform/QtCompanionLibrary.h"
+#include "platform/SettingsFileLock.h"
 #include "platform/WindowPlacement.h"
 #include "remote/OperatorService.h"
 #include "remote/controller/ControllerClient.h"
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
                      list,
              .icon = core::Message::Icon::Warning});
     }
-    settings::SettingsFileLock oneK27(core::files::settingsFolder());
+    platform::SettingsFileLock oneK27(core::files::settingsFolder());
     if (!oneK27.take(messenger))
         return 0;
 

@@ -28,19 +28,6 @@ inline const std::array<QString, 6> kPages{
     QStringLiteral("サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"),
     QStringLiteral("整理券プレビュー")};
 
-// A second start with the settings file of a running one: the file, the process and, when it runs
-// on another computer, that computer.
-inline QString alreadyRunning(const QString &path, qint64 pid, const QString &host)
-{
-    return u"ミトラは、この設定ファイルで既に起動しています。\r\n\r\n設定ファイル：" % path % u"\r\n" %
-           (host.isEmpty() ? QString() : u"コンピューター：" % host % u"\r\n") % u"プロセス番号：" %
-           QString::number(pid) %
-           u"\r\n\r\n起動中のミトラを前面に表示しますか？\r\n"
-           u"「はい」を選ぶと起動中のミトラを前面に表示し、「いいえ」を選ぶとそのまま終了します。";
-}
-inline const QString kCannotBringToFront =
-    QStringLiteral("起動中のミトラを前面に表示できませんでした。\r\nこのまま終了します。");
-
 // A path the settings file cannot keep: the field's name and the path follow.
 inline QString unstorablePath(const QString &field, const QString &path)
 {

@@ -3,7 +3,7 @@
 // folder, made with mode 0700, starting from the administrator's K27.in4 beside the program, which
 // stays as it was. K27's --help names the file in use. Needs root; skipped otherwise.
 #include "core/settings/SettingsFile.h"
-#include "options_dialog/SettingsFileLock.h"
+#include "platform/SettingsFileLock.h"
 #include "support/RecordingMessenger.h"
 #include "support/SmallFileSystem.h"
 
@@ -318,7 +318,7 @@ TEST_F(SystemWideInstall, TheRunningOnesSocketIsOutOfOtherUsersReach)
     QTemporaryDir runtime; // mode 0700, as a session's runtime folder
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QTemporaryDir folder;
-    settings::SettingsFileLock lock(core::files::SettingsFolder::at(folder.path()));
+    platform::SettingsFileLock lock(core::files::SettingsFolder::at(folder.path()));
     support::RecordingMessenger messenger;
     ASSERT_TRUE(lock.take(messenger));
     lock.listen([] {});

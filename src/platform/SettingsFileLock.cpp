@@ -1,7 +1,7 @@
-#include "options_dialog/SettingsFileLock.h"
+#include "platform/SettingsFileLock.h"
 
 #include "core/messages/Messenger.h"
-#include "options_dialog/OptionTexts.h"
+#include "platform/SettingsFileLockTexts.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -17,7 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace settings {
+namespace platform {
 
 namespace {
 
@@ -150,4 +150,4 @@ bool SettingsFileLock::askToComeToFront() const
     return socket.readLine(64) == kDone;
 }
 
-} // namespace settings
+} // namespace platform

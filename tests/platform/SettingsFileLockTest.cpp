@@ -1,4 +1,4 @@
-#include "options_dialog/SettingsFileLock.h"
+#include "platform/SettingsFileLock.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 
@@ -16,10 +16,10 @@ TEST(SettingsFileLock, ASecondTakerIsToldWhichFileAndProcessAndEnds)
     QTemporaryDir dir;
     const auto folder = core::files::SettingsFolder::at(dir.path());
     support::RecordingMessenger messenger;
-    settings::SettingsFileLock first(folder);
+    platform::SettingsFileLock first(folder);
     ASSERT_TRUE(first.take(messenger));
 
-    settings::SettingsFileLock second(folder);
+    platform::SettingsFileLock second(folder);
     messenger.expect(core::Answer::No);
     EXPECT_FALSE(second.take(messenger));
     ASSERT_EQ(messenger.shown.size(), 1u);
@@ -33,6 +33,6 @@ TEST(SettingsFileLock, ASecondTakerIsToldWhichFileAndProcessAndEnds)
 
     auto readOnly = folder;
     readOnly.canSave = false;
-    EXPECT_TRUE(settings::SettingsFileLock(readOnly).take(messenger));
+    EXPECT_TRUE(platform::SettingsFileLock(readOnly).take(messenger));
     EXPECT_EQ(messenger.shown.size(), 1u);
 }

@@ -12,7 +12,7 @@ namespace core {
 class Messenger;
 }
 
-namespace settings {
+namespace platform {
 
 // One K27 per settings file. The first start holds the lock K27.in4.lock for its run (a lock that a
 // killed K27 left is stale: its process is gone) and listens on a socket in the user's runtime folder,
@@ -45,4 +45,4 @@ private:
     std::function<void()> m_bringToFront;
 };
 
-} // namespace settings
+} // namespace platform
