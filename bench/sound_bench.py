@@ -5,6 +5,7 @@
   sound_bench.py latency --build-dir B --source-dir S --out DIR [--runs 10]
   sound_bench.py stream  --build-dir B --source-dir S --out DIR [--runs 5] [--seconds 30]
   sound_bench.py idle    --build-dir B --source-dir S --out DIR [--seconds 60] [--server none]
+  sound_bench.py memory  --build-dir B --source-dir S --out DIR [--settle 20]
 
 All install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a sound server
 with a null sink (PulseAudio, or with --server pipewire PipeWire with its session manager and its
@@ -28,6 +29,10 @@ sink, and how much CPU time the host took from this machine meanwhile (steal). R
 idle: one data step, then K27 left alone: how often its threads wake (context switches of all its
 threads, per second, and which threads), with the server running or (--server none) with none at all.
 The first press after such a pause is what latency's row "4 s after the last sound" measures.
+
+memory: the demo route and its tape set, one data step, then --settle seconds for the tape's next
+lines to be made ahead: K27's resident memory, by what is mapped, against the start-up floor program's
+peak on the same display.
 
 Needs a build with -DK27_BUILD_BENCH=ON (the settings writer). Not part of the test suite.
 """
@@ -239,6 +244,27 @@ def mx(values):
 
 def rnd(value):
     return None if value is None else round(value, 1)
+
+
+def proc_status_kb(pid, key):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(key + ":"):
+            return int(line.split()[1])
+    return None
+
+
+def rss_by_mapping(pid):
+    """Resident kB by what is mapped: each file by its name, anonymous memory (heap, thread stacks,
+    allocator arenas) together; the largest first."""
+    parts, name = {}, None
+    for line in Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        fields = line.split()
+        if fields and "-" in fields[0] and len(fields) >= 5:
+            path = fields[5] if len(fields) > 5 else ""
+            name = Path(path).name if path.startswith("/") else "anonymous"
+        elif fields and fields[0] == "Rss:":
+            parts[name] = parts.get(name, 0) + int(fields[1])
+    return dict(sorted(parts.items(), key=lambda kv: -kv[1]))
 
 
 def rss_kb(pid):
@@ -507,6 +533,33 @@ class Bench:
         self.quit_k27()
         return result
 
+    # --- memory ---
+
+    def memory(self):
+        """K27 with the demo route and its tape set, one step made and the tape's next lines made ahead,
+        against the start-up floor program (K27's two windows as a still picture) on the same display."""
+        floor_program = Path(self.args.build_dir) / "bench/k27_bench_floor"
+        p = self.run.procs.start([str(floor_program)], log_path=self.out / "floor.log")
+        time.sleep(3)
+        floor, floor_parts = proc_status_kb(p.pid, "VmHWM"), rss_by_mapping(p.pid)
+        p.terminate()
+        p.wait()
+        self.settings("--step", "step.mp3", "--tape", "chime.wav")
+        self.start_k27(1)
+        self.set_route()
+        self.app.click("Command2(1)")
+        time.sleep(self.args.settle)
+        pid = self.p.pid
+        parts = rss_by_mapping(pid)
+        above = {k: v - floor_parts.get(k, 0) for k, v in parts.items()}
+        result = {"floor_hwm_kb": floor, "k27_rss_kb": proc_status_kb(pid, "VmRSS"),
+                  "k27_hwm_kb": proc_status_kb(pid, "VmHWM"),
+                  "above_floor_by_mapping_kb": dict(sorted(above.items(), key=lambda kv: -kv[1])),
+                  "k27_by_mapping_kb": parts, "floor_by_mapping_kb": floor_parts}
+        print(result, flush=True)
+        self.quit_k27()
+        return result
+
     # --- latency ---
 
     def quit_k27(self):
@@ -718,6 +771,14 @@ def table_latency(rows):
     return "\n".join(out)
 
 
+def table_memory(r):
+    top = ", ".join(f"{k} {v / 1024:.1f}" for k, v in list(r["above_floor_by_mapping_kb"].items())[:8])
+    return "\n".join(["| K27 resident | K27 peak | Start-up floor's peak | Ratio (resident) | Most above the floor (MiB) |",
+                      "|---|---|---|---|---|",
+                      f"| {r['k27_rss_kb'] / 1024:.1f} MiB | {r['k27_hwm_kb'] / 1024:.1f} MiB | "
+                      f"{r['floor_hwm_kb'] / 1024:.1f} MiB | {r['k27_rss_kb'] / r['floor_hwm_kb']:.2f}× | {top} |"])
+
+
 def table_idle(r):
     threads = ", ".join(f"{k} {v}" for k, v in list(r["threads_per_s"].items())[:4])
     return "\n".join(["| Sound server | Idle for | Wake-ups a second | Busiest threads (a second) |",
@@ -746,7 +807,8 @@ def write_doc(path, mode, result, note):
     text = doc.read_text(encoding="utf-8") if doc.exists() else "# Performance\n"
     key = mode if mode != "idle" else f"idle-{result['server']}"
     begin, end = f"<!-- sound-{key} -->", f"<!-- /sound-{key} -->"
-    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream, "idle": table_idle}[mode](result)
+    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream, "idle": table_idle,
+            "memory": table_memory}[mode](result)
     block = f"{begin}\n{note}\n\n{body}\n{end}"
     if begin in text and end in text:
         text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
@@ -759,7 +821,7 @@ def write_doc(path, mode, result, note):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle"))
+    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle", "memory"))
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--out", required=True)
@@ -781,7 +843,8 @@ def main():
             a.runs = 5 if a.mode == "stream" else 10
         if a.seconds is None:
             a.seconds = 60 if a.mode == "idle" else 30
-        result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream, "idle": bench.idle}[a.mode]()
+        result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream, "idle": bench.idle,
+                  "memory": bench.memory}[a.mode]()
     finally:
         bench.stop()
     (Path(a.out) / f"{a.mode}.json").write_text(json.dumps(result, ensure_ascii=False, indent=1))
