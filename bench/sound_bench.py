@@ -6,6 +6,7 @@
   sound_bench.py stream  --build-dir B --source-dir S --out DIR [--runs 5] [--seconds 30]
   sound_bench.py idle    --build-dir B --source-dir S --out DIR [--seconds 60] [--server none]
   sound_bench.py stall   --build-dir B --source-dir S --out DIR [--seconds 10]
+  sound_bench.py memory  --build-dir B --source-dir S --out DIR [--settle 20]
 
 All install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a sound server
 with a null sink (PulseAudio, or with --server pipewire PipeWire with its session manager and its
@@ -33,6 +34,10 @@ The first press after such a pause is what latency's row "4 s after the last sou
 stall: the server stopped with SIGSTOP for 10 s, after a data step and from inside an announcement's
 waited chime: how long each click on データ送り takes to change the panel during the stall and after
 SIGCONT, and whether the step sounds after it are heard.
+
+memory: the demo route and its tape set, one data step, then --settle seconds for the tape's next
+lines to be made ahead: K27's resident memory, by what is mapped, against the start-up floor program's
+peak on the same display.
 
 Needs a build with -DK27_BUILD_BENCH=ON (the settings writer). Not part of the test suite.
 """
@@ -245,6 +250,27 @@ def mx(values):
 
 def rnd(value):
     return None if value is None else round(value, 1)
+
+
+def proc_status_kb(pid, key):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(key + ":"):
+            return int(line.split()[1])
+    return None
+
+
+def rss_by_mapping(pid):
+    """Resident kB by what is mapped: each file by its name, anonymous memory (heap, thread stacks,
+    allocator arenas) together; the largest first."""
+    parts, name = {}, None
+    for line in Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        fields = line.split()
+        if fields and "-" in fields[0] and len(fields) >= 5:
+            path = fields[5] if len(fields) > 5 else ""
+            name = Path(path).name if path.startswith("/") else "anonymous"
+        elif fields and fields[0] == "Rss:":
+            parts[name] = parts.get(name, 0) + int(fields[1])
+    return dict(sorted(parts.items(), key=lambda kv: -kv[1]))
 
 
 def rss_kb(pid):
@@ -574,6 +600,33 @@ class Bench:
         self.quit_k27()
         return result
 
+    # --- memory ---
+
+    def memory(self):
+        """K27 with the demo route and its tape set, one step made and the tape's next lines made ahead,
+        against the start-up floor program (K27's two windows as a still picture) on the same display."""
+        floor_program = Path(self.args.build_dir) / "bench/k27_bench_floor"
+        p = self.run.procs.start([str(floor_program)], log_path=self.out / "floor.log")
+        time.sleep(3)
+        floor, floor_parts = proc_status_kb(p.pid, "VmHWM"), rss_by_mapping(p.pid)
+        p.terminate()
+        p.wait()
+        self.settings("--step", "step.mp3", "--tape", "chime.wav")
+        self.start_k27(1)
+        self.set_route()
+        self.app.click("Command2(1)")
+        time.sleep(self.args.settle)
+        pid = self.p.pid
+        parts = rss_by_mapping(pid)
+        above = {k: v - floor_parts.get(k, 0) for k, v in parts.items()}
+        result = {"floor_hwm_kb": floor, "k27_rss_kb": proc_status_kb(pid, "VmRSS"),
+                  "k27_hwm_kb": proc_status_kb(pid, "VmHWM"),
+                  "above_floor_by_mapping_kb": dict(sorted(above.items(), key=lambda kv: -kv[1])),
+                  "k27_by_mapping_kb": parts, "floor_by_mapping_kb": floor_parts}
+        print(result, flush=True)
+        self.quit_k27()
+        return result
+
     # --- latency ---
 
     def quit_k27(self):
@@ -785,6 +838,14 @@ def table_latency(rows):
     return "\n".join(out)
 
 
+def table_memory(r):
+    top = ", ".join(f"{k} {v / 1024:.1f}" for k, v in list(r["above_floor_by_mapping_kb"].items())[:8])
+    return "\n".join(["| K27 resident | K27 peak | Start-up floor's peak | Ratio (resident) | Most above the floor (MiB) |",
+                      "|---|---|---|---|---|",
+                      f"| {r['k27_rss_kb'] / 1024:.1f} MiB | {r['k27_hwm_kb'] / 1024:.1f} MiB | "
+                      f"{r['floor_hwm_kb'] / 1024:.1f} MiB | {r['k27_rss_kb'] / r['floor_hwm_kb']:.2f}× | {top} |"])
+
+
 def table_idle(r):
     threads = ", ".join(f"{k} {v}" for k, v in list(r["threads_per_s"].items())[:4])
     return "\n".join(["| Sound server | Idle for | Wake-ups a second | Busiest threads (a second) |",
@@ -813,7 +874,8 @@ def write_doc(path, mode, result, note):
     text = doc.read_text(encoding="utf-8") if doc.exists() else "# Performance\n"
     key = mode if mode != "idle" else f"idle-{result['server']}"
     begin, end = f"<!-- sound-{key} -->", f"<!-- /sound-{key} -->"
-    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream, "idle": table_idle}[mode](result)
+    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream, "idle": table_idle,
+            "memory": table_memory}[mode](result)
     block = f"{begin}\n{note}\n\n{body}\n{end}"
     if begin in text and end in text:
         text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
@@ -826,7 +888,7 @@ def write_doc(path, mode, result, note):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle", "stall"))
+    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle", "stall", "memory"))
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--out", required=True)
@@ -836,7 +898,7 @@ def main():
     ap.add_argument("--cycle", type=float, default=7)
     ap.add_argument("--runs", type=int, default=None, help="latency: 10 presses a case; stream: 5 tones each")
     ap.add_argument("--seconds", type=float, default=None, help="stream: the tone's length (30); idle: how long (60); stall: how long stopped (10)")
-    ap.add_argument("--settle", type=float, default=5, help="idle: seconds after the step before counting")
+    ap.add_argument("--settle", type=float, default=5, help="idle, memory: seconds after the step before measuring")
     ap.add_argument("--server", choices=("pulseaudio", "pipewire", "none"), default="pulseaudio")
     ap.add_argument("--cases", default="sounds,speech", help="latency: sounds, speech or both")
     ap.add_argument("--doc", help="docs/performance.md: its sound section gets this run's table")
@@ -849,7 +911,7 @@ def main():
         if a.seconds is None:
             a.seconds = {"idle": 60, "stall": 10}.get(a.mode, 30)
         result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream, "idle": bench.idle,
-                  "stall": bench.stall}[a.mode]()
+                  "stall": bench.stall, "memory": bench.memory}[a.mode]()
     finally:
         bench.stop()
     (Path(a.out) / f"{a.mode}.json").write_text(json.dumps(result, ensure_ascii=False, indent=1))
