@@ -5,6 +5,8 @@
   sound_bench.py latency --build-dir B --source-dir S --out DIR [--runs 10]
   sound_bench.py stream  --build-dir B --source-dir S --out DIR [--runs 5] [--seconds 30]
   sound_bench.py idle    --build-dir B --source-dir S --out DIR [--seconds 60] [--server none]
+  sound_bench.py stall   --build-dir B --source-dir S --out DIR [--seconds 10]
+  sound_bench.py memory  --build-dir B --source-dir S --out DIR [--settle 20]
 
 All install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a sound server
 with a null sink (PulseAudio, or with --server pipewire PipeWire with its session manager and its
@@ -29,6 +31,14 @@ idle: one data step, then K27 left alone: how often its threads wake (context sw
 threads, per second, and which threads), with the server running or (--server none) with none at all.
 The first press after such a pause is what latency's row "4 s after the last sound" measures.
 
+stall: the server stopped with SIGSTOP for 10 s, after a data step and from inside an announcement's
+waited chime: how long each click on データ送り takes to change the panel during the stall and after
+SIGCONT, and whether the step sounds after it are heard.
+
+memory: the demo route and its tape set, one data step, then --settle seconds for the tape's next
+lines to be made ahead: K27's resident memory, by what is mapped, against the start-up floor program's
+peak on the same display.
+
 Needs a build with -DK27_BUILD_BENCH=ON (the settings writer). Not part of the test suite.
 """
 import argparse
@@ -36,6 +46,7 @@ import json
 import math
 import os
 import shutil
+import signal
 import statistics
 import struct
 import subprocess
@@ -241,6 +252,27 @@ def rnd(value):
     return None if value is None else round(value, 1)
 
 
+def proc_status_kb(pid, key):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(key + ":"):
+            return int(line.split()[1])
+    return None
+
+
+def rss_by_mapping(pid):
+    """Resident kB by what is mapped: each file by its name, anonymous memory (heap, thread stacks,
+    allocator arenas) together; the largest first."""
+    parts, name = {}, None
+    for line in Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        fields = line.split()
+        if fields and "-" in fields[0] and len(fields) >= 5:
+            path = fields[5] if len(fields) > 5 else ""
+            name = Path(path).name if path.startswith("/") else "anonymous"
+        elif fields and fields[0] == "Rss:":
+            parts[name] = parts.get(name, 0) + int(fields[1])
+    return dict(sorted(parts.items(), key=lambda kv: -kv[1]))
+
+
 def rss_kb(pid):
     try:
         for line in Path(f"/proc/{pid}/status").read_text().splitlines():
@@ -274,9 +306,10 @@ class Bench:
             return
         if server == "pipewire":
             for program in ("pipewire", "wireplumber", "pipewire-pulse"):
-                self.run.procs.start([program], log_path=self.out / f"{program}.log")
+                # The last is the server K27 talks to.
+                self.server = self.run.procs.start([program], log_path=self.out / f"{program}.log")
         else:
-            self.run.procs.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+            self.server = self.run.procs.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                                   "--disallow-exit", "--use-pid-file=no", "-L",
                                   f"module-null-sink sink_name={SINK}", "-L",
                                   "module-native-protocol-unix auth-anonymous=1"],
@@ -480,6 +513,69 @@ class Bench:
                 result[who].append(row)
         return result
 
+    # --- stall ---
+
+    def fields_or_none(self):
+        """The fare fields as the accessibility tree shows them; None while K27 does not answer."""
+        try:
+            return self.app.fields()
+        except Exception:
+            return None
+
+    def stall(self):
+        """The server stopped (SIGSTOP) for `seconds`, once after a data step and once from inside the
+        waited chime of an announcement: how long each click on データ送り took to change the panel,
+        during the stall and after SIGCONT, and whether the step sounds after it were heard."""
+        a = self.args
+        self.settings("--step", "step.mp3", "--tape", "chime.wav")
+        self.start_k27(1)
+        self.set_route()
+        rows = []
+        step_i = [0]
+
+        def click_step():
+            """ms from the click to the panel showing another stop."""
+            before = self.app.fields()
+            t0 = time.monotonic()
+            self.app.click("Command2(1)" if step_i[0] % 2 == 0 else "Command2(0)")
+            step_i[0] += 1
+            self.e2e.wait_until("the panel to change", lambda: (self.fields_or_none() not in (None, before), None), 30)
+            return round((time.monotonic() - t0) * 1000)
+
+        for case in ("after a data step", "inside a waited chime"):
+            click_step()
+            self.quiet_for(0.4)
+            if case == "inside a waited chime":
+                self.app.click("cmdTapeNext")
+                time.sleep(0.2)
+            os.kill(self.server.pid, signal.SIGSTOP)
+            stopped = time.monotonic()
+            # Resumed on time whatever the clicks meet, as a server that comes back by itself.
+            resume = threading.Timer(a.seconds, os.kill, (self.server.pid, signal.SIGCONT))
+            resume.start()
+            try:
+                during = []
+                while time.monotonic() < stopped + a.seconds - 2:
+                    during.append(click_step())
+                    time.sleep(1)
+            finally:
+                resume.join()
+            if case == "inside a waited chime":
+                self.app.click("cmdTapeStop")
+            self.quiet_for(0.4)
+            after, heard = [], 0
+            for _ in range(3):
+                t0 = time.monotonic()
+                after.append(click_step())
+                heard += self.onset_after(t0, within=1.0) is not None
+                self.quiet_for(0.4)
+            row = {"case": case, "stall_s": a.seconds, "during_ms": during, "after_ms": after,
+                   "after_heard": f"{heard}/3"}
+            print(row, flush=True)
+            rows.append(row)
+        self.quit_k27()
+        return rows
+
     # --- idle ---
 
     def idle(self):
@@ -503,6 +599,33 @@ class Bench:
                   "wakeups_per_s": round(sum(per_thread.values()) / seconds, 2),
                   "threads_per_s": {k: round(v / seconds, 2) for k, v in sorted(per_thread.items(),
                                                                                key=lambda kv: -kv[1])}}
+        print(result, flush=True)
+        self.quit_k27()
+        return result
+
+    # --- memory ---
+
+    def memory(self):
+        """K27 with the demo route and its tape set, one step made and the tape's next lines made ahead,
+        against the start-up floor program (K27's two windows as a still picture) on the same display."""
+        floor_program = Path(self.args.build_dir) / "bench/k27_bench_floor"
+        p = self.run.procs.start([str(floor_program)], log_path=self.out / "floor.log")
+        time.sleep(3)
+        floor, floor_parts = proc_status_kb(p.pid, "VmHWM"), rss_by_mapping(p.pid)
+        p.terminate()
+        p.wait()
+        self.settings("--step", "step.mp3", "--tape", "chime.wav")
+        self.start_k27(1)
+        self.set_route()
+        self.app.click("Command2(1)")
+        time.sleep(self.args.settle)
+        pid = self.p.pid
+        parts = rss_by_mapping(pid)
+        above = {k: v - floor_parts.get(k, 0) for k, v in parts.items()}
+        result = {"floor_hwm_kb": floor, "k27_rss_kb": proc_status_kb(pid, "VmRSS"),
+                  "k27_hwm_kb": proc_status_kb(pid, "VmHWM"),
+                  "above_floor_by_mapping_kb": dict(sorted(above.items(), key=lambda kv: -kv[1])),
+                  "k27_by_mapping_kb": parts, "floor_by_mapping_kb": floor_parts}
         print(result, flush=True)
         self.quit_k27()
         return result
@@ -718,6 +841,14 @@ def table_latency(rows):
     return "\n".join(out)
 
 
+def table_memory(r):
+    top = ", ".join(f"{k} {v / 1024:.1f}" for k, v in list(r["above_floor_by_mapping_kb"].items())[:8])
+    return "\n".join(["| K27 resident | K27 peak | Start-up floor's peak | Ratio (resident) | Most above the floor (MiB) |",
+                      "|---|---|---|---|---|",
+                      f"| {r['k27_rss_kb'] / 1024:.1f} MiB | {r['k27_hwm_kb'] / 1024:.1f} MiB | "
+                      f"{r['floor_hwm_kb'] / 1024:.1f} MiB | {r['k27_rss_kb'] / r['floor_hwm_kb']:.2f}× | {top} |"])
+
+
 def table_idle(r):
     threads = ", ".join(f"{k} {v}" for k, v in list(r["threads_per_s"].items())[:4])
     return "\n".join(["| Sound server | Idle for | Wake-ups a second | Busiest threads (a second) |",
@@ -746,7 +877,8 @@ def write_doc(path, mode, result, note):
     text = doc.read_text(encoding="utf-8") if doc.exists() else "# Performance\n"
     key = mode if mode != "idle" else f"idle-{result['server']}"
     begin, end = f"<!-- sound-{key} -->", f"<!-- /sound-{key} -->"
-    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream, "idle": table_idle}[mode](result)
+    body = {"latency": table_latency, "soak": table_soak, "stream": table_stream, "idle": table_idle,
+            "memory": table_memory}[mode](result)
     block = f"{begin}\n{note}\n\n{body}\n{end}"
     if begin in text and end in text:
         text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
@@ -759,7 +891,7 @@ def write_doc(path, mode, result, note):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle"))
+    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle", "stall", "memory"))
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--out", required=True)
@@ -768,8 +900,8 @@ def main():
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--cycle", type=float, default=7)
     ap.add_argument("--runs", type=int, default=None, help="latency: 10 presses a case; stream: 5 tones each")
-    ap.add_argument("--seconds", type=float, default=None, help="stream: the tone's length (30); idle: how long (60)")
-    ap.add_argument("--settle", type=float, default=5, help="idle: seconds after the step before counting")
+    ap.add_argument("--seconds", type=float, default=None, help="stream: the tone's length (30); idle: how long (60); stall: how long stopped (10)")
+    ap.add_argument("--settle", type=float, default=5, help="idle, memory: seconds after the step before measuring")
     ap.add_argument("--server", choices=("pulseaudio", "pipewire", "none"), default="pulseaudio")
     ap.add_argument("--cases", default="sounds,speech", help="latency: sounds, speech or both")
     ap.add_argument("--doc", help="docs/performance.md: its sound section gets this run's table")
@@ -780,8 +912,9 @@ def main():
         if a.runs is None:
             a.runs = 5 if a.mode == "stream" else 10
         if a.seconds is None:
-            a.seconds = 60 if a.mode == "idle" else 30
-        result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream, "idle": bench.idle}[a.mode]()
+            a.seconds = {"idle": 60, "stall": 10}.get(a.mode, 30)
+        result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream, "idle": bench.idle,
+                  "stall": bench.stall, "memory": bench.memory}[a.mode]()
     finally:
         bench.stop()
     (Path(a.out) / f"{a.mode}.json").write_text(json.dumps(result, ensure_ascii=False, indent=1))

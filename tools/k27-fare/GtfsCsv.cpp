@@ -283,34 +283,31 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
 
 QString UniqueIds::add(const QString &id, int line)
 {
-    const auto repeat = [&](int earlier) {
-        return QStringLiteral("the %1 %2 is used twice (also on line %3)")
-            .arg(m_field, shortened(id))
-            .arg(earlier);
-    };
-    if (const auto exact = m_exact.constFind(id); exact != m_exact.cend())
-        return repeat(*exact);
     const quint64 key = qHash(id, size_t(0x6B32375F69647321ULL));
-    const auto it = m_lines.constFind(key);
-    if (it == m_lines.cend()) {
-        m_lines.insert(key, line);
+    if (!m_hashes.contains(key)) {
+        m_hashes.insert(key);
         return {};
     }
-    const int earlier = *it;
-    QString value, ignored;
+    // The hash was met before: the file is read again up to here for an earlier record of this id.
+    // Another id of the same hash (about once in 10^7 feeds of a million ids) finds none.
+    int earlier = 0;
+    QString ignored;
     forEachRecord(
         m_feed, m_file, true, {}, {m_field},
         [&](const QStringList &v, int at) -> QString {
-            if (at < earlier)
+            if (at >= line)
+                return QStringLiteral("passed"); // ends the reading
+            if (v[0] != id)
                 return {};
-            value = v[0];
-            return QStringLiteral("found"); // ends the reading
+            earlier = at;
+            return QStringLiteral("found");
         },
         ignored);
-    if (value == id)
-        return repeat(earlier);
-    m_exact.insert(id, line); // another id of the same hash: this one is kept whole
-    return {};
+    if (earlier == 0)
+        return {};
+    return QStringLiteral("the %1 %2 is used twice (also on line %3)")
+        .arg(m_field, shortened(id))
+        .arg(earlier);
 }
 
 } // namespace fare_tool::gtfs

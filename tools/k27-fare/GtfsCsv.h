@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -68,9 +68,9 @@ bool forEachRecord(const Feed &feed, const QString &file, bool required, const Q
                    const QStringList &fields, const std::function<QString(const QStringList &, int)> &row,
                    QString &error, bool *present = nullptr);
 
-// Ids a file must not repeat (route_id, trip_id, stop_id), each kept as 8 bytes of hash and its line
-// whatever its length, so that a feed of a million trips needs a few MiB for them. A hash met again is
-// confirmed against the earlier line's id before it is called a repeat.
+// Ids a file must not repeat (route_id, trip_id, stop_id), each kept as 8 bytes of hash whatever its
+// length, so that a feed of a million trips needs a few MiB for them. A hash met again is confirmed
+// against the ids of the file before it is called a repeat.
 class UniqueIds {
 public:
     UniqueIds(const Feed &feed, QString file, QString field)
@@ -84,8 +84,7 @@ private:
     const Feed &m_feed;
     QString m_file;
     QString m_field;
-    QHash<quint64, int> m_lines;
-    QHash<QString, int> m_exact; // the rare ids whose hash an earlier, different id has
+    QSet<quint64> m_hashes;
 };
 
 } // namespace fare_tool::gtfs

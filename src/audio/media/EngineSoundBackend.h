@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,6 +35,9 @@ void runInBackground(QObject *context, std::function<Result()> work, std::functi
     QPointer<QObject> guard(context);
     QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
         Result result = work();
+        // Decoding (a MIDI file's sound font above all) leaves this thread's heap with free pages the
+        // allocator would otherwise keep for good.
+        malloc_trim(0);
         if (guard)
             QMetaObject::invokeMethod(
                 guard, [guard, done, result = std::move(result)]() mutable { done(std::move(result)); },
