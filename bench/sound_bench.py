@@ -550,13 +550,16 @@ class Bench:
                 time.sleep(0.2)
             os.kill(self.server.pid, signal.SIGSTOP)
             stopped = time.monotonic()
+            # Resumed on time whatever the clicks meet, as a server that comes back by itself.
+            resume = threading.Timer(a.seconds, os.kill, (self.server.pid, signal.SIGCONT))
+            resume.start()
             try:
                 during = []
                 while time.monotonic() < stopped + a.seconds - 2:
                     during.append(click_step())
                     time.sleep(1)
             finally:
-                os.kill(self.server.pid, signal.SIGCONT)
+                resume.join()
             if case == "inside a waited chime":
                 self.app.click("cmdTapeStop")
             self.quiet_for(0.4)
