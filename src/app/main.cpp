@@ -8,6 +8,7 @@
 #include "control_panel/PreviewPicture.h"
 #include "control_panel/frmCtl.h"
 #include "controls/DotMatrixFonts.h"
+#include "core/files/SettingsFolder.h"
 #include "core/operator/Operator.h"
 #include "core/options/Options.h"
 #include "core/settings/IniIo.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
         return 0;
 
     panel::Form1 form1(options, companion, messenger);
+    form1.setViewFile(core::files::settingsFile(u".panel.ini"));
     settings::frmOption optionsDialog(options, companion, messenger, &form1);
 
     audio::MediaSoundChannels sound(options);
