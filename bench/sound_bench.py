@@ -5,6 +5,7 @@
   sound_bench.py latency --build-dir B --source-dir S --out DIR [--runs 10]
   sound_bench.py stream  --build-dir B --source-dir S --out DIR [--runs 5] [--seconds 30]
   sound_bench.py idle    --build-dir B --source-dir S --out DIR [--seconds 60] [--server none]
+  sound_bench.py stall   --build-dir B --source-dir S --out DIR [--seconds 10]
   sound_bench.py memory  --build-dir B --source-dir S --out DIR [--settle 20]
 
 All install the build into DIR/prefix, start Xvfb, a session and accessibility bus, a sound server
@@ -30,6 +31,10 @@ idle: one data step, then K27 left alone: how often its threads wake (context sw
 threads, per second, and which threads), with the server running or (--server none) with none at all.
 The first press after such a pause is what latency's row "4 s after the last sound" measures.
 
+stall: the server stopped with SIGSTOP for 10 s, after a data step and from inside an announcement's
+waited chime: how long each click on データ送り takes to change the panel during the stall and after
+SIGCONT, and whether the step sounds after it are heard.
+
 memory: the demo route and its tape set, one data step, then --settle seconds for the tape's next
 lines to be made ahead: K27's resident memory, by what is mapped, against the start-up floor program's
 peak on the same display.
@@ -41,6 +46,7 @@ import json
 import math
 import os
 import shutil
+import signal
 import statistics
 import struct
 import subprocess
@@ -300,9 +306,10 @@ class Bench:
             return
         if server == "pipewire":
             for program in ("pipewire", "wireplumber", "pipewire-pulse"):
-                self.run.procs.start([program], log_path=self.out / f"{program}.log")
+                # The last is the server K27 talks to.
+                self.server = self.run.procs.start([program], log_path=self.out / f"{program}.log")
         else:
-            self.run.procs.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+            self.server = self.run.procs.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                                   "--disallow-exit", "--use-pid-file=no", "-L",
                                   f"module-null-sink sink_name={SINK}", "-L",
                                   "module-native-protocol-unix auth-anonymous=1"],
@@ -505,6 +512,69 @@ class Bench:
                 print(who, row, flush=True)
                 result[who].append(row)
         return result
+
+    # --- stall ---
+
+    def fields_or_none(self):
+        """The fare fields as the accessibility tree shows them; None while K27 does not answer."""
+        try:
+            return self.app.fields()
+        except Exception:
+            return None
+
+    def stall(self):
+        """The server stopped (SIGSTOP) for `seconds`, once after a data step and once from inside the
+        waited chime of an announcement: how long each click on データ送り took to change the panel,
+        during the stall and after SIGCONT, and whether the step sounds after it were heard."""
+        a = self.args
+        self.settings("--step", "step.mp3", "--tape", "chime.wav")
+        self.start_k27(1)
+        self.set_route()
+        rows = []
+        step_i = [0]
+
+        def click_step():
+            """ms from the click to the panel showing another stop."""
+            before = self.app.fields()
+            t0 = time.monotonic()
+            self.app.click("Command2(1)" if step_i[0] % 2 == 0 else "Command2(0)")
+            step_i[0] += 1
+            self.e2e.wait_until("the panel to change", lambda: (self.fields_or_none() not in (None, before), None), 30)
+            return round((time.monotonic() - t0) * 1000)
+
+        for case in ("after a data step", "inside a waited chime"):
+            click_step()
+            self.quiet_for(0.4)
+            if case == "inside a waited chime":
+                self.app.click("cmdTapeNext")
+                time.sleep(0.2)
+            os.kill(self.server.pid, signal.SIGSTOP)
+            stopped = time.monotonic()
+            # Resumed on time whatever the clicks meet, as a server that comes back by itself.
+            resume = threading.Timer(a.seconds, os.kill, (self.server.pid, signal.SIGCONT))
+            resume.start()
+            try:
+                during = []
+                while time.monotonic() < stopped + a.seconds - 2:
+                    during.append(click_step())
+                    time.sleep(1)
+            finally:
+                resume.join()
+            if case == "inside a waited chime":
+                self.app.click("cmdTapeStop")
+            self.quiet_for(0.4)
+            after, heard = [], 0
+            for _ in range(3):
+                t0 = time.monotonic()
+                after.append(click_step())
+                heard += self.onset_after(t0, within=1.0) is not None
+                self.quiet_for(0.4)
+            row = {"case": case, "stall_s": a.seconds, "during_ms": during, "after_ms": after,
+                   "after_heard": f"{heard}/3"}
+            print(row, flush=True)
+            rows.append(row)
+        self.quit_k27()
+        return rows
 
     # --- idle ---
 
@@ -821,7 +891,7 @@ def write_doc(path, mode, result, note):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle", "memory"))
+    ap.add_argument("mode", choices=("soak", "latency", "stream", "idle", "stall", "memory"))
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--out", required=True)
@@ -830,8 +900,8 @@ def main():
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--cycle", type=float, default=7)
     ap.add_argument("--runs", type=int, default=None, help="latency: 10 presses a case; stream: 5 tones each")
-    ap.add_argument("--seconds", type=float, default=None, help="stream: the tone's length (30); idle: how long (60)")
-    ap.add_argument("--settle", type=float, default=5, help="idle: seconds after the step before counting")
+    ap.add_argument("--seconds", type=float, default=None, help="stream: the tone's length (30); idle: how long (60); stall: how long stopped (10)")
+    ap.add_argument("--settle", type=float, default=5, help="idle, memory: seconds after the step before measuring")
     ap.add_argument("--server", choices=("pulseaudio", "pipewire", "none"), default="pulseaudio")
     ap.add_argument("--cases", default="sounds,speech", help="latency: sounds, speech or both")
     ap.add_argument("--doc", help="docs/performance.md: its sound section gets this run's table")
@@ -842,9 +912,9 @@ def main():
         if a.runs is None:
             a.runs = 5 if a.mode == "stream" else 10
         if a.seconds is None:
-            a.seconds = 60 if a.mode == "idle" else 30
+            a.seconds = {"idle": 60, "stall": 10}.get(a.mode, 30)
         result = {"soak": bench.soak, "latency": bench.latency, "stream": bench.stream, "idle": bench.idle,
-                  "memory": bench.memory}[a.mode]()
+                  "stall": bench.stall, "memory": bench.memory}[a.mode]()
     finally:
         bench.stop()
     (Path(a.out) / f"{a.mode}.json").write_text(json.dumps(result, ensure_ascii=False, indent=1))

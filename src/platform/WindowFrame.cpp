@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -69,13 +70,31 @@ protected:
         const bool created = event->type() == QEvent::PlatformSurface &&
                              static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
                                  QPlatformSurfaceEvent::SurfaceCreated;
-        if (created || event->type() == QEvent::Show)
-            writeHints(static_cast<QWidget *>(watched), m_frame);
+        auto *window = static_cast<QWidget *>(watched);
+        if (created || event->type() == QEvent::Show) {
+            writeHints(window, m_frame);
+            m_askedAgain = false;
+        } else if (const QSize fixed = window->minimumSize();
+                   event->type() == QEvent::Resize && window->isVisible() && fixed == window->maximumSize()) {
+            // A window manager may make a fixed-size window taller than asked (fluxbox adds its handle's
+            // height) yet takes the size when asked again. Once per show and size: one that insists
+            // keeps its way.
+            if (fixed != m_fixed) {
+                m_fixed = fixed;
+                m_askedAgain = false;
+            }
+            if (window->size() != fixed && !m_askedAgain) {
+                m_askedAgain = true;
+                window->windowHandle()->resize(fixed);
+            }
+        }
         return false;
     }
 
 private:
     DesignedFrame m_frame;
+    QSize m_fixed;             // the fixed size at the last resize
+    bool m_askedAgain = false; // whether it has been asked for again
 };
 
 } // namespace

@@ -12,7 +12,8 @@ enum class DesignedFrame {
     TitleOnly,     // a dialog frame without boxes: only moved; a button of the window is its way out
 };
 
-// From now on and at every show, where the window system takes such requests (X11).
+// From now on and at every show, where the window system takes such requests (X11). A fixed-size
+// window the window manager maps at another size is asked for its size again.
 void askDesignedFrame(QWidget *window, DesignedFrame frame);
 
 } // namespace platform

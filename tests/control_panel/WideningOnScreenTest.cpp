@@ -48,6 +48,9 @@ TEST(WideningOnScreen, TicketPreviewOpensOnTheScreen)
                                              << frame.width() << "x" << frame.height();
     };
     ASSERT_TRUE(standsWhollyOnTheScreen()) << "at the corner first";
+    // Its fixed size, though a window manager may map it taller (fluxbox).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ctl->windowHandle()->size() == ctl->minimumSize(); }, 30000))
+        << "mapped " << ctl->windowHandle()->height() << " tall, not " << ctl->minimumHeight();
     const QPoint corner = platform::outerPosition(ctl.get());
     auto *check4 = ctl->findChild<QAbstractButton *>(QStringLiteral("Check4"));
     ASSERT_NE(check4, nullptr);

@@ -85,6 +85,14 @@ public:
         return {items, items + xcb_get_property_value_length(reply.get()) / 4};
     }
 
+    // The window's own size on the server.
+    QSize size(xcb_window_t w) const
+    {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> reply(
+            xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr), &free);
+        return reply ? QSize(reply->width, reply->height) : QSize();
+    }
+
     // The names of the atoms in a property.
     QStringList atomNames(xcb_window_t w, const char *name) const
     {
@@ -434,7 +442,8 @@ TEST_F(WindowsOnHeads, HeadsChangingWhileRunning)
 
 // The frames of the control panel (a close box, nothing else) and of the options dialog (no box):
 // the request the window manager reads stays exactly that through hides and shows, and a window
-// manager that honours it offers neither minimising nor maximising.
+// manager that honours it offers neither minimising nor maximising. The window keeps its fixed size
+// (fluxbox maps such a window taller).
 TEST_F(WindowPlacement, DesignedFramesAreAskedForExactly)
 {
     const Qt::WindowFlags dialog = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -469,6 +478,9 @@ TEST_F(WindowPlacement, DesignedFramesAreAskedForExactly)
             }
             ASSERT_FALSE(allowed.isEmpty()) << "the window manager did not manage the window";
             EXPECT_EQ(x.property(id(), "_MOTIF_WM_HINTS"), c.hints);
+            const QPoint fixed = device(QPoint(300, 200));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return x.size(id()) == QSize(fixed.x(), fixed.y()); }, 30000))
+                << "the fixed size, not " << x.size(id()).width() << "x" << x.size(id()).height();
             if (honoured) {
                 EXPECT_FALSE(allowed.contains(u"_NET_WM_ACTION_MINIMIZE"_s))
                     << allowed.join(u' ').toStdString();

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cstring>
@@ -22,6 +23,9 @@ namespace {
 constexpr int kShutdownWaitMs = 1000;
 // While the device is open, this often the thread looks whether it is still there or idle.
 constexpr int kPollMs = 200;
+// With nothing to be seen that could answer, one try in this many is made all the same, for the
+// servers that cannot be seen from here (a default server named in the client's configuration).
+constexpr int kBlindTryEvery = 10;
 
 bool hasSoundCard()
 {
@@ -34,6 +38,28 @@ bool pipewireRunning()
         return true;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/pipewire-0"));
+}
+
+// Whether a sound server or card may answer: its socket or device is there. Where that cannot be
+// told from here (a remote server, a driver the user chose) it may.
+bool somethingToOpen()
+{
+    if (qEnvironmentVariableIsSet("SDL_AUDIODRIVER") || pipewireRunning() || hasSoundCard())
+        return true;
+    const QString servers = qEnvironmentVariable("PULSE_SERVER");
+    if (servers.isEmpty()) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/pulse/native"));
+    }
+    for (QString server : servers.split(u' ', Qt::SkipEmptyParts)) {
+        if (server.startsWith(u'{'))
+            server = server.mid(server.indexOf(u'}') + 1); // "{machine id}address"
+        if (server.startsWith(QStringLiteral("unix:")))
+            server = server.mid(5);
+        if (!server.startsWith(u'/') || QFileInfo::exists(server))
+            return true;
+    }
+    return false;
 }
 
 // The sound servers first, then the card itself; a card is never taken for good, as the device is
@@ -82,10 +108,7 @@ public:
 
     void run()
     {
-        // SDL must leave the program's signals alone; the stream is named after the program.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (!m_appName.isEmpty())
-            SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, m_appName.constData());
+        pthread_setname_np(pthread_self(), "K27 sound");
         Shared &s = *m_shared;
         std::unique_lock lock(s.mutex);
         while (!s.quit) {
@@ -110,8 +133,6 @@ public:
         s.wake.notify_all();
     }
 
-    void setAppName(QByteArray name) { m_appName = std::move(name); }
-
 private:
     void step(bool wanted, bool reopen)
     {
@@ -128,8 +149,16 @@ private:
         }
         if (wanted)
             m_wantedAtMs = now;
-        if (!m_device && (wanted || (!s.usable && now >= m_nextTryMs)))
+        if (!m_device && wanted)
             open();
+        else if (!m_device && !s.usable && now >= m_nextTryMs) {
+            // Looking costs a stat where nothing is there, not a connection, so an idle K27 with no
+            // server sleeps between the looks.
+            if (somethingToOpen() || ++m_blindTries % kBlindTryEvery == 0)
+                open();
+            else
+                m_nextTryMs = now + kRetryMs;
+        }
     }
 
     void open()
@@ -207,8 +236,8 @@ private:
     }
 
     std::shared_ptr<Shared> m_shared;
-    QByteArray m_appName;
     SDL_AudioDeviceID m_device = 0;
+    int m_blindTries = 0;
     qint64 m_openedAtMs = -1;
     qint64 m_wantedAtMs = -1;
     qint64 m_nextTryMs = 0;
@@ -219,9 +248,13 @@ AudioDevice::AudioDevice(Render render, Changed changed) : m_shared(std::make_sh
 {
     m_shared->render = std::move(render);
     m_shared->changed = std::move(changed);
-    auto thread = std::make_unique<Thread>(m_shared);
-    thread->setAppName(QCoreApplication::applicationName().toUtf8());
-    std::thread([thread = std::move(thread)] { thread->run(); }).detach();
+    // Set here, as the program's other SDL hints are, and not beside them on another thread. SDL
+    // must leave the program's signals alone; the stream is named after the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const QByteArray name = QCoreApplication::applicationName().toUtf8();
+    if (!name.isEmpty())
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, name.constData());
+    std::thread([thread = std::make_unique<Thread>(m_shared)] { thread->run(); }).detach();
 }
 
 AudioDevice::~AudioDevice()
