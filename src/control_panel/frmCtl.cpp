@@ -254,7 +254,7 @@ void frmCtl::buildEntryFrames()
             operatorAction(m_command1[1], [this] { Command1_Click(1); }));
 
     // BackFrameIndex 0: the list frame behind.
-    m_frame1[0]->lower();
+    Frame1_DblClick(0);
 }
 
 void frmCtl::buildRightSide()
@@ -544,6 +544,9 @@ void frmCtl::Frame1_DblClick(int index)
 {
     m_backFrameIndex = index;
     m_frame1[index]->lower();
+    // Hidden as well as covered, so that its controls take no focus and assistive tools skip them.
+    m_frame1[index]->hide();
+    m_frame1[1 - index]->show();
 }
 
 // --- Display clear, scroll settings ---
