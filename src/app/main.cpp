@@ -21,6 +21,7 @@
 #include "platform/QtCompanionLibrary.h"
 #include "platform/SettingsFileLock.h"
 #include "platform/WindowPlacement.h"
+#include "platform/WindowRoles.h"
 #include "remote/OperatorService.h"
 #include "remote/controller/ControllerClient.h"
 #include "remote/controller/ControllerDevices.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> refused = cli::refuseUnknownArguments(app.arguments()))
         return *refused;
     platform::installJapaneseTranslations(app);
+    platform::installWindowRoles();
     controls::installFontSubstitutions();
 
     core::Options options;

@@ -21,7 +21,8 @@ namespace audio {
 // synthesiser puts before a line is skipped.
 class LinePlayer {
 public:
-    enum class Event { Ended, Failed };
+    // Late: what played has ended while the next piece was still being read; the line goes on.
+    enum class Event { Ended, Late, Failed };
 
     virtual ~LinePlayer() = default;
     // Told when what was started has played to its end or cannot be played; not after stop().
@@ -70,5 +71,5 @@ public:
 } // namespace audio
 
 // A module built against another shape of this interface is refused, not called.
-#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/4"
+#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/5"
 Q_DECLARE_INTERFACE(audio::MediaModule, K27_MEDIA_MODULE_IID)

@@ -103,7 +103,7 @@ LinePlayer *OpenJTalkSynth::player()
         // Between two pieces the player may run dry when the next is late: the line goes on.
         if (m_waitedLine)
             return;
-        if (m_nextPiece < m_pieces.size()) {
+        if (event == LinePlayer::Event::Late || m_nextPiece < m_pieces.size()) {
             ++m_lateJoins;
             return;
         }

@@ -52,6 +52,9 @@ inline const QString kSeparator = QStringLiteral("-");
 inline const QString kLabel5 = QStringLiteral("系統設定");
 inline const QString kLabel6 = QStringLiteral("系　統");
 inline const QString kLabel7 = QStringLiteral("区間");
+// What assistive tools call the digit lists (by route or section and position) and the company list.
+inline const QString kDigitListName = QStringLiteral("%1 %2桁目");
+inline const QString kCombo1Name = QStringLiteral("整理券の会社");
 
 // The version text; the year range ends with the current year.
 inline const QString kVersionModel = QStringLiteral("型番：");

@@ -16,12 +16,14 @@
 #include "platform/WindowFrame.h"
 #include "platform/WindowPlacement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -191,6 +193,7 @@ void frmCtl::buildEntryFrames()
         m_list2[i] = named(new DigitList(lists), designedName(u"List2", i));
         m_list2[i]->setGeometry(fromTwips(kList2X[i], 915, 465, 315));
         m_list2[i]->setFont(vbFont(kGothic, 12.75));
+        m_list2[i]->setAccessibleName(texts::kDigitListName.arg(texts::kKeyRoute).arg(i + 1));
         connect(m_list2[i], &DigitList::Click, this, operatorAction(m_list2[i], [this] { List2_Click(); }));
     }
     auto *picture1 = named(new QWidget(lists), QStringLiteral("Picture1"));
@@ -204,6 +207,7 @@ void frmCtl::buildEntryFrames()
         m_list3[i] = named(new DigitList(lists), designedName(u"List3", i));
         m_list3[i]->setGeometry(fromTwips(kList3X[i], 915, 225, 315));
         m_list3[i]->setFont(vbFont(kGothic, 12.75));
+        m_list3[i]->setAccessibleName(texts::kDigitListName.arg(texts::kKeySection).arg(i + 1));
         connect(m_list3[i], &DigitList::Click, this, operatorAction(m_list3[i], [this] { List3_Click(); }));
     }
     m_command1[0] = named(new CommandButton(texts::kReset, lists), QStringLiteral("Command1(0)"));
@@ -356,6 +360,7 @@ void frmCtl::buildRightSide()
         m_hScroll1[i]->setPageStep(1);
         m_hScroll1[i]->setValue(core::kHScroll1Range[i].min);
         m_hScroll1[i]->setAccessibleName(texts::kLabel3[i]);
+        m_hScroll1[i]->setFocusPolicy(Qt::StrongFocus); // the arrow keys move it once Tab is there
         connect(m_hScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
     }
     m_check2 = named(new QCheckBox(texts::kCheck2, m_frame6), QStringLiteral("Check2"));
@@ -400,6 +405,7 @@ void frmCtl::buildPreview()
     m_combo1->move(fromTwips(QPoint(5430, 2160)));
     m_combo1->resize(fromTwips(3000), m_combo1->sizeHint().height());
     m_combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo1->setAccessibleName(texts::kCombo1Name);
 
     m_mnuHide = named(new QMenu(this), QStringLiteral("MnuHide"));
     QAction *copy = m_mnuHide->addAction(texts::kMnuHideCopy);
@@ -431,6 +437,17 @@ void frmCtl::installShortcuts()
 }
 
 // --- Start-up and shut-down ---
+
+void frmCtl::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, as Space does; a button lets it pass up to here.
+    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && button && button->isEnabled()) {
+        button->animateClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void frmCtl::showEvent(QShowEvent *event)
 {

@@ -104,11 +104,22 @@ void OperatorService::act(Action action)
     });
 }
 
-std::optional<OperatorService::Refusal> OperatorService::needsRoute(const QString &what) const
+// What the control panel would not offer now, told to the caller.
+std::optional<OperatorService::Refusal> OperatorService::unoffered(core::OperatorControl control,
+                                                                   const QString &what) const
 {
-    if (!m_op.routeSet())
+    const std::optional<core::Unoffered> why = m_op.unoffered(control);
+    if (!why)
+        return std::nullopt;
+    switch (*why) {
+    case core::Unoffered::NoRoute:
         return Refusal{texts::kErrorNotAccepted, texts::kNoRoute.arg(what)};
-    return std::nullopt;
+    case core::Unoffered::DisplayCleared:
+        return Refusal{texts::kErrorNotAccepted, texts::kCleared.arg(what)};
+    case core::Unoffered::NoTape:
+        break;
+    }
+    return Refusal{texts::kErrorNotAccepted, texts::kNoTape};
 }
 
 // What the route setting would refuse with a message box, told to the caller instead.
@@ -137,6 +148,8 @@ std::optional<OperatorService::Refusal> OperatorService::routeRefusal(const QStr
 
 std::optional<OperatorService::Refusal> OperatorService::setRoute(const QString &route, uint section)
 {
+    if (auto refused = unoffered(core::OperatorControl::RouteEntry, texts::kReset))
+        return refused;
     if (auto refused = routeRefusal(route, section))
         return refused;
     if (!m_op.setRoute(route, QString::number(section)))
@@ -163,10 +176,8 @@ std::optional<OperatorService::Refusal> OperatorService::step(core::Direction di
 {
     const bool forward = direction == core::Direction::Forward;
     const QString &what = forward ? texts::kStep : texts::kBack;
-    if (auto refused = needsRoute(what))
+    if (auto refused = unoffered(core::OperatorControl::Step, what))
         return refused;
-    if (m_op.displayCleared())
-        return Refusal{texts::kErrorNotAccepted, texts::kCleared.arg(what)};
     if (!m_op.canStep(direction))
         return Refusal{texts::kErrorAtEnd,
                        forward ? texts::kAtLast.arg(StopIndex() + 1).arg(StopCount()) : texts::kAtFirst};
@@ -184,11 +195,10 @@ void OperatorService::Back()
     act([this] { return step(core::Direction::Back); });
 }
 
-// The tape's buttons are offered while its frame and its buttons are enabled.
 std::optional<OperatorService::Refusal> OperatorService::announce(std::function<void()> move)
 {
-    if (!m_op.tape().frameEnabled() || !m_op.tape().buttonsEnabled())
-        return Refusal{texts::kErrorNotAccepted, texts::kNoTape};
+    if (auto refused = unoffered(core::OperatorControl::Tape, QString()))
+        return refused;
     move();
     return std::nullopt;
 }
@@ -211,8 +221,8 @@ void OperatorService::StopAnnouncement()
 void OperatorService::SetLateNight(bool on)
 {
     act([this, on]() -> std::optional<Refusal> {
-        if (m_op.displayCleared())
-            return Refusal{texts::kErrorNotAccepted, texts::kCleared.arg(QStringLiteral("深夜料金"))};
+        if (auto refused = unoffered(core::OperatorControl::Frame6, texts::kLateNight))
+            return refused;
         m_op.setLateNight(on);
         return std::nullopt;
     });
@@ -221,7 +231,7 @@ void OperatorService::SetLateNight(bool on)
 void OperatorService::SetDisplayCleared(bool cleared)
 {
     act([this, cleared]() -> std::optional<Refusal> {
-        if (auto refused = needsRoute(texts::kClear))
+        if (auto refused = unoffered(core::OperatorControl::Clear, texts::kClear))
             return refused;
         m_op.setDisplayCleared(cleared);
         return std::nullopt;
@@ -236,9 +246,11 @@ void OperatorService::SetBacklight(const QString &mode)
         return;
     }
     const auto backlight = core::Backlight(found - kBacklightNames.begin());
-    act([this, backlight] {
+    act([this, backlight]() -> std::optional<Refusal> {
+        if (auto refused = unoffered(core::OperatorControl::Backlight, texts::kBacklight))
+            return refused;
         m_op.setBacklight(backlight);
-        return std::optional<Refusal>();
+        return std::nullopt;
     });
 }
 
@@ -249,8 +261,8 @@ void OperatorService::SetScroll(int speed, int pause)
         return;
     }
     act([this, speed, pause]() -> std::optional<Refusal> {
-        if (m_op.displayCleared())
-            return Refusal{texts::kErrorNotAccepted, texts::kCleared.arg(QStringLiteral("ｽｸﾛｰﾙ"))};
+        if (auto refused = unoffered(core::OperatorControl::Frame6, texts::kScroll))
+            return refused;
         m_op.setScroll(std::int16_t(speed), pause);
         return std::nullopt;
     });

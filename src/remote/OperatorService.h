@@ -93,7 +93,7 @@ private:
     std::optional<Refusal> setRoute(const QString &route, uint section);
     std::optional<Refusal> step(core::Direction direction);
     std::optional<Refusal> announce(std::function<void()> move);
-    std::optional<Refusal> needsRoute(const QString &what) const;
+    std::optional<Refusal> unoffered(core::OperatorControl control, const QString &what) const;
     QVariantMap properties() const;
     // Emits PropertiesChanged with what differs from the last report.
     void reportChanges();

@@ -36,6 +36,9 @@ inline const QString kStep = QStringLiteral("データ送り");
 inline const QString kBack = QStringLiteral("データ戻し");
 inline const QString kClear = QStringLiteral("表示消去");
 inline const QString kReset = QStringLiteral("リセット");
+inline const QString kLateNight = QStringLiteral("深夜料金");
+inline const QString kScroll = QStringLiteral("ｽｸﾛｰﾙ");
+inline const QString kBacklight = QStringLiteral("バックライト");
 
 inline const QString kNoBus = QStringLiteral("no D-Bus session bus (%1)");
 inline const QString kNameTaken = QStringLiteral("the name %1 is taken by another K27 on this session bus");

@@ -229,7 +229,11 @@ TEST_F(OperatorServiceTest, BadCallsGetAnErrorThatSaysWhy)
     EXPECT_EQ(call(QStringLiteral("Step")).errorMessage(),
               QStringLiteral("already at the last stop (5 of 5)"));
     EXPECT_EQ(call(QStringLiteral("SetDisplayCleared"), {true}).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(call(QStringLiteral("Back")).errorMessage().contains(QStringLiteral("display is cleared")));
+    // The entry frames rest while the display is cleared, as do the steps.
+    for (const auto &[method, args] :
+         {std::pair{"Back", QVariantList{}}, {"Reset", {}}, {"SetRoute", {QStringLiteral("12"), 1u}}})
+        EXPECT_TRUE(call(QString::fromLatin1(method), args).errorMessage().contains(u"display is cleared"))
+            << method;
     EXPECT_EQ(op.route().StopIndex, 4);
 }
 

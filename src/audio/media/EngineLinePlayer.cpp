@@ -17,8 +17,7 @@ EngineLinePlayer::EngineLinePlayer(std::shared_ptr<SoundEngine> engine)
                                    m_play = 0;
                                    m_sinceEnded.start();
                                    // A piece still being read goes on the line: it has not ended.
-                                   if (m_pieces.empty())
-                                       tell(Event::Ended);
+                                   tell(m_pieces.empty() ? Event::Ended : Event::Late);
                                });
 }
 

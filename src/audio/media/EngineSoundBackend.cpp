@@ -158,10 +158,18 @@ bool EngineSoundBackend::open(const QString &path, DeviceType type, const QStrin
 
 void EngineSoundBackend::read(const QString &path, DeviceType type)
 {
-    m_engine->cache.loading().insert(PcmCache::keyOf(path, type));
+    const QString key = PcmCache::keyOf(path, type);
+    m_engine->cache.loading().insert(key);
     const std::size_t streamFrom = m_engine->cache.streamFromBytes();
     runInBackground<PcmCache::Loaded>(
-        &m_engine->engine, [path, type, streamFrom] { return PcmCache::load(path, type, streamFrom); },
+        &m_engine->engine,
+        [path, type, streamFrom, key] {
+            PcmCache::Loaded loaded = PcmCache::load(path, type, streamFrom);
+            // Told under the key it was asked for, which those waiting for it hold; a file changed
+            // meanwhile is then not kept (the cache sees the key is no longer the file's).
+            loaded.key = key;
+            return loaded;
+        },
         [this, alive = std::weak_ptr<bool>(m_alive),
          weak = std::weak_ptr<SoundEngine>(m_engine)](PcmCache::Loaded loaded) {
             if (!alive.expired())

@@ -38,6 +38,32 @@ void Operator::step(Direction direction)
         Q_EMIT displayChanged();
 }
 
+std::optional<Unoffered> Operator::unoffered(OperatorControl control) const
+{
+    switch (control) {
+    case OperatorControl::Step:
+        if (!m_routeSet)
+            return Unoffered::NoRoute;
+        [[fallthrough]];
+    case OperatorControl::RouteEntry:
+    case OperatorControl::Frame6:
+        if (m_displayCleared)
+            return Unoffered::DisplayCleared;
+        return std::nullopt;
+    case OperatorControl::Tape:
+        if (!tape().frameEnabled() || !tape().buttonsEnabled())
+            return Unoffered::NoTape;
+        return std::nullopt;
+    case OperatorControl::Clear:
+        if (!m_routeSet)
+            return Unoffered::NoRoute;
+        return std::nullopt;
+    case OperatorControl::Backlight:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool Operator::canStep(Direction direction) const
 {
     if (!steppingEnabled())

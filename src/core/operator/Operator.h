@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The operator interface: every action of the operator is one call here, with values, whoever makes
 // it (the control panel, the D-Bus service, a game controller). The operator owns the state those
@@ -24,6 +25,18 @@ struct OperatorPorts {
     Messenger &messenger;
     Clock &clock;
 };
+
+// The control panel's controls that an action stands for, as their enabled states go.
+enum class OperatorControl {
+    RouteEntry, // the entry frames and their リセット
+    Step,       // データ送り, データ戻し
+    Tape,       // the tape's 送り, 戻し, ■
+    Frame6,     // 深夜料金 and the scroll bars
+    Clear,      // 表示消去
+    Backlight,  // OFF, ON1, ON2
+};
+// Why a control is not offered now.
+enum class Unoffered { NoRoute, DisplayCleared, NoTape };
 
 class Operator : public QObject, public BacklightOwner {
     Q_OBJECT
@@ -64,6 +77,9 @@ public:
     bool routeSet() const { return m_routeSet; }
     // The data step is offered once a route has been set, and not while the display is cleared.
     bool steppingEnabled() const { return m_routeSet && !m_displayCleared; }
+    // Why the control panel does not offer that control now; nothing when it does. Every client of the
+    // operator (the control panel's buttons aside, which are enabled by the signals above) asks this.
+    std::optional<Unoffered> unoffered(OperatorControl control) const;
     // Whether a data step that way would move (it is offered and does not stand at that end).
     bool canStep(Direction direction) const;
     const TapePlayer &tape() const { return m_ports.tape; }

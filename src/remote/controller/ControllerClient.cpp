@@ -50,36 +50,35 @@ void ControllerClient::plugged(const ControllerSource::Device &device, bool plug
 
 bool ControllerClient::accepts(ControllerAction action) const
 {
-    // The control panel enables 表示消去 at the first route setting and keeps it so.
-    const bool routeSet = m_op.routeSet();
+    using core::OperatorControl;
+    const auto offered = [this](OperatorControl control) { return !m_op.unoffered(control); };
     switch (action) {
     case ControllerAction::Step:
     case ControllerAction::Back:
-        return m_op.steppingEnabled();
+        return offered(OperatorControl::Step);
     case ControllerAction::Reset:
-        return routeSet && !m_op.displayCleared();
+        // Sets again the route the core holds: there is one once a route was set.
+        return m_op.routeSet() && offered(OperatorControl::RouteEntry);
     case ControllerAction::SetRoute:
-        // The entry frames and their リセット buttons are disabled while the display is cleared.
-        return !m_op.displayCleared();
+        return offered(OperatorControl::RouteEntry);
     case ControllerAction::AnnounceNext:
     case ControllerAction::AnnouncePrevious:
     case ControllerAction::AnnounceStop:
-        return m_op.tape().frameEnabled() && m_op.tape().buttonsEnabled();
+        return offered(OperatorControl::Tape);
     case ControllerAction::LateNightOn:
     case ControllerAction::LateNightOff:
     case ControllerAction::LateNightToggle:
     case ControllerAction::ScrollSpeed:
     case ControllerAction::ScrollPause:
-        // 深夜料金 and the scroll bars lie in Frame6, disabled while the display is cleared.
-        return !m_op.displayCleared();
+        return offered(OperatorControl::Frame6);
     case ControllerAction::ClearOn:
     case ControllerAction::ClearOff:
     case ControllerAction::ClearToggle:
-        return routeSet;
+        return offered(OperatorControl::Clear);
     case ControllerAction::BacklightOff:
     case ControllerAction::BacklightOn1:
     case ControllerAction::BacklightOn2:
-        return true;
+        return offered(OperatorControl::Backlight);
     }
     return false;
 }

@@ -165,3 +165,30 @@ TEST_F(OperatorTest, BacklightAndScrollReachThePanelEveryTime)
     EXPECT_EQ(ports.calls(QStringLiteral("setScroll")), QStringList{QStringLiteral("setScroll 700 1200")});
     EXPECT_EQ(op.scrollSpeed(), 700);
 }
+
+// Which controls the operator offers, as the control panel enables them: every client asks this.
+TEST_F(OperatorTest, ControlsAreOfferedAsTheControlPanelEnablesThem)
+{
+    using C = OperatorControl;
+    using U = Unoffered;
+    const auto offers = [this] {
+        std::vector<std::optional<U>> why;
+        for (const C c : {C::RouteEntry, C::Step, C::Tape, C::Frame6, C::Clear, C::Backlight})
+            why.push_back(op.unoffered(c));
+        return why;
+    };
+    const std::optional<U> yes;
+    //                                              RouteEntry  Step       Tape       Frame6       Clear
+    //                                              Backlight
+    EXPECT_EQ(offers(), (std::vector<std::optional<U>>{yes, U::NoRoute, yes, yes, U::NoRoute, yes}))
+        << "at start";
+    setRoute12();
+    EXPECT_EQ(offers(), (std::vector<std::optional<U>>{yes, yes, yes, yes, yes, yes})) << "route set";
+    op.setDisplayCleared(true);
+    EXPECT_EQ(offers(), (std::vector<std::optional<U>>{U::DisplayCleared, U::DisplayCleared, yes,
+                                                       U::DisplayCleared, yes, yes}))
+        << "display cleared";
+    op.setDisplayCleared(false);
+    tape.available = false;
+    EXPECT_EQ(offers(), (std::vector<std::optional<U>>{yes, yes, U::NoTape, yes, yes, yes})) << "no tape";
+}
