@@ -30,7 +30,7 @@ PACKAGES=(
   # a window manager around the windows under test, and xprop to see it has started
   openbox x11-utils
   # two more window managers, and xrandr to plug heads in and out under them
-  icewm fluxbox x11-xserver-utils
+  icewm fluxbox i3-wm x11-xserver-utils
   # a Wayland session of the tests' own, with and without Xwayland, and the toolkit's plug-in for it
   weston xwayland qt6-wayland
   # the Debian package: icons drawn from the SVG, its checks, and the completion its test runs

@@ -142,6 +142,42 @@ bool askWindowManager(QWindow *handle, QPoint outer)
     return true;
 }
 
+// The frame's size the window manager publishes on the window (left, top, right, bottom); nullopt
+// where it publishes none (i3).
+std::optional<QMargins> publishedFrame(xcb_connection_t *c, xcb_window_t window)
+{
+    const XReply<xcb_get_property_reply_t> frame(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &free);
+    if (!frame || frame->format != 32 || xcb_get_property_value_length(frame.get()) != 16)
+        return std::nullopt;
+    const auto *ltrb = static_cast<const uint32_t *>(xcb_get_property_value(frame.get()));
+    return QMargins(int(ltrb[0]), int(ltrb[2]), int(ltrb[1]), int(ltrb[3]));
+}
+
+// The corner of the window manager's frame around the window (its ancestor just below the root), on
+// the root; nullopt while the window is not framed.
+std::optional<QPoint> frameCorner(xcb_connection_t *c, xcb_window_t window)
+{
+    for (bool framed = false;; framed = true) {
+        const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr),
+                                                  &free);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root) {
+            if (!framed)
+                return std::nullopt;
+            break;
+        }
+        window = tree->parent;
+    }
+    const XReply<xcb_get_geometry_reply_t> at(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr),
+                                              &free);
+    return at ? std::optional(QPoint(at->x, at->y)) : std::nullopt;
+}
+
 // The outer corner as the X server has it now, in device pixels; nullopt off X11.
 std::optional<QPoint> outerOnServer(const QWindow *handle)
 {
@@ -158,17 +194,19 @@ std::optional<QPoint> outerOnServer(const QWindow *handle)
         &free);
     if (!at)
         return std::nullopt;
-    QPoint outer(at->dst_x, at->dst_y);
-    const XReply<xcb_get_property_reply_t> frame(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
-            nullptr),
-        &free);
-    if (frame && frame->format == 32 && xcb_get_property_value_length(frame.get()) == 16) {
-        const auto *ltrb = static_cast<const uint32_t *>(xcb_get_property_value(frame.get()));
-        outer -= QPoint(int(ltrb[0]), int(ltrb[2]));
-    }
-    return outer;
+    if (const std::optional<QMargins> frame = publishedFrame(c, window))
+        return QPoint(at->dst_x - frame->left(), at->dst_y - frame->top());
+    // A window manager that publishes no frame size: the frame's own corner, else the saved place would
+    // be the inner corner and each start would add the frame once more.
+    return frameCorner(c, window).value_or(QPoint(at->dst_x, at->dst_y));
+}
+
+// Whether the window manager publishes the size of the window's frame: one that does not (i3) takes a
+// move request for the frame's corner as the inner window's.
+bool framePublished(QWindow *handle)
+{
+    xcb_connection_t *c = x11Connection();
+    return c && publishedFrame(c, xcb_window_t(handle->winId()));
 }
 
 void place(QWidget *window, QPoint outer)
@@ -179,7 +217,7 @@ void place(QWidget *window, QPoint outer)
         window->move(outer);
     } else if (const QMargins frame = handle->frameMargins(); window->isVisible() && !frame.isNull()) {
         // Framed: the frame's corner, asked of the window manager as a pager would.
-        if (!askWindowManager(handle, outer)) {
+        if (!framePublished(handle) || !askWindowManager(handle, outer)) {
             // Elsewhere the inner window's corner, worked out from the frame. Asked as the frame's
             // corner, a window manager may take a corner that is where the inner window already
             // stands for a program's mistake and leave the window where it is.
