@@ -43,6 +43,19 @@ int facePixelsDiffering(const QImage &shot, const QImage &face, QPoint at, const
     return differing;
 }
 
+// How many pixels of a field's face are lit.
+int litPixels(const controls::M_Degit &field)
+{
+    const core::Colour c = field.DegitForeColor();
+    const QRgb lit = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    const QImage face = field.face().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            count += face.pixel(x, y) == lit;
+    return count;
+}
+
 } // namespace
 
 // Zoomed, the panel is drawn for the pixels it covers: the face rendered again for them, each
@@ -53,6 +66,7 @@ TEST_F(PanelTest, ZoomDrawsEveryPartForTheDevicePixels)
     for (int n = 1; n <= 40; ++n)
         form->setSlotValue(n, std::int32_t{100 + 10 * n});
     const QRect label1 = form->lblSeiriNum(1)->fontMetrics().boundingRect(u"1"_s);
+    const int lit1 = litPixels(*form->Degit(1));
 
     for (const int zoom : {2, 5}) {
         form->setZoom(zoom);
@@ -71,6 +85,12 @@ TEST_F(PanelTest, ZoomDrawsEveryPartForTheDevicePixels)
             const QImage fieldFace = field->face().convertToFormat(QImage::Format_RGB32);
             EXPECT_EQ(field->face().devicePixelRatio(), dpr * zoom);
             EXPECT_EQ(field->size(), QSize(52, 20) * zoom);
+            if (n == 1) {
+                // The whole fare drawn again, larger: its wholly lit area grows with the square of the
+                // zoom at least (its smoothed edges grow less), and not much more.
+                EXPECT_GE(litPixels(*field), lit1 * zoom * zoom);
+                EXPECT_LE(litPixels(*field), 2 * lit1 * zoom * zoom);
+            }
             const QPoint at(int(std::round(field->x() * dpr)), int(std::round(field->y() * dpr)));
             const QRect compared(at, fieldFace.size() - QSize(1, 1));
             ASSERT_EQ(shot.copy(compared), fieldFace.copy(QRect(QPoint(0, 0), compared.size())))
