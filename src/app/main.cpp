@@ -8,6 +8,7 @@
 #include "control_panel/PreviewPicture.h"
 #include "control_panel/frmCtl.h"
 #include "controls/DotMatrixFonts.h"
+#include "core/files/SettingsFolder.h"
 #include "core/operator/Operator.h"
 #include "core/options/Options.h"
 #include "core/settings/IniIo.h"
@@ -20,6 +21,7 @@
 #include "platform/QtCompanionLibrary.h"
 #include "platform/SettingsFileLock.h"
 #include "platform/WindowPlacement.h"
+#include "platform/WindowRoles.h"
 #include "remote/OperatorService.h"
 #include "remote/controller/ControllerClient.h"
 #include "remote/controller/ControllerDevices.h"
@@ -39,6 +41,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> refused = cli::refuseUnknownArguments(app.arguments()))
         return *refused;
     platform::installJapaneseTranslations(app);
+    platform::installWindowRoles();
     controls::installFontSubstitutions();
 
     core::Options options;
@@ -65,6 +68,7 @@ int main(int argc, char *argv[])
         return 0;
 
     panel::Form1 form1(options, companion, messenger);
+    form1.setViewFile(core::files::settingsFile(u".panel.ini"));
     settings::frmOption optionsDialog(options, companion, messenger, &form1);
 
     audio::MediaSoundChannels sound(options);

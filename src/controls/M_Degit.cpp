@@ -224,7 +224,24 @@ QString M_Degit::litText() const
 
 void M_Degit::resizeToClass()
 {
-    resize(sizeFor(m_p.Keta, m_p.DegitSize));
+    const QSize size = sizeFor(m_p.Keta, m_p.DegitSize);
+    resize(int(std::ceil(size.width() * m_zoom)), int(std::ceil(size.height() * m_zoom)));
+}
+
+QSize M_Degit::unzoomedSize() const
+{
+    // The zoomed size is rounded up, so rounding down undoes it for any zoom of 1 or more.
+    constexpr qreal kSlack = 1e-9;
+    return {int(std::floor(width() / m_zoom + kSlack)), int(std::floor(height() / m_zoom + kSlack))};
+}
+
+void M_Degit::setZoom(qreal zoom)
+{
+    const QSize designed = unzoomedSize();
+    m_zoom = std::max<qreal>(1.0, zoom);
+    m_drawing.size = designed;
+    resize(int(std::ceil(designed.width() * m_zoom)), int(std::ceil(designed.height() * m_zoom)));
+    renderFace();
 }
 
 void M_Degit::DrawDegit()
@@ -238,7 +255,7 @@ void M_Degit::DrawDegit()
                  m_p.BackColor,
                  m_p.DegitStyle,
                  m_p.DegitSize,
-                 size()};
+                 unzoomedSize()};
     renderFace();
     if (QAccessible::isActive() && litText() != before) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -251,7 +268,7 @@ void M_Degit::clearFace()
     const bool hadText = !litText().isEmpty();
     m_drawing = {};
     m_drawing.backColour = m_p.BackColor;
-    m_drawing.size = size();
+    m_drawing.size = unzoomedSize();
     renderFace();
     if (QAccessible::isActive() && hadText) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -298,8 +315,9 @@ constexpr qsizetype kCellCacheLimit = 2048; // a few colour schemes of every gly
 
 void M_Degit::renderFace()
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize logical = size();
+    // Drawn for the pixels the zoomed field covers on the device, in the field's designed coordinates.
+    const qreal dpr = faceRatio();
+    const QSize logical = unzoomedSize();
     const QSize pixels(std::max(1, int(std::ceil(logical.width() * dpr))),
                        std::max(1, int(std::ceil(logical.height() * dpr))));
     if (m_face.size() != pixels || m_face.devicePixelRatio() != dpr) {
@@ -391,18 +409,21 @@ bool M_Degit::drawCachedCells(const SevenSegmentPainter &glyphs)
 void M_Degit::paintEvent(QPaintEvent *)
 {
     // Only a change of screen (pixel ratio) renders again; otherwise the retained face is shown as is.
-    if (m_face.devicePixelRatio() != devicePixelRatioF())
+    if (m_face.devicePixelRatio() != faceRatio())
         renderFace();
     QPainter painter(this);
     // From a whole device pixel of the window, so the face's pixels land on pixels unscaled.
-    painter.drawImage(onDevicePixel(painter, QPointF(0, 0)), m_face);
+    const QSizeF shown = QSizeF(m_face.size()) / devicePixelRatioF();
+    painter.drawImage(QRectF(onDevicePixel(painter, QPointF(0, 0)), shown), m_face);
 }
 
 void M_Degit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const qreal dpr = m_face.devicePixelRatio();
-    if (m_face.size() != QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))))
+    const QSize designed = unzoomedSize();
+    if (m_face.size() !=
+        QSize(int(std::ceil(designed.width() * dpr)), int(std::ceil(designed.height() * dpr))))
         renderFace();
 }
 

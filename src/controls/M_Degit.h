@@ -75,7 +75,12 @@ public:
     const core::DegitProperties &properties() const { return m_p; }
     // The text lit by the last drawing ("" when nothing is lit); read by accessibility tools.
     QString litText() const;
-    // The retained face, at the device pixel ratio it was rendered for.
+    // Drawn `zoom` times its size (1 = as designed), every pixel rendered for the device, none scaled:
+    // resizes itself and renders the face again. The host places it.
+    qreal zoom() const { return m_zoom; }
+    void setZoom(qreal zoom);
+
+    // The retained face, at the ratio it was rendered for: the device pixel ratio times the zoom.
     const QImage &face() const { return m_face; }
     // Outer size of a field of `keta` positions in size class `degitSize`, in logical pixels.
     static QSize sizeFor(int keta, int degitSize);
@@ -109,6 +114,9 @@ private:
     void drawGlyphs(const SevenSegmentPainter &glyphs);
     bool drawCachedCells(const SevenSegmentPainter &glyphs); // false when cells cannot be copied
     void resizeToClass();
+    // The field's size as designed: its size without the zoom.
+    QSize unzoomedSize() const;
+    qreal faceRatio() const { return devicePixelRatioF() * m_zoom; }
     const SevenSegmentPainter &painterFor(int degitStyle, int degitSize, qreal dpr);
     void notify(const char16_t *key);
 
@@ -116,6 +124,7 @@ private:
     core::DegitProperties m_p;
     bool m_degitBold = true;
     int m_charExtra = 0;
+    qreal m_zoom = 1.0;
     Drawing m_drawing;
     QImage m_face;
     std::optional<SevenSegmentPainter> m_glyphs;

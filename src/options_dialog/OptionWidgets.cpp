@@ -1,6 +1,7 @@
 #include "options_dialog/OptionWidgets.h"
 #include "platform/BgrColour.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -34,8 +35,59 @@ void ColourButton::paintEvent(QPaintEvent *)
     p.fillRect(face, colour);
 }
 
+namespace {
+
+// An option button, whatever it is drawn as: assistive tools see a radio button that says whether it
+// is chosen and is chosen by its action, not the check box the toolkit makes of a checkable button.
+class PushOptionAccessible : public QAccessibleWidget {
+public:
+    explicit PushOptionAccessible(PushOption *button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text().remove(u'&');
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() || action == toggleAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+QAccessibleInterface *pushOptionAccessible(const QString &, QObject *object)
+{
+    if (auto *button = qobject_cast<PushOption *>(object))
+        return new PushOptionAccessible(button);
+    return nullptr;
+}
+
+} // namespace
+
 PushOption::PushOption(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(pushOptionAccessible), true);
+    Q_UNUSED(factoryInstalled);
     setCheckable(true);
     setAutoExclusive(false); // the page's QButtonGroup keeps one selected
 }

@@ -12,12 +12,16 @@
 #include "panel/PanelFace.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelTexts.h"
+#include "panel/PanelView.h"
 #include "platform/BgrColour.h"
 #include "platform/WindowPlacement.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,8 +30,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace panel {
 
@@ -37,6 +43,20 @@ constexpr core::Colour kLabelDesignColour = 0x00008000; // dark green
 constexpr qreal kLabelPointSize = 12.75;
 
 using platform::toQColor;
+
+// Where fare slot n and its ticket number stand as designed, in logical pixels.
+QPoint designedDegitPlace(int n)
+{
+    const int row = (n - 1) / core::kFareSlotColumns, column = (n - 1) % core::kFareSlotColumns;
+    return core::fromTwips(QPoint(kDegitX[size_t(column)], kDegitY[size_t(row)]));
+}
+
+QRect designedLabelPlace(int n)
+{
+    const int row = (n - 1) / core::kFareSlotColumns, column = (n - 1) % core::kFareSlotColumns;
+    return core::fromTwips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)], kSlotWidth,
+                           kLabelHeight);
+}
 
 QString objectNameFor(const char16_t *name, int index)
 {
@@ -84,18 +104,14 @@ Form1::~Form1() = default;
 void Form1::buildControls()
 {
     for (int n = 1; n <= core::kFareSlots; ++n) {
-        const int row = (n - 1) / core::kFareSlotColumns, column = (n - 1) % core::kFareSlotColumns;
         auto *digit = new controls::M_Degit(m_library, this);
         digit->setObjectName(objectNameFor(u"Degit", n));
         digit->setGeometry(
-            core::fromTwips(kDegitX[size_t(column)], kDegitY[size_t(row)], kSlotWidth, kSlotHeight));
+            QRect(designedDegitPlace(n), QSize(core::fromTwips(kSlotWidth), core::fromTwips(kSlotHeight))));
         connect(digit, &controls::M_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
         m_degit[size_t(n)] = digit;
 
-        m_lblSeiriNum[size_t(n)] =
-            makeSeiriLabel(this, n,
-                           core::fromTwips(kLabelX[size_t(row)][size_t(column)], kLabelY[size_t(row)],
-                                           kSlotWidth, kLabelHeight));
+        m_lblSeiriNum[size_t(n)] = makeSeiriLabel(this, n, designedLabelPlace(n));
         setSeiriCaption(n, core::seirikenNumber(n, false));
     }
     // The last slot's saved layout keeps one position free on the right.
@@ -159,7 +175,171 @@ void Form1::startUp(const std::function<void()> &LoadIni)
     update();
     if (LoadIni)
         LoadIni();
+    restoreView();
+}
+
+void Form1::placeControls()
+{
+    // The hidden clock, board and index-0 controls stay as designed: this model never shows them.
+    const auto inView = [this](QPoint designed) {
+        return m_origin + QPoint(qRound(designed.x() * m_scale), qRound(designed.y() * m_scale));
+    };
+    for (int n = 1; n <= core::kFareSlots; ++n) {
+        controls::M_Degit *digit = m_degit[size_t(n)];
+        digit->setZoom(m_scale);
+        digit->move(inView(designedDegitPlace(n)));
+        QLabel *label = m_lblSeiriNum[size_t(n)];
+        const QRect designed = designedLabelPlace(n);
+        label->setGeometry(
+            QRect(inView(designed.topLeft()), inView(designed.bottomRight() + QPoint(1, 1)) - QPoint(1, 1)));
+        QFont font = label->font();
+        font.setPointSizeF(kLabelPointSize * m_scale);
+        label->setFont(font);
+    }
+}
+
+void Form1::setZoom(int zoom)
+{
+    zoom = std::clamp(zoom, 1, kMaxZoom);
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    if (!m_fullScreen) {
+        // Grows from its top-left corner, then comes back onto the screens if it went off them.
+        m_scale = m_zoom;
+        setFixedSize(kWindowSize * m_zoom);
+        placeControls();
+        applyShape();
+        if (isVisible())
+            platform::moveOntoScreens(this);
+    }
+    saveView();
+}
+
+void Form1::showFullScreenOn(QScreen *screen)
+{
+    if (!screen)
+        return;
+    if (!m_fullScreen)
+        m_windowPlace = platform::outerPosition(this);
+    m_fullScreen = true;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    clearMask();
+    // The window system fills the screen the window stands on.
+    if (this->screen() != screen)
+        move(screen->geometry().topLeft());
+    showFullScreen();
+    saveView();
+}
+
+void Form1::showInWindow()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen = false;
+    showNormal();
+    m_scale = m_zoom;
+    m_origin = {};
+    setFixedSize(kWindowSize * m_zoom);
+    placeControls();
+    applyShape();
+    platform::moveOuter(this, m_windowPlace);
+    platform::moveOntoScreens(this);
+    saveView();
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_fullScreen)
+        return;
+    // The whole panel as large as the screen allows, its shape kept, centred on black.
+    const QSizeF designed(kWindowSize);
+    m_scale = std::max(1.0, std::min(width() / designed.width(), height() / designed.height()));
+    const QSize panel(int(std::ceil(designed.width() * m_scale)),
+                      int(std::ceil(designed.height() * m_scale)));
+    m_origin = QPoint((width() - panel.width()) / 2, (height() - panel.height()) / 2);
+    placeControls();
+    update();
+}
+
+void Form1::restoreView()
+{
+    const PanelView saved = readPanelView(m_viewFile);
+    const QString viewFile = std::exchange(m_viewFile, QString()); // restoring is no change to keep
+    setZoom(saved.zoom);
     show();
+    if (saved.fullScreen) {
+        // A screen that is gone leaves the panel in its window.
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        const auto it = std::find_if(screens.begin(), screens.end(),
+                                     [&](const QScreen *screen) { return screen->name() == saved.screen; });
+        if (it != screens.end())
+            showFullScreenOn(*it);
+    }
+    m_viewFile = viewFile;
+}
+
+void Form1::saveView() const
+{
+    if (m_viewFile.isEmpty())
+        return;
+    PanelView view;
+    view.zoom = m_zoom;
+    view.fullScreen = m_fullScreen;
+    if (const QScreen *shown = screen(); shown && m_fullScreen)
+        view.screen = shown->name();
+    writePanelView(m_viewFile, view);
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    for (int zoom = 1; zoom <= kMaxZoom; ++zoom) {
+        QAction *item = menu.addAction(texts::kZoomItem.arg(zoom), this, [this, zoom] { setZoom(zoom); });
+        item->setCheckable(true);
+        item->setChecked(zoom == m_zoom && !m_fullScreen);
+    }
+    menu.addSeparator();
+    QMenu *fullScreen = menu.addMenu(texts::kFullScreenMenu);
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QSize size = screen->geometry().size();
+        QAction *item = fullScreen->addAction(
+            texts::kFullScreenItem.arg(screen->name()).arg(size.width()).arg(size.height()), this,
+            [this, screen] { showFullScreenOn(screen); });
+        item->setCheckable(true);
+        item->setChecked(m_fullScreen && this->screen() == screen);
+    }
+    if (m_fullScreen)
+        menu.addAction(texts::kWindowItem, this, &Form1::showInWindow);
+    menu.exec(event->globalPos());
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    // + and − zoom the window, F11 shows the panel on the whole of its screen and back, Esc leaves it.
+    switch (event->key()) {
+    case Qt::Key_Plus:
+        setZoom(m_zoom + 1);
+        break;
+    case Qt::Key_Minus:
+        setZoom(m_zoom - 1);
+        break;
+    case Qt::Key_F11:
+        if (m_fullScreen)
+            showInWindow();
+        else
+            showFullScreenOn(screen());
+        break;
+    case Qt::Key_Escape:
+        showInWindow();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void Form1::ResetAllDegit()
@@ -323,7 +503,8 @@ void Form1::restoreDegit(int slot, const core::DegitFormat &format, core::Colour
 
 core::FormInfo Form1::GetFormInfo() const
 {
-    const QPoint outer = platform::outerPosition(this);
+    // Full screen keeps the window's place for the settings file.
+    const QPoint outer = m_fullScreen ? m_windowPlace : platform::outerPosition(this);
     return {core::toTwips(outer.x()), core::toTwips(outer.y())};
 }
 
@@ -332,11 +513,11 @@ void Form1::SetFormInfo(const core::FormInfo &info)
     platform::moveOuter(this, core::fromTwips(QPoint(info.Left, info.Top)));
 }
 
-QRegion Form1::roundedShape(const QSize &size)
+QRegion Form1::roundedShape(const QSize &size, qreal cornerEllipse)
 {
     // As CreateRoundRectRgn(0, 0, w, h, 12, 12): corner ellipses 12 wide and 12 high.
     QPainterPath path;
-    const qreal r = kCornerEllipse / 2.0;
+    const qreal r = cornerEllipse / 2.0;
     path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), r, r);
     return QRegion(path.toFillPolygon().toPolygon());
 }
@@ -344,7 +525,8 @@ QRegion Form1::roundedShape(const QSize &size)
 void Form1::applyShape()
 {
     // In logical pixels: Qt scales the mask with the screen's pixel ratio, so it stays right on HiDPI.
-    setMask(roundedShape(size()));
+    if (!m_fullScreen)
+        setMask(roundedShape(size(), kCornerEllipse * m_zoom));
 }
 
 void Form1::setSlotValue(int slot, const core::DigitValue &value)
@@ -416,19 +598,42 @@ void Form1::paintEvent(QPaintEvent *event)
     // A user picture stands at its own size from the top-left; the rest of the window stays grey.
     // Rectangle by rectangle: the region leaves out the opaque fields, and a rectangular clip lets
     // the picture be copied rather than blended row by row on the toolkit's thread pool.
+    // Zoomed, the picture is drawn for the view's pixels: the built-in face rendered again for them, a
+    // user picture's pixels as sharp blocks.
     QPainter painter(this);
+    const QRect panel(m_origin, QSize(int(std::ceil(kWindowSize.width() * m_scale)),
+                                      int(std::ceil(kWindowSize.height() * m_scale))));
+    const QImage &picture = shownPicture(devicePixelRatioF() * m_scale);
+    const QTransform view = QTransform::fromTranslate(m_origin.x(), m_origin.y()).scale(m_scale, m_scale);
     for (const QRect &part : event->region()) {
+        painter.setTransform(QTransform());
         painter.setClipRect(part);
-        painter.fillRect(part, backgroundColour());
-        if (!m_picture.isNull())
-            painter.drawImage(QPointF(0, 0), m_picture);
+        if (m_fullScreen)
+            painter.fillRect(part, Qt::black);
+        painter.fillRect(part.intersected(panel), backgroundColour());
+        if (!picture.isNull()) {
+            painter.setClipRect(panel, Qt::IntersectClip);
+            painter.setTransform(view);
+            painter.drawImage(QPointF(0, 0), picture);
+        }
     }
+}
+
+const QImage &Form1::shownPicture(qreal ratio)
+{
+    const bool builtIn = !m_imgRes[0].isNull() && m_picture.cacheKey() == m_imgRes[0].cacheKey();
+    if (!builtIn || m_picture.devicePixelRatio() == ratio)
+        return m_picture;
+    if (m_scaledFace.devicePixelRatio() != ratio || m_scaledFace.isNull())
+        m_scaledFace = builtInPanelFace(ratio);
+    return m_scaledFace;
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
 {
-    // Presses on a digit or a label are theirs, not the face's.
-    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) != nullptr) {
+    // Presses on a digit or a label are theirs, not the face's; full screen does not move.
+    if (event->button() != Qt::LeftButton || m_fullScreen ||
+        childAt(event->position().toPoint()) != nullptr) {
         event->ignore();
         return;
     }

@@ -15,6 +15,7 @@
 #include <future>
 
 class QLabel;
+class QScreen;
 class QTimer;
 
 namespace core {
@@ -79,9 +80,24 @@ public:
     core::FormInfo GetFormInfo() const override;
     void SetFormInfo(const core::FormInfo &info) override;
 
-    // The rounded region (0, 0, w, h, 12, 12) as the window's shape; clicks outside it pass through.
+    // The rounded region (0, 0, w, h, 12, 12) as the window's shape, its corners zoomed with the
+    // panel; clicks outside it pass through. Full screen has no shape.
     void applyShape();
-    static QRegion roundedShape(const QSize &size);
+    static QRegion roundedShape(const QSize &size, qreal cornerEllipse = kCornerEllipse);
+
+    // The view of the panel, apart from the screen's scale: the window zoomed 1× … kMaxZoom×, or the whole of
+    // a screen, the panel scaled to fit and the rest black. Everything is drawn for the device pixels.
+    int zoom() const { return m_zoom; }
+    void setZoom(int zoom);
+    bool isFullScreenView() const { return m_fullScreen; }
+    void showFullScreenOn(QScreen *screen);
+    void showInWindow();
+    // How much the panel is drawn larger than designed, and where its top-left corner stands.
+    qreal viewScale() const { return m_scale; }
+    QPoint viewOrigin() const { return m_origin; }
+    // The side file that keeps the view (zoom, full screen and its screen) between runs: read by
+    // startUp, written at each change. Empty: nothing is kept.
+    void setViewFile(const QString &path) { m_viewFile = path; }
 
     // core::FareDisplay: what the route operation drives.
     void setSlotValue(int slot, const core::DigitValue &value) override;
@@ -114,11 +130,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // Hands the move to the window system; a seam for tests.
     virtual void beginSystemMove();
 
 private:
     void buildControls();
+    void placeControls();
+    const QImage &shownPicture(qreal ratio);
+    void saveView() const;
+    void restoreView();
     void Degit_DblClick(int index);
     void Timer1_Timer();
     void setPicture(const QImage &image);
@@ -139,6 +162,14 @@ private:
     std::future<QImage> m_faceDrawing;
     std::array<QImage, 3> m_imgRes{};
     QImage m_picture;
+    QImage m_scaledFace; // the built-in face drawn again for the view's pixels
+
+    int m_zoom = 1;
+    bool m_fullScreen = false;
+    qreal m_scale = 1.0;
+    QPoint m_origin;
+    QPoint m_windowPlace; // where the window stood before full screen
+    QString m_viewFile;
 };
 
 } // namespace panel

@@ -18,6 +18,12 @@ inline const QString kBacklightDevice = QStringLiteral("\u3000デバイスエラ
 inline const QString kBacklightBadPicture =
     QStringLiteral("\u3000指定した画像の内容が不正です。この部分では扱えません。");
 
+// The view menu of the panel.
+inline const QString kZoomItem = QStringLiteral("%1倍で表示");
+inline const QString kFullScreenMenu = QStringLiteral("全画面表示");
+inline const QString kFullScreenItem = QStringLiteral("%1 (%2×%3)");
+inline const QString kWindowItem = QStringLiteral("ウィンドウに戻す");
+
 // Descriptions of the errors SeirikenNumSet may report.
 inline const QString kOutOfMemory = QStringLiteral("メモリが不足しています。");
 inline const QString kInternalError = QStringLiteral("内部エラーです。");
