@@ -61,8 +61,8 @@ TEST(RestartPlaces, SavedPlaceStaysPutStartAfterStart)
     for (const QPoint first : {QPoint(0, 0), QPoint(100, 60)}) {
         QPoint saved = first;
         for (int start = 1; start <= 3; ++start) {
-            SCOPED_TRACE(testing::Message() << "first place " << first.x() << "," << first.y() << ", start "
-                                            << start);
+            SCOPED_TRACE(testing::Message()
+                         << "first place " << first.x() << "," << first.y() << ", start " << start);
             auto window = std::make_unique<QWidget>();
             window->setWindowTitle(QStringLiteral("restarted"));
             window->setFixedSize(300, 200);
