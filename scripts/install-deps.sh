@@ -29,7 +29,7 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi xdotool imagemagick sox libsox-fmt-mp3 strace
   # a window manager around the windows under test, and xprop to see it has started
   openbox x11-utils
-  # two more window managers, and xrandr to plug heads in and out under them
+  # three more window managers, and xrandr to plug heads in and out under them
   icewm fluxbox i3-wm x11-xserver-utils
   # a Wayland session of the tests' own, with and without Xwayland, and the toolkit's plug-in for it
   weston xwayland qt6-wayland
