@@ -216,6 +216,12 @@ void Form1::setZoom(int zoom)
     saveView();
 }
 
+void Form1::showZoomed(int zoom)
+{
+    showInWindow();
+    setZoom(zoom);
+}
+
 void Form1::showFullScreenOn(QScreen *screen)
 {
     if (!screen)
@@ -223,6 +229,7 @@ void Form1::showFullScreenOn(QScreen *screen)
     if (!m_fullScreen)
         m_windowPlace = platform::outerPosition(this);
     m_fullScreen = true;
+    m_fullScreenOn = screen;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     clearMask();
@@ -270,6 +277,13 @@ void Form1::restoreView()
     const QString viewFile = std::exchange(m_viewFile, QString()); // restoring is no change to keep
     setZoom(saved.zoom);
     show();
+    if (m_zoom > 1)
+        platform::moveOntoScreens(this); // placed at its designed size
+    // Unplugged while the panel fills it: back to the window.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](const QScreen *gone) {
+        if (m_fullScreen && m_fullScreenOn == gone)
+            showInWindow();
+    });
     if (saved.fullScreen) {
         // A screen that is gone leaves the panel in its window.
         const QList<QScreen *> screens = QGuiApplication::screens();
@@ -288,8 +302,8 @@ void Form1::saveView() const
     PanelView view;
     view.zoom = m_zoom;
     view.fullScreen = m_fullScreen;
-    if (const QScreen *shown = screen(); shown && m_fullScreen)
-        view.screen = shown->name();
+    if (m_fullScreen && m_fullScreenOn)
+        view.screen = m_fullScreenOn->name();
     writePanelView(m_viewFile, view);
 }
 
@@ -297,7 +311,7 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     for (int zoom = 1; zoom <= kMaxZoom; ++zoom) {
-        QAction *item = menu.addAction(texts::kZoomItem.arg(zoom), this, [this, zoom] { setZoom(zoom); });
+        QAction *item = menu.addAction(texts::kZoomItem.arg(zoom), this, [this, zoom] { showZoomed(zoom); });
         item->setCheckable(true);
         item->setChecked(zoom == m_zoom && !m_fullScreen);
     }
@@ -309,7 +323,7 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
             texts::kFullScreenItem.arg(screen->name()).arg(size.width()).arg(size.height()), this,
             [this, screen] { showFullScreenOn(screen); });
         item->setCheckable(true);
-        item->setChecked(m_fullScreen && this->screen() == screen);
+        item->setChecked(m_fullScreen && m_fullScreenOn == screen);
     }
     if (m_fullScreen)
         menu.addAction(texts::kWindowItem, this, &Form1::showInWindow);
@@ -321,10 +335,10 @@ void Form1::keyPressEvent(QKeyEvent *event)
     // + and − zoom the window, F11 shows the panel on the whole of its screen and back, Esc leaves it.
     switch (event->key()) {
     case Qt::Key_Plus:
-        setZoom(m_zoom + 1);
+        showZoomed(m_zoom + 1);
         break;
     case Qt::Key_Minus:
-        setZoom(m_zoom - 1);
+        showZoomed(m_zoom - 1);
         break;
     case Qt::Key_F11:
         if (m_fullScreen)

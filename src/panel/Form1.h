@@ -7,6 +7,7 @@
 #include "panel/PanelWindow.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -92,6 +93,8 @@ public:
     bool isFullScreenView() const { return m_fullScreen; }
     void showFullScreenOn(QScreen *screen);
     void showInWindow();
+    // The window at that zoom, out of full screen: what the menu and the keys ask for.
+    void showZoomed(int zoom);
     // How much the panel is drawn larger than designed, and where its top-left corner stands.
     qreal viewScale() const { return m_scale; }
     QPoint viewOrigin() const { return m_origin; }
@@ -166,6 +169,7 @@ private:
 
     int m_zoom = 1;
     bool m_fullScreen = false;
+    QPointer<QScreen> m_fullScreenOn;
     qreal m_scale = 1.0;
     QPoint m_origin;
     QPoint m_windowPlace; // where the window stood before full screen

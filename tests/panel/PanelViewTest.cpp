@@ -43,6 +43,19 @@ int facePixelsDiffering(const QImage &shot, const QImage &face, QPoint at, const
     return differing;
 }
 
+// How many pixels of a field's face are lit.
+int litPixels(const controls::M_Degit &field)
+{
+    const core::Colour c = field.DegitForeColor();
+    const QRgb lit = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    const QImage face = field.face().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            count += face.pixel(x, y) == lit;
+    return count;
+}
+
 } // namespace
 
 // Zoomed, the panel is drawn for the pixels it covers: the face rendered again for them, each
@@ -53,6 +66,7 @@ TEST_F(PanelTest, ZoomDrawsEveryPartForTheDevicePixels)
     for (int n = 1; n <= 40; ++n)
         form->setSlotValue(n, std::int32_t{100 + 10 * n});
     const QRect label1 = form->lblSeiriNum(1)->fontMetrics().boundingRect(u"1"_s);
+    const int lit1 = litPixels(*form->Degit(1));
 
     for (const int zoom : {2, 5}) {
         form->setZoom(zoom);
@@ -71,6 +85,12 @@ TEST_F(PanelTest, ZoomDrawsEveryPartForTheDevicePixels)
             const QImage fieldFace = field->face().convertToFormat(QImage::Format_RGB32);
             EXPECT_EQ(field->face().devicePixelRatio(), dpr * zoom);
             EXPECT_EQ(field->size(), QSize(52, 20) * zoom);
+            if (n == 1) {
+                // The whole fare drawn again, larger: its wholly lit area grows with the square of the
+                // zoom at least (its smoothed edges grow less), and not much more.
+                EXPECT_GE(litPixels(*field), lit1 * zoom * zoom);
+                EXPECT_LE(litPixels(*field), 2 * lit1 * zoom * zoom);
+            }
             const QPoint at(int(std::round(field->x() * dpr)), int(std::round(field->y() * dpr)));
             const QRect compared(at, fieldFace.size() - QSize(1, 1));
             ASSERT_EQ(shot.copy(compared), fieldFace.copy(QRect(QPoint(0, 0), compared.size())))
@@ -190,4 +210,75 @@ TEST(PanelViewFile, KeepsTheViewBetweenRuns)
     form.startUp({});
     EXPECT_FALSE(form.isFullScreenView());
     EXPECT_EQ(form.size(), panel::Form1::kWindowSize * 3);
+}
+
+// On a 4K screen of an X server under a window manager (test_panel_full_screen_on_x11): what the
+// screen shows is read back from the server. The panel fills it as far as its shape allows, sharp,
+// on black; the choice comes back at the next start, and Esc gives back the window where it stood.
+TEST(PanelOnScreen, FullScreenAt4KIsSharpAndComesBack)
+{
+    ensureApplication();
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        GTEST_SKIP() << "needs an X server";
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"K27.panel.ini"_s);
+    core::Options options;
+    FakeLibrary library;
+    support::RecordingMessenger messenger;
+    FakeHosts hosts;
+    auto form = std::make_unique<panel::Form1>(options, library, messenger);
+    form->setControlPanelHost(&hosts);
+    form->setViewFile(path);
+    form->startUp({});
+    for (int n = 1; n <= 40; ++n)
+        form->setSlotValue(n, std::int32_t{100 + 10 * n});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const core::FormInfo place = form->GetFormInfo();
+
+    form->showFullScreenOn(screen);
+    const QRect whole = screen->geometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == whole; }, 30000));
+    const qreal dpr = form->devicePixelRatioF();
+    const qreal scale = form->viewScale();
+    EXPECT_GT(scale, 7.0 / dpr);
+    const QImage face = panel::builtInPanelFace(dpr * scale).convertToFormat(QImage::Format_RGB32);
+    const QPoint origin(int(std::round(form->viewOrigin().x() * dpr)),
+                        int(std::round(form->viewOrigin().y() * dpr)));
+    const controls::M_Degit *field = form->Degit(27);
+    const QImage fieldFace = field->face().convertToFormat(QImage::Format_RGB32);
+    const QPoint fieldAt(int(std::round(field->x() * dpr)), int(std::round(field->y() * dpr)));
+    const QRect fieldCompared(fieldAt, fieldFace.size() - QSize(1, 1));
+    // Read off the server until the window manager has shown the drawn panel.
+    QImage shot;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            return shot.size() == whole.size() * dpr &&
+                   shot.copy(fieldCompared) == fieldFace.copy(QRect(QPoint(0, 0), fieldCompared.size()));
+        },
+        30000);
+    saveShot(shot, u"panel-full-screen-4k.png"_s);
+    ASSERT_TRUE(shown) << "Degit(27) as rendered never reached the screen";
+    EXPECT_EQ(shot.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(shot.pixel(shot.width() - 1, shot.height() - 1), qRgb(0, 0, 0));
+    EXPECT_EQ(facePixelsDiffering(shot, face, origin, coveredByControls(*form, dpr)), 0);
+    EXPECT_EQ(panel::readPanelView(path), (panel::PanelView{1, true, screen->name()}));
+
+    // The next start shows it full screen again.
+    form.reset();
+    form = std::make_unique<panel::Form1>(options, library, messenger);
+    form->setControlPanelHost(&hosts);
+    form->setViewFile(path);
+    form->startUp({});
+    EXPECT_TRUE(form->isFullScreenView());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == whole; }, 30000));
+
+    form->setZoom(2);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == panel::Form1::kWindowSize * 2; }, 30000));
+    EXPECT_EQ(form->mask().boundingRect(), form->rect());
+    EXPECT_EQ(panel::readPanelView(path), (panel::PanelView{2, false, {}}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->GetFormInfo() == place; }, 30000))
+        << "at " << form->GetFormInfo().Left << "," << form->GetFormInfo().Top << " twips";
 }
