@@ -100,9 +100,9 @@ int main(int argc, char *argv[])
                                         .baseName = {},
                                         .version = {},
                                         .endProgram = {}});
-    settings::PluginSelectionPage plginPage(companion, controlPanel.Combo1(), [&](const QSize &size) {
-        controlPanel.picSeirikenPrev()->setPictureSize(size);
-    });
+    settings::PluginSelectionPage plginPage(
+        companion, controlPanel.preview().Combo1(),
+        [&](const QSize &size) { controlPanel.preview().picSeirikenPrev()->setPictureSize(size); });
     optionsDialog.setPlginPage(&plginPage);
     messenger.setOwner(&controlPanel);
 

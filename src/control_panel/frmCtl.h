@@ -9,19 +9,19 @@
 #include "panel/PanelHost.h"
 #include "panel/PanelWindow.h"
 
-#include <QRegion>
+#include "control_panel/KeypadEntry.h"
+#include "control_panel/TicketPreviewSide.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QMenu;
 class QScrollBar;
 
 namespace platform {
@@ -33,8 +33,6 @@ namespace control_panel {
 
 class CaptionFrame;
 class CommandButton;
-class DigitList;
-class PreviewPicture;
 
 // Everything the control panel works with, passed in by main.cpp (real) or a test (fakes).
 struct ControlPanelServices {
@@ -55,35 +53,22 @@ struct ControlPanelServices {
     std::function<void()> endProgram; // empty: QCoreApplication::exit(0)
 };
 
-// frmCtl "集中操作盤": the operator's window. Route entry by keypad or digit lists, the route
-// setting, stepping, display clear, backlight, tape buttons, stop-name scroll settings, the late-night
-// switch, the options and version buttons and the ticket preview. One client of the operator
-// interface: its buttons call it and show what it reports.
-class frmCtl : public QWidget,
-               public core::TicketPreviewPort,
-               public core::ControlPanelSettingsTarget,
-               public panel::ControlPanelHost {
+// frmCtl "集中操作盤": the operator's window. Route entry by keypad or digit lists (KeypadEntry), the
+// route setting, stepping, display clear, backlight, tape buttons, stop-name scroll settings, the
+// late-night switch, the options and version buttons and the ticket preview (TicketPreviewSide). One
+// client of the operator interface: its buttons call it and show what it reports.
+class frmCtl : public QWidget, public core::ControlPanelSettingsTarget, public panel::ControlPanelHost {
     Q_OBJECT
 
 public:
-    // Outer widths with the preview hidden and shown, and the designed client height, in twips.
-    static constexpr int kNarrowWidth = 5385;
-    static constexpr int kWideWidth = 9000;
-    static constexpr int kClientHeight = 2595;
-    // The dialog frame's two side borders together, in twips.
-    static constexpr int kBorderWidth = 90;
-
     explicit frmCtl(ControlPanelServices services, QWidget *parent = nullptr);
     ~frmCtl() override;
 
     // The load handler: the panel's caption, the keypad shapes, InitTape. Runs once, at the first show.
     void Form_Load();
 
-    // リセット of the digit lists (0) or the keypad (1): the route setting with that frame's entry.
-    void Command1_Click(int index);
-    // The route text and section text of an entry frame: 0 = digit lists, 1 = keypad.
-    QString routeEntry(int index) const;
-    QString sectionEntry(int index) const;
+    KeypadEntry &keypad() { return *m_keypad; }
+    TicketPreviewSide &preview() { return *m_preview; }
 
     // core::ControlPanelSettingsTarget. The settings file's record of this window: setting applies the
     // fields in the order left, top, scroll speed, scroll interval, BackFrameIndex, preview,
@@ -92,23 +77,9 @@ public:
     // range all the same stops the setting there.
     core::CtrlDataInfo GetCtrlDataInfo() const override;
     void SetCtrlDataInfo(const core::CtrlDataInfo &info) override;
-    int BackFrameIndex() const { return m_backFrameIndex; }
-
-    // The preview area and the company list, for the plug-in selection.
-    PreviewPicture *picSeirikenPrev() const { return m_picSeirikenPrev; }
-    QComboBox *Combo1() const { return m_combo1; }
-    // MnuHideCopy: the preview's picture onto the clipboard as an image.
-    void MnuHideCopy_Click();
-    QMenu *MnuHide() const { return m_mnuHide; }
 
     // Five lines, each ending CR LF: 型番, バージョン, an empty line, distributor, developer with years.
     static QString versionText(const QString &baseName, const QString &version, int year);
-
-    // The rounded shape of a keypad key: (2,2) to (28,25) with 2-px corner ellipses.
-    static QRegion keypadShape();
-
-    // core::TicketPreviewPort
-    QString drawTicketPreview(const core::TicketPreview &ticket) override;
 
     // panel::ControlPanelHost
     void setControlPanelEnabled(bool enabled) override;
@@ -120,16 +91,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void buildEntryFrames();
-    void buildRightSide();
-    void buildPreview();
+    void buildDisplayAndStepping();
+    void buildTapeFrame();
+    void buildBacklight();
+    void buildScrollFrame();
+    void buildOptionsAndVersion();
     void installShortcuts();
 
-    void CommandButton1_Click(int k);
-    void List2_Click();
-    void List3_Click();
-    void HScroll1_Change(int index);
-    void Frame1_DblClick(int index);
+    void scrollMoved(int index);
     // What the operator interface reports.
     void showStepping();
     void showDisplayCleared(bool cleared);
@@ -137,41 +106,25 @@ private:
     void showScroll(std::int16_t speed, std::int32_t pause);
     void showTapeFrame(bool enabled, const QString &caption);
     void setTapeButtonsEnabled(bool enabled);
-    void Command4_Click();
-    void Command8_Click();
-    void Check4_Click(bool ticked);
-    void picSeirikenPrev_MouseDown(const QPoint &globalPos);
-    void applyWidth(bool wide);
+    void openOptions();
+    void showVersion();
 
     ControlPanelServices m_s;
     core::Operator &m_operator;
     bool m_loaded = false;
-    bool m_keyToRoute = false; // KeyToRoute: digit keys go to the route read-out
-    int m_backFrameIndex = 0;
-    std::optional<QPoint> m_placeBeforeWidening; // where the narrow window stood, when widening moved it
 
-    std::array<CaptionFrame *, 2> m_frame1{};
-    std::array<CommandButton *, 12> m_commandButton1{};
-    std::array<CommandButton *, 2> m_command1{};
-    std::array<QLabel *, 3> m_label2{};
-    std::array<DigitList *, 5> m_list2{};
-    std::array<DigitList *, 3> m_list3{};
-
-    CommandButton *m_check1 = nullptr;
-    std::array<CommandButton *, 2> m_command2{};
-    CaptionFrame *m_grpM_Tape = nullptr;
-    CommandButton *m_cmdTapeBack = nullptr, *m_cmdTapeNext = nullptr, *m_cmdTapeStop = nullptr,
-                  *m_cmdTapeSet = nullptr;
-    std::array<CommandButton *, 3> m_option4{};
-    CaptionFrame *m_frame6 = nullptr;
-    std::array<QScrollBar *, 2> m_hScroll1{};
-    std::array<QLabel *, 2> m_label1{};
-    QCheckBox *m_check2 = nullptr;
-    CommandButton *m_check4 = nullptr;
-
-    PreviewPicture *m_picSeirikenPrev = nullptr;
-    QComboBox *m_combo1 = nullptr;
-    QMenu *m_mnuHide = nullptr;
+    std::unique_ptr<KeypadEntry> m_keypad;
+    CommandButton *m_displayClear = nullptr;        // Check1 表示消去
+    std::array<CommandButton *, 2> m_stepButtons{}; // Command2: back, forward
+    CaptionFrame *m_tapeFrame = nullptr;            // grpM_Tape
+    CommandButton *m_tapeBack = nullptr, *m_tapeNext = nullptr, *m_tapeStop = nullptr,
+                  *m_tapeAdjust = nullptr;
+    std::array<CommandButton *, 3> m_backlightButtons{}; // Option4, by core::Backlight
+    CaptionFrame *m_scrollFrame = nullptr;               // Frame6
+    std::array<QScrollBar *, 2> m_scrollBars{};          // HScroll1: speed, interval
+    std::array<QLabel *, 2> m_scrollValues{};            // Label1
+    QCheckBox *m_lateNight = nullptr;                    // Check2
+    std::unique_ptr<TicketPreviewSide> m_preview;
 };
 
 } // namespace control_panel

@@ -31,7 +31,7 @@ TEST(Keyboard, TabNeverReachesTheFrameBehind)
         if (back == 1) // a double click on the frame in front sends it behind
             QTest::mouseDClick(ctl->findChild<QWidget *>(QStringLiteral("Frame1(1)")), Qt::LeftButton, {},
                                QPoint(3, 165));
-        ASSERT_EQ(ctl->BackFrameIndex(), back);
+        ASSERT_EQ(ctl->keypad().backFrameIndex(), back);
         QWidget *behind = ctl->findChild<QWidget *>(QStringLiteral("Frame1(%1)").arg(back));
         QWidget *front = ctl->findChild<QWidget *>(QStringLiteral("Frame1(%1)").arg(1 - back));
         ASSERT_TRUE(behind && front);

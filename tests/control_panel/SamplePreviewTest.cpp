@@ -72,9 +72,9 @@ protected:
         core::plugin::PlgInfo info{};
         ASSERT_NE(tickets.ZT4_GetPlgInfo(options.ticketPluginPath, info), 0);
         ticketSize = QSize(info.PrevWidth, info.PrevHeight);
-        ctl->picSeirikenPrev()->setPictureSize(ticketSize);
+        ctl->preview().picSeirikenPrev()->setPictureSize(ticketSize);
         if (info.CorpSwitch >= 1)
-            ctl->Combo1()->addItems(tickets.plgCompanies(options.ticketPluginPath));
+            ctl->preview().Combo1()->addItems(tickets.plgCompanies(options.ticketPluginPath));
         ctl->findChild<QAbstractButton *>(u"Check4"_s)->click();
         ctl->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ctl.get()));
@@ -96,9 +96,9 @@ protected:
 TEST_P(SamplePreview, TheWholeTicketIsOnScreenAndItsBarcodesReadFromTheScreen)
 {
     chooseAndSetRoute();
-    const control_panel::PreviewPicture *preview = ctl->picSeirikenPrev();
+    const control_panel::PreviewPicture *preview = ctl->preview().picSeirikenPrev();
     const QRect area = preview->geometry();
-    const QRect combo = ctl->Combo1()->geometry();
+    const QRect combo = ctl->preview().Combo1()->geometry();
     EXPECT_EQ(area.size(), ticketSize);
     EXPECT_TRUE(ctl->rect().contains(area)) << "the ticket stays inside the window";
     EXPECT_FALSE(area.intersects(combo)) << "the ticket leaves the company list free";

@@ -83,12 +83,12 @@ TEST_F(FrmCtlRenderTest, NarrowAndWideWindowsShowTheirControls)
     EXPECT_TRUE(anyIn(narrow, QRect(QPoint(17, 8), QPoint(70, 28)), QColor(255, 128, 0)));
 
     ctl->findChild<QAbstractButton *>(QStringLiteral("Check4"))->click();
-    QPainter painter(&ctl->picSeirikenPrev()->picture());
+    QPainter painter(&ctl->preview().picSeirikenPrev()->picture());
     painter.setPen(Qt::black);
     painter.drawRect(2, 2, 215, 88);
     painter.drawText(QRect(2, 2, 215, 88), Qt::AlignCenter, QStringLiteral("整理券 12"));
     painter.end();
-    ctl->picSeirikenPrev()->Refresh();
+    ctl->preview().picSeirikenPrev()->Refresh();
     const QImage wide = render(QStringLiteral("frmCtl-wide.png"));
     ASSERT_EQ(wide.size() / wide.devicePixelRatio(), QSize(594, 173));
     EXPECT_EQ(at(wide, 361 + 100, 26 + 20), QColor(Qt::white)) << "the preview area";

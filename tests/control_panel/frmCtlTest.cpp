@@ -98,12 +98,13 @@ TEST_F(FrmCtlTest, LoadSetsThePanelCaptionShapesTheKeysAndInitialisesTheTape)
     ctl->show();
     EXPECT_EQ(log(), QStringList({QStringLiteral("caption ミトラ - 型番:K27"), QStringLiteral("InitTape")}));
     for (int k = 0; k < 12; ++k)
-        EXPECT_EQ(button(QStringLiteral("CommandButton1(%1)").arg(k))->mask(), frmCtl::keypadShape());
+        EXPECT_EQ(button(QStringLiteral("CommandButton1(%1)").arg(k))->mask(),
+                  control_panel::KeypadEntry::keypadShape());
     ctl->hide();
     ctl->show();
     EXPECT_EQ(log().size(), 2) << "the load handler runs once";
 
-    const QRegion shape = frmCtl::keypadShape();
+    const QRegion shape = control_panel::KeypadEntry::keypadShape();
     EXPECT_EQ(shape.boundingRect(), QRect(QPoint(2, 2), QPoint(27, 24)));
     for (const QPoint corner : {QPoint(2, 2), QPoint(27, 2), QPoint(2, 24), QPoint(27, 24)})
         EXPECT_FALSE(shape.contains(corner));
@@ -317,8 +318,8 @@ TEST_F(FrmCtlTest, ListsSoundOnEveryPickAndJoinTheirSelections)
               QStringList({QStringLiteral("PlaySnd key.wav S1 0 0"), QStringLiteral("PlaySnd key.wav S1 0 0"),
                            QStringLiteral("PlaySnd route.wav S1 0 0"),
                            QStringLiteral("PlaySnd route.wav S1 0 0")}));
-    EXPECT_EQ(ctl->routeEntry(0), QStringLiteral("0"));
-    EXPECT_EQ(ctl->sectionEntry(0), QStringLiteral("1"));
+    EXPECT_EQ(ctl->keypad().routeEntry(0), QStringLiteral("0"));
+    EXPECT_EQ(ctl->keypad().sectionEntry(0), QStringLiteral("1"));
 }
 
 TEST_F(FrmCtlTest, BothResetButtonsSetTheRouteFromTheirOwnEntry)
@@ -433,19 +434,19 @@ TEST_F(FrmCtlTest, DoubleClickOnTheVisibleFrameSwitchesAndTwiceReturns)
         return w ? w->objectName() : QString();
     };
     ASSERT_EQ(visibleFrame(), QStringLiteral("Frame1(1)"));
-    EXPECT_EQ(ctl->BackFrameIndex(), 0);
+    EXPECT_EQ(ctl->keypad().backFrameIndex(), 0);
 
     // A double click on a label inside the frame is not on the frame's surface.
     QTest::mouseDClick(label(QStringLiteral("Label9")), Qt::LeftButton, {}, QPoint(50, 5));
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame1(1)"));
 
     QTest::mouseDClick(child(QStringLiteral("Frame1(1)")), Qt::LeftButton, {}, QPoint(3, 165));
-    EXPECT_EQ(ctl->BackFrameIndex(), 1);
+    EXPECT_EQ(ctl->keypad().backFrameIndex(), 1);
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame1(0)"));
     EXPECT_EQ(ctl->GetCtrlDataInfo().BackFrameIndex, 1);
 
     QTest::mouseDClick(child(QStringLiteral("Frame1(0)")), Qt::LeftButton, {}, QPoint(3, 165));
-    EXPECT_EQ(ctl->BackFrameIndex(), 0);
+    EXPECT_EQ(ctl->keypad().backFrameIndex(), 0);
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame1(1)"));
 }
 
@@ -530,7 +531,7 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     EXPECT_EQ(log(), QStringList({QStringLiteral("scroll 300 0"), QStringLiteral("scroll 300 2500")}));
     EXPECT_EQ(ctl->width(), (9000 - 90) / 15);
     EXPECT_TRUE(fake.op->lateNight());
-    EXPECT_EQ(ctl->BackFrameIndex(), 1);
+    EXPECT_EQ(ctl->keypad().backFrameIndex(), 1);
     const QObjectList order = ctl->children();
     EXPECT_LT(order.indexOf(child(QStringLiteral("Frame1(1)"))),
               order.indexOf(child(QStringLiteral("Frame1(0)"))));
@@ -565,12 +566,12 @@ TEST_F(FrmCtlTest, CtrlDataInfoRoundTripsAndAppliesAsTheOperatorWould)
     damaged.HScroll1 = {500, 0};
     damaged.BackFrameIndex = 2;
     ctl->SetCtrlDataInfo(damaged);
-    EXPECT_EQ(ctl->BackFrameIndex(), 1);
+    EXPECT_EQ(ctl->keypad().backFrameIndex(), 1);
 }
 
 TEST_F(FrmCtlTest, PreviewToggleChangesOnlyWidthCaptionAndToolTip)
 {
-    ctl->picSeirikenPrev()->picture().fill(Qt::red);
+    ctl->preview().picSeirikenPrev()->picture().fill(Qt::red);
     const QAbstractButton *check4 = button(QStringLiteral("Check4"));
     EXPECT_EQ(check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     button(QStringLiteral("Check4"))->click();
@@ -581,9 +582,9 @@ TEST_F(FrmCtlTest, PreviewToggleChangesOnlyWidthCaptionAndToolTip)
     EXPECT_EQ(ctl->size(), QSize(353, 173));
     EXPECT_EQ(check4->text(), QStringLiteral(">>"));
     EXPECT_EQ(check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
-    EXPECT_EQ(ctl->picSeirikenPrev()->picture().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(ctl->preview().picSeirikenPrev()->picture().pixelColor(5, 5), QColor(Qt::red));
     // The preview area begins beyond the narrow width.
-    EXPECT_GT(ctl->picSeirikenPrev()->x(), ctl->width());
+    EXPECT_GT(ctl->preview().picSeirikenPrev()->x(), ctl->width());
     EXPECT_TRUE(log().isEmpty());
 }
 
@@ -592,7 +593,7 @@ TEST_F(FrmCtlTest, PreviewIsClearedAlwaysAndDrawnOnlyWhenTheFunctionIsOn)
     fake.onDraw = [](QPainter &dc, QString &, QString &) { dc.fillRect(QRect(0, 0, 220, 93), Qt::blue); };
     setRouteByKeypad(QStringLiteral("12"), QStringLiteral("1"));
     EXPECT_TRUE(fake.ports.calls(QStringLiteral("draw")).isEmpty());
-    const QImage &picture = ctl->picSeirikenPrev()->picture();
+    const QImage &picture = ctl->preview().picSeirikenPrev()->picture();
     EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white));
 
     options.ticketPreviewUsed = true;
@@ -637,8 +638,8 @@ TEST_F(FrmCtlTest, PreviewDrawGetsTheStopsDataAndKeepsARewrittenName)
     EXPECT_TRUE(fake.ports.calls(QStringLiteral("draw"))[0].contains(QStringLiteral("|03-05-2026|")));
 
     // The company chosen in Combo1; a plug-in that renames the stop renames it for the route.
-    ctl->Combo1()->addItems({QStringLiteral("市営バス"), QStringLiteral("県交通")});
-    ctl->Combo1()->setCurrentIndex(1);
+    ctl->preview().Combo1()->addItems({QStringLiteral("市営バス"), QStringLiteral("県交通")});
+    ctl->preview().Combo1()->setCurrentIndex(1);
     fake.onDraw = [](QPainter &, QString &name, QString &date) {
         name += QStringLiteral("（北口）");
         date = QStringLiteral("ignored");
@@ -652,25 +653,25 @@ TEST_F(FrmCtlTest, PreviewDrawGetsTheStopsDataAndKeepsARewrittenName)
 
 TEST_F(FrmCtlTest, CopyPutsThePictureOnTheClipboardAndRightClickOffersIt)
 {
-    ctl->MnuHideCopy_Click();
+    ctl->preview().MnuHideCopy_Click();
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(220, 93));
     EXPECT_EQ(copied.pixelColor(110, 46), QColor(Qt::white));
 
-    ctl->picSeirikenPrev()->setPictureSize(QSize(300, 120));
-    ctl->MnuHideCopy_Click();
+    ctl->preview().picSeirikenPrev()->setPictureSize(QSize(300, 120));
+    ctl->preview().MnuHideCopy_Click();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(300, 120));
 
     button(QStringLiteral("Check4"))->click();
     ctl->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ctl.get()));
-    QTest::mouseClick(ctl->picSeirikenPrev(), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_FALSE(ctl->MnuHide()->isVisible());
-    QTest::mouseClick(ctl->picSeirikenPrev(), Qt::RightButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(ctl->MnuHide()->isVisible());
-    ASSERT_EQ(ctl->MnuHide()->actions().size(), 1);
-    EXPECT_EQ(ctl->MnuHide()->actions()[0]->text(), QStringLiteral("コピー(&C)"));
-    ctl->MnuHide()->close();
+    QTest::mouseClick(ctl->preview().picSeirikenPrev(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(ctl->preview().MnuHide()->isVisible());
+    QTest::mouseClick(ctl->preview().picSeirikenPrev(), Qt::RightButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(ctl->preview().MnuHide()->isVisible());
+    ASSERT_EQ(ctl->preview().MnuHide()->actions().size(), 1);
+    EXPECT_EQ(ctl->preview().MnuHide()->actions()[0]->text(), QStringLiteral("コピー(&C)"));
+    ctl->preview().MnuHide()->close();
 }
 
 } // namespace
