@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -295,10 +296,12 @@ public:
     {
         setObjectName(QStringLiteral("ScreenKeeper"));
         m_check.setSingleShot(true);
-        m_check.setInterval(0);
-        connect(&m_check, &QTimer::timeout, this, &ScreenKeeper::check);
+        connect(&m_check, &QTimer::timeout, this, [this] {
+            check();
+            next();
+        });
         connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenKeeper::watch);
-        connect(qGuiApp, &QGuiApplication::screenRemoved, &m_check, qOverload<>(&QTimer::start));
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenKeeper::changed);
         for (QScreen *screen : QGuiApplication::screens())
             watch(screen);
     }
@@ -306,9 +309,24 @@ public:
 private:
     void watch(QScreen *screen)
     {
-        connect(screen, &QScreen::geometryChanged, &m_check, qOverload<>(&QTimer::start));
-        connect(screen, &QScreen::availableGeometryChanged, &m_check, qOverload<>(&QTimer::start));
-        m_check.start();
+        connect(screen, &QScreen::geometryChanged, this, &ScreenKeeper::changed);
+        connect(screen, &QScreen::availableGeometryChanged, this, &ScreenKeeper::changed);
+        changed();
+    }
+
+    // At once, and again while the window manager settles: it may move the window itself after the
+    // toolkit has heard of the screens, from what it knew before.
+    void changed()
+    {
+        m_delays = {0, 250, 1000, 3000};
+        next();
+    }
+    void next()
+    {
+        if (m_delays.empty())
+            return;
+        m_check.start(m_delays.front());
+        m_delays.pop_front();
     }
 
     void check()
@@ -324,6 +342,7 @@ private:
 
     QWidget *m_window;
     QTimer m_check;
+    std::deque<int> m_delays;
 };
 
 } // namespace

@@ -248,7 +248,7 @@ TEST(BadInput, SettingsFile)
     EXPECT_TRUE(huge.tooLarge);
     EXPECT_TRUE(huge.bytes.isEmpty());
     // The largest a settings file can be still loads (the bytes after its records are ignored).
-    ASSERT_TRUE(QFile::resize(path, kLargestSettingsFileSize));
+    ASSERT_TRUE(QFile::resize(path, largestSettingsFileSize()));
     EXPECT_EQ(loadSettingsFile(path).status, SettingsLoad::Status::Read);
 
     // Bytes after the last digit format are ignored.

@@ -41,7 +41,7 @@ IniIo::IniIo(Options &options, SettingsWindows windows, Messenger &messenger, fi
 
 IniIo::DiskState IniIo::diskState(const QString &path)
 {
-    const files::ReadResult read = files::readFile(path, kLargestSettingsFileSize);
+    const files::ReadResult read = files::readFile(path, largestSettingsFileSize());
     if (read.failure == files::ReadFailure::Missing)
         return {};
     DiskState state{.exists = true, .size = read.size, .digest = {}};

@@ -181,6 +181,20 @@ SettingsReadResult readSettingsFile(QByteArrayView bytes)
     return result;
 }
 
+qint64 emptySettingsFileSize()
+{
+    static const qint64 size = writeSettingsFile(SettingsFile{}).bytes.size();
+    return size;
+}
+
+qint64 largestSettingsFileSize()
+{
+    const std::span<const OptionField> fields = optionFields();
+    const auto texts = std::count_if(fields.begin(), fields.end(),
+                                     [](const OptionField &f) { return f.rule == ControlRule::Text; });
+    return emptySettingsFileSize() + texts * qint64(std::numeric_limits<std::uint16_t>::max());
+}
+
 SettingsWriteResult writeSettingsFile(const SettingsFile &file)
 {
     Writer out;
@@ -207,7 +221,7 @@ SettingsLoad loadSettingsFile(const QString &path)
     // opened all count as no settings. Only a regular file is read, so a pipe never blocks the start.
     if (path.isEmpty())
         return load;
-    files::ReadResult read = files::readFile(path, kLargestSettingsFileSize);
+    files::ReadResult read = files::readFile(path, largestSettingsFileSize());
     if (read.failure == files::ReadFailure::TooLarge) {
         load.status = SettingsLoad::Status::Failed;
         load.error = settingsError(kTooLarge);

@@ -21,11 +21,11 @@ QString loadErrorText(const SettingsError &error);
 // The same without the module line.
 QString saveErrorText(const SettingsError &error);
 
-// The file's size with every text empty.
-inline constexpr int kEmptySettingsFileSize = 478;
-// The largest file the format describes: every one of its seventeen texts 65535 bytes long. A
-// larger file is refused before it is read.
-inline constexpr qint64 kLargestSettingsFileSize = kEmptySettingsFileSize + 17 * qint64(65535);
+// The file's size with every text empty, as its records give it.
+qint64 emptySettingsFileSize();
+// The largest file the format describes: every one of its texts 65535 bytes long. A larger file is
+// refused before it is read.
+qint64 largestSettingsFileSize();
 
 struct SettingsReadResult {
     SettingsFile file;                  // complete only when there is no error
@@ -50,7 +50,7 @@ SettingsWriteResult writeSettingsFile(const SettingsFile &file);
 std::optional<SettingsError> checkCtrlDataInfo(const CtrlDataInfo &record);
 
 // Loading from disk: a missing file, or anything at the path that cannot be opened as a file, is no
-// error and gives nothing. A file larger than kLargestSettingsFileSize fails unread (`bytes` stays
+// error and gives nothing. A file larger than largestSettingsFileSize() fails unread (`bytes` stays
 // empty); otherwise `bytes` holds what was read.
 struct SettingsLoad {
     enum class Status { Missing, Failed, Read };

@@ -123,8 +123,10 @@ TEST(SettingsFile, FirstRunFileHasTheDocumentedLayout)
     file.degitFormats[0].Shift = 3;
     const QByteArray bytes = bytesOf(file);
 
-    ASSERT_EQ(bytes.size(), kEmptySettingsFileSize);
-    EXPECT_EQ(bytes.mid(0, 4), hex("00000000")); // FolderInfo: two empty texts
+    ASSERT_EQ(bytes.size(), 478);
+    EXPECT_EQ(emptySettingsFileSize(), 478);
+    EXPECT_EQ(largestSettingsFileSize(), 478 + 17 * 65535); // seventeen texts
+    EXPECT_EQ(bytes.mid(0, 4), hex("00000000"));            // FolderInfo: two empty texts
     EXPECT_EQ(bytes.mid(4, 40), hex("0100 00800000 00C00000 00C00000 0000 0000 FFFF 0000 FFFF 0000 FFFF 0000 "
                                     "FFFF 0000 0000 0000 0000"));
     EXPECT_EQ(bytes.mid(6, 4), hex("00800000"));                      // first colour right after Check1
@@ -148,7 +150,7 @@ TEST(SettingsFile, FirstRunDateAddsItsTenBytes)
     SettingsFile file;
     file.options = optionInfoOf(options);
     const QByteArray bytes = bytesOf(file);
-    ASSERT_EQ(bytes.size(), kEmptySettingsFileSize + 10);
+    ASSERT_EQ(bytes.size(), 478 + 10);
     EXPECT_EQ(bytes.mid(136, 12), QByteArray("\x0a\x00"
                                              "2026/01/05",
                                              12));
@@ -159,7 +161,7 @@ TEST(SettingsFile, DoubleByteTextIsStoredWithItsByteLength)
     SettingsFile file = firstRunFile();
     file.options.text(u"Text2(0)") = QStringLiteral("運賃表");
     const QByteArray bytes = bytesOf(file);
-    EXPECT_EQ(bytes.size(), kEmptySettingsFileSize + 6);
+    EXPECT_EQ(bytes.size(), 478 + 6);
     EXPECT_EQ(bytes.mid(0, 8), QByteArray("\x06\x00", 2) + text::encodeCp932(u"運賃表"));
 }
 
