@@ -92,3 +92,26 @@ function(k27_test name)
       PROPERTIES TIMEOUT 300 LABELS "scale" ENVIRONMENT "QT_SCALE_FACTOR=${scale}")
   endforeach()
 endfunction()
+
+# k27_desktop_test(name PROGRAM target [FILTER gtest-filter] [LABELS ...] [TIMEOUT s]
+# [ENVIRONMENT var=value ...]): a test program run on a private Xvfb screen under a window manager
+# (tests/support/under-window-manager.sh: openbox on 1280x800 unless K27_TEST_WM or K27_TEST_SCREEN in
+# ENVIRONMENT say otherwise), skipped when that desktop's tools are missing. Labels "unit" by default.
+function(k27_desktop_test name)
+  cmake_parse_arguments(ARG "" "PROGRAM;FILTER;TIMEOUT" "LABELS;ENVIRONMENT" ${ARGN})
+  set(filter)
+  if(ARG_FILTER)
+    set(filter --gtest_filter=${ARG_FILTER})
+  endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(environment ${ARG_ENVIRONMENT} LANG=C.UTF-8 LC_ALL=C.UTF-8)
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/under-window-manager.sh $<TARGET_FILE:${ARG_PROGRAM}> ${filter})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" SKIP_RETURN_CODE 77 TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "${environment}")
+endfunction()
