@@ -1,13 +1,11 @@
 #include "audio/SpeechSettings.h"
 
 #include "audio/SoundChannels.h"
-#include "core/files/ReplaceFile.h"
+#include "core/files/IniFile.h"
 #include "core/files/SettingsFolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -16,9 +14,8 @@ namespace audio {
 namespace {
 const QString kGroup = QStringLiteral("Speech");
 
-bool writeWithQSettings(const SpeechSettings &s, const QString &path)
+void writeWithQSettings(const SpeechSettings &s, QSettings &file)
 {
-    QSettings file(path, QSettings::IniFormat);
     file.beginGroup(kGroup);
     file.setValue(QStringLiteral("engine"), s.engine);
     file.setValue(QStringLiteral("voice"), s.voice);
@@ -26,8 +23,6 @@ bool writeWithQSettings(const SpeechSettings &s, const QString &path)
     file.setValue(QStringLiteral("pitch"), s.pitch);
     file.setValue(QStringLiteral("volume"), s.volume);
     file.endGroup();
-    file.sync();
-    return file.status() == QSettings::NoError;
 }
 
 SpeechSettings inRange(SpeechSettings s)
@@ -62,19 +57,10 @@ SpeechSettings SpeechSettings::load(const QString &path)
 
 bool SpeechSettings::save(const QString &path) const
 {
-    // QSettings writes the text, but in place and without telling of a full disk at its last
-    // flush: it writes a scratch copy, which is read back and checked before it replaces the file.
-    QTemporaryDir scratchDir;
-    if (path.isEmpty() || !scratchDir.isValid())
-        return false;
-    const QString scratch = scratchDir.filePath(QStringLiteral("voice.ini"));
-    if (!writeWithQSettings(*this, scratch) || !(load(scratch) == inRange(*this)))
-        return false;
-    QFile written(scratch);
-    if (!written.open(QIODevice::ReadOnly))
-        return false;
-    core::files::removeLeftoverTemporaries(path);
-    return core::files::replaceFile(path, written.readAll()).ok();
+    // The written copy is read back and checked before it replaces the file.
+    return core::files::replaceIniFile(
+        path, [this](QSettings &file) { writeWithQSettings(*this, file); },
+        [this](const QString &scratch) { return load(scratch) == inRange(*this); });
 }
 
 QString speechSettingsPath()

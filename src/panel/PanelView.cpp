@@ -1,10 +1,9 @@
 #include "panel/PanelView.h"
 
-#include "core/files/ReplaceFile.h"
+#include "core/files/IniFile.h"
 
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 namespace panel {
 
@@ -33,26 +32,11 @@ PanelView readPanelView(const QString &path)
 
 bool writePanelView(const QString &path, const PanelView &view)
 {
-    // QSettings quotes what a screen name may hold, but writes in place: it writes a scratch copy,
-    // which then replaces the file whole.
-    QTemporaryDir scratchDir;
-    if (path.isEmpty() || !scratchDir.isValid())
-        return false;
-    const QString scratch = scratchDir.filePath(QStringLiteral("panel.ini"));
-    {
-        QSettings file(scratch, QSettings::IniFormat);
+    return core::files::replaceIniFile(path, [&view](QSettings &file) {
         file.setValue(kZoomKey, view.zoom);
         file.setValue(kFullScreenKey, view.fullScreen);
         file.setValue(kScreenKey, view.screen);
-        file.sync();
-        if (file.status() != QSettings::NoError)
-            return false;
-    }
-    QFile written(scratch);
-    if (!written.open(QIODevice::ReadOnly))
-        return false;
-    core::files::removeLeftoverTemporaries(path);
-    return core::files::replaceFile(path, written.readAll()).ok();
+    });
 }
 
 } // namespace panel
