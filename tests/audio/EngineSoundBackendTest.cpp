@@ -7,6 +7,7 @@
 #include "audio/LocalWait.h"
 #include "audio/SoundChannels.h"
 #include "core/time/SystemClock.h"
+#include "support/Warnings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -197,23 +198,6 @@ TEST_F(EngineSoundBackendTest, ChannelsPlaySideBySideAndRestart)
     EXPECT_FALSE(m_backend->playing(QStringLiteral("K27S2")));
 }
 
-// Warnings written while `run` runs.
-QStringList warningsDuring(const std::function<void()> &run)
-{
-    static QStringList *s_seen = nullptr;
-    QStringList seen;
-    s_seen = &seen;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-            if (type == QtWarningMsg)
-                s_seen->append(text);
-        });
-    run();
-    qInstallMessageHandler(previous);
-    s_seen = nullptr;
-    return seen;
-}
-
 // A file that is not a sound plays nothing and says why, once per file, on standard error and to
 // whoever asks (the options dialog's sound page); the channel's next sound plays.
 TEST_F(EngineSoundBackendTest, BrokenFilesSayWhyOnceAndTheNextSoundPlays)
@@ -247,15 +231,15 @@ TEST_F(EngineSoundBackendTest, BrokenFilesSayWhyOnceAndTheNextSoundPlays)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(row.bytes);
         file.close();
-        const QStringList first =
-            warningsDuring([&] { m_channels->PlaySnd(file.fileName(), QStringLiteral("S2"), true, 0); });
+        const QStringList first = support::warningsDuring(
+            [&] { m_channels->PlaySnd(file.fileName(), QStringLiteral("S2"), true, 0); });
         ASSERT_EQ(first.size(), 1) << first.join(u'\n').toStdString();
         EXPECT_TRUE(first[0].contains(file.fileName())) << first[0].toStdString();
         EXPECT_TRUE(first[0].contains(QLatin1String(row.reason))) << first[0].toStdString();
         EXPECT_EQ(m_channels->problems().problem(file.fileName()), first[0].section(u':', 1).trimmed());
         EXPECT_EQ(m_backend->lastPlay(QStringLiteral("K27S2")), 0u);
-        const QStringList again =
-            warningsDuring([&] { m_channels->PlaySnd(file.fileName(), QStringLiteral("S2"), true, 0); });
+        const QStringList again = support::warningsDuring(
+            [&] { m_channels->PlaySnd(file.fileName(), QStringLiteral("S2"), true, 0); });
         EXPECT_TRUE(again.isEmpty()) << again.join(u'\n').toStdString();
     }
     m_channels->PlaySnd(good, QStringLiteral("S2"), true, 0);

@@ -10,6 +10,7 @@
 #include "audio/OpenJTalkSynth.h"
 #include "audio/QtSpeechSynth.h"
 #include "audio/SpeechSynth.h"
+#include "support/Warnings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,23 +45,6 @@ TEST(MediaModule, LoadedAsK27LoadsItPlaysADemoSoundToItsEnd)
     EXPECT_GE(timer.elapsed(), qint64(seconds * 1000) - 100);
     EXPECT_LT(timer.elapsed(), qint64(seconds * 1000) + 8000);
     sound.CloseAllSnd();
-}
-
-// Warnings written while `run` runs.
-QStringList warningsDuring(const std::function<void()> &run)
-{
-    static QStringList *s_seen = nullptr;
-    QStringList seen;
-    s_seen = &seen;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-            if (type == QtWarningMsg)
-                s_seen->append(text);
-        });
-    run();
-    qInstallMessageHandler(previous);
-    s_seen = nullptr;
-    return seen;
 }
 
 TEST(MediaModule, MissingForeignOrRelativeModuleIsRefusedAndToldOnce)
@@ -99,7 +83,7 @@ TEST(MediaModule, MissingForeignOrRelativeModuleIsRefusedAndToldOnce)
         SCOPED_TRACE(row.what);
         QTemporaryDir dir;
         audio::MediaModuleLoader loader(row.folder(dir));
-        const QStringList warnings = warningsDuring([&loader] {
+        const QStringList warnings = support::warningsDuring([&loader] {
             EXPECT_EQ(loader.module(), nullptr);
             EXPECT_EQ(loader.module(), nullptr);
         });

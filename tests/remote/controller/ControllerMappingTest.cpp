@@ -1,6 +1,7 @@
 #include "remote/controller/ControllerMapping.h"
 #include "remote/controller/ControllerMappingFile.h"
 #include "support/QtApplication.h"
+#include "support/Warnings.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -183,19 +184,6 @@ TEST(ControllerMappingTest, BadLinesAreLeftOutAndEachIsNamed)
     EXPECT_FALSE(read.mapping.find({Kind::PadButton, 0, 0}));
 }
 
-QStringList g_warnings;
-
-// The warnings told while `run` runs.
-QStringList warningsOf(const std::function<void()> &run)
-{
-    g_warnings.clear();
-    const QtMessageHandler before = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; });
-    run();
-    qInstallMessageHandler(before);
-    return g_warnings;
-}
-
 void save(const QString &path, const QByteArray &bytes)
 {
     // As an editor saves: a new file put in the old one's place.
@@ -213,7 +201,7 @@ TEST(ControllerMappingFileTest, EditsTakeEffectWhenSavedAndTheirBadLinesAreToldW
     int changes = 0;
     QEventLoop loop;
     std::optional<ControllerMappingFile> file;
-    const QStringList atStart = warningsOf([&] {
+    const QStringList atStart = support::warningsDuring([&] {
         file.emplace(path, [&](const ControllerMapping &) {
             ++changes;
             loop.quit();
@@ -223,7 +211,7 @@ TEST(ControllerMappingFileTest, EditsTakeEffectWhenSavedAndTheirBadLinesAreToldW
     EXPECT_EQ(file->mapping().bindings(), ControllerMapping::standard().bindings()) << "no file";
 
     const auto saved = [&](const QByteArray &bytes) {
-        return warningsOf([&] {
+        return support::warningsDuring([&] {
             save(path, bytes);
             QTimer::singleShot(30000, &loop, &QEventLoop::quit);
             loop.exec();
@@ -255,7 +243,7 @@ TEST(ControllerMappingFileTest, APipeOfThatNameIsNotOpened)
     const QString path = dir.filePath(QStringLiteral("K27.controller.ini"));
     ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     std::optional<ControllerMappingFile> file;
-    EXPECT_EQ(warningsOf([&] { file.emplace(path, nullptr); }),
+    EXPECT_EQ(support::warningsDuring([&] { file.emplace(path, nullptr); }),
               QStringList{path + QStringLiteral(": the standard controller mapping is used: not a file")});
     EXPECT_EQ(file->mapping().bindings(), ControllerMapping::standard().bindings());
 }
