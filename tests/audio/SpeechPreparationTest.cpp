@@ -190,12 +190,12 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
             if (longer <= pieces.lateJoins)
                 break;
             if (attempt == 2) {
-                ADD_FAILURE() << longer << " pause(s) longer than the whole line's, with "
-                              << pieces.lateJoins << " piece(s) late";
+                ADD_FAILURE() << longer << " pause(s) longer than the whole line's, with " << pieces.lateJoins
+                              << " piece(s) late";
                 break;
             }
-            std::printf("listen %d: %d pause(s) long with %d piece(s) late; once more\n", attempt,
-                        longer, pieces.lateJoins);
+            std::printf("listen %d: %d pause(s) long with %d piece(s) late; once more\n", attempt, longer,
+                        pieces.lateJoins);
         }
     }
 }
