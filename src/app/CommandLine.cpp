@@ -48,9 +48,9 @@ QString helpText(const core::files::SettingsFolder &folder)
            u"\n"
            u"The settings (" %
            name % u".in4, " % name %
-           u".voice.ini) live beside the program while its folder can be written, else in\n"
-           u"$XDG_CONFIG_HOME/k27 (~/.config/k27). They are read at start and written when the control\n"
-           u"panel is closed with はい. One " %
+           u".voice.ini) live beside the program while its folder can be written (never under\n"
+           u"/usr), else in $XDG_CONFIG_HOME/k27 (~/.config/k27). They are read at start and written\n"
+           u"when the control panel is closed with はい. One " %
            name % u" runs per settings file.\n";
 }
 

@@ -210,6 +210,14 @@ def install(args):
         if not os.path.islink("/usr/bin/K27"):
             raise Failure("/usr/bin/K27 is not installed")
 
+        # Root may write into /usr/lib/k27 but keeps its settings in its own folder like anyone.
+        root_home = out / "root-home"
+        root_home.mkdir(exist_ok=True)
+        usage = run(["/usr/bin/K27", "--help"], env={"HOME": str(root_home), "PATH": "/usr/bin:/bin",
+                                                     "LANG": "C.UTF-8"}).stdout
+        if str(root_home / ".config/k27/K27.in4") not in usage:
+            raise Failure(f"K27 --help as root names another settings file:\n{usage}")
+
         run(["useradd", "--create-home", "--shell", "/bin/bash", user])
         home = Path(pwd.getpwnam(user).pw_dir)
         work = home / "test"

@@ -22,6 +22,14 @@ bool isWritableFolder(const QString &path)
            ::access(name.constData(), W_OK | X_OK) == 0;
 }
 
+// /usr holds what the system installed, shared by every user: no one's settings belong there, not
+// even root's (a file root left beside the program would become every new user's starting file).
+bool isSystemFolder(const QString &path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return (real.isEmpty() ? QDir::cleanPath(path) : real).startsWith(u"/usr/");
+}
+
 bool exists(const QString &path)
 {
     struct stat st {};
@@ -119,7 +127,7 @@ SettingsFolder chooseSettingsFolder(const ProgramLocation &program, const QStrin
     chosen.programFolder = program.folder;
     chosen.path = program.folder;
     chosen.looked.append(program.folder);
-    if (isWritableFolder(program.folder)) {
+    if (isWritableFolder(program.folder) && !isSystemFolder(program.folder)) {
         chosen.canSave = true;
         return chosen;
     }
