@@ -43,61 +43,60 @@ namespace {
 
 // Quieter than this is the synthesiser's silence (about -40 dB).
 constexpr int kSilence = 330;
-// Kept of the quiet part at a cut, so that no breath is lost, faded out so that the cut is not heard.
+// Kept of the quiet part before a line's first sound, so that no breath is lost, faded in.
 constexpr int kMarginMs = 30;
-constexpr int kTailMs = 60;
+// A sound cut short is faded out, so that the cut is not heard as a click.
+constexpr int kCutFadeMs = 10;
 
 } // namespace
 
-NativePtr EngineLinePlayer::lineOf(const QString &file, bool trimEnd)
+NativePtr EngineLinePlayer::lineOf(const QString &file, LinePart part)
 {
     QString error;
     const std::shared_ptr<NativePcm> whole = PcmReader::readNativeFile(file, error);
     if (!whole)
         return nullptr;
     const int channels = whole->channels;
-    const auto loud = [&](std::int64_t frame) {
-        return std::abs(int(whole->samples[std::size_t(frame * channels)])) >= kSilence;
+    const auto frameAt = [&](int ms) {
+        return std::clamp<std::int64_t>(std::int64_t(ms) * whole->rate / 1000, 0, whole->frames());
     };
-    const std::int64_t margin = std::int64_t(whole->rate) * kMarginMs / 1000;
-    const std::int64_t tail = std::int64_t(whole->rate) * kTailMs / 1000;
-    std::int64_t first = 0, last = whole->frames();
-    while (first < last && !loud(first))
-        ++first;
-    if (trimEnd) {
-        while (last > first && !loud(last - 1))
-            --last;
-        last = std::min(whole->frames(), last + tail);
+    std::int64_t first = 0, fadeIn = 0;
+    const std::int64_t last = part.toMs < 0 ? whole->frames() : frameAt(part.toMs);
+    if (part.fromMs < 0) {
+        while (first < last && std::abs(int(whole->samples[std::size_t(first * channels)])) < kSilence)
+            ++first;
+        fadeIn = frameAt(kMarginMs);
+        first = std::max<std::int64_t>(0, first - fadeIn);
+    } else {
+        first = std::min(frameAt(part.fromMs), last);
     }
-    first = std::max<std::int64_t>(0, first - margin);
     auto line = std::make_shared<NativePcm>();
     line->channels = channels;
     line->rate = whole->rate;
     line->samples.assign(whole->samples.begin() + std::ptrdiff_t(first * channels),
                          whole->samples.begin() + std::ptrdiff_t(last * channels));
-    // Fade in over the margin before the first sound and out over the tail after the last.
     const std::int64_t kept = last - first;
     std::int16_t *pcm = line->samples.data();
-    for (std::int64_t f = 0; f < std::min(margin, kept); ++f)
+    for (std::int64_t f = 0; f < std::min(fadeIn, kept); ++f)
         for (int c = 0; c < channels; ++c)
-            pcm[f * channels + c] = std::int16_t(pcm[f * channels + c] * f / margin);
-    if (trimEnd) {
-        for (std::int64_t f = 0; f < std::min(tail, kept); ++f)
+            pcm[f * channels + c] = std::int16_t(pcm[f * channels + c] * f / fadeIn);
+    if (part.fadeOut) {
+        const std::int64_t fadeOut = frameAt(kCutFadeMs);
+        for (std::int64_t f = 0; f < std::min(fadeOut, kept); ++f)
             for (int c = 0; c < channels; ++c)
                 pcm[(kept - 1 - f) * channels + c] =
-                    std::int16_t(pcm[(kept - 1 - f) * channels + c] * f / tail);
+                    std::int16_t(pcm[(kept - 1 - f) * channels + c] * f / fadeOut);
     }
     return line;
 }
 
-PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs)
+PcmPtr EngineLinePlayer::readLine(const QString &file, LinePart part)
 {
-    const NativePtr native = lineOf(file, trimEnd);
+    const NativePtr native = lineOf(file, part);
     const std::unique_ptr<PcmReader> reader = native ? PcmReader::fromMemory(native) : nullptr;
     if (!reader)
         return nullptr;
     auto line = std::make_shared<PcmSound>();
-    line->samples.assign(std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * PcmSound::kChannels, 0);
     while (const PcmPtr piece = reader->read(PcmSound::kRate))
         line->samples.insert(line->samples.end(), piece->samples.begin(), piece->samples.end());
     return line;
@@ -110,7 +109,7 @@ void EngineLinePlayer::preload(const QString &file)
     m_preloaded[file] = nullptr;
     const std::weak_ptr<bool> alive = m_alive;
     runInBackground<NativePtr>(
-        &m_engine->engine, [file] { return lineOf(file, false); },
+        &m_engine->engine, [file] { return lineOf(file, {}); },
         [this, alive, file](NativePtr line) {
             if (alive.expired())
                 return;
@@ -142,7 +141,7 @@ void EngineLinePlayer::play(const QString &file)
             return;
         }
     }
-    const PcmPtr line = readLine(file, false, 0);
+    const PcmPtr line = readLine(file);
     if (!line || m_voice < 0) {
         tell(Event::Failed);
         return;
@@ -150,9 +149,9 @@ void EngineLinePlayer::play(const QString &file)
     m_play = m_engine->engine.play(m_voice, line);
 }
 
-void EngineLinePlayer::append(const QString &file, int pauseMs)
+void EngineLinePlayer::append(const QString &file, LinePart part)
 {
-    m_pieces.push_back({file, pauseMs});
+    m_pieces.push_back({file, part});
     readNextPiece();
 }
 
@@ -163,12 +162,12 @@ void EngineLinePlayer::readNextPiece()
         return;
     m_readingPiece = true;
     runInBackground<PcmPtr>(
-        &m_engine->engine, [file = m_pieces.front().file] { return readLine(file, true, 0); },
+        &m_engine->engine, [piece = m_pieces.front()] { return readLine(piece.file, piece.part); },
         [this, alive = std::weak_ptr<bool>(m_alive), generation = m_generation](PcmPtr piece) {
             if (alive.expired() || generation != m_generation)
                 return;
             m_readingPiece = false;
-            const int pauseMs = m_pieces.front().pauseMs;
+            const int silenceMs = m_pieces.front().part.silenceBeforeMs;
             m_pieces.pop_front();
             if (!piece || m_voice < 0) {
                 m_pieces.clear();
@@ -176,19 +175,16 @@ void EngineLinePlayer::readNextPiece()
                 return;
             }
             const bool playing = m_engine->engine.isPlaying(m_play);
-            // The quiet edges kept at the cut (the tail of the piece before, the margin of this one) are
-            // part of the silence heard.
-            const int edges = kMarginMs + kTailMs;
-            const int pause =
-                std::max(0, playing                  ? pauseMs - edges
-                            : m_sinceEnded.isValid() ? pauseMs - edges - int(m_sinceEnded.elapsed())
-                                                     : 0);
+            const int pause = std::max(0, playing                  ? silenceMs
+                                          : m_sinceEnded.isValid() ? silenceMs - int(m_sinceEnded.elapsed())
+                                                                   : 0);
             if (pause > 0) {
                 auto silence = std::make_shared<PcmSound>();
                 silence->samples.assign(std::size_t(pause) * PcmSound::kRate / 1000 * PcmSound::kChannels, 0);
                 m_play = m_engine->engine.append(m_voice, std::move(silence));
             }
-            m_play = m_engine->engine.append(m_voice, std::move(piece));
+            if (!piece->samples.empty())
+                m_play = m_engine->engine.append(m_voice, std::move(piece));
             readNextPiece();
         });
 }

@@ -22,17 +22,17 @@ public:
     void play(const QString &file) override;
     void preload(const QString &file) override;
     void forget(const QString &file) override;
-    void append(const QString &file, int pauseMs) override;
+    void append(const QString &file, LinePart part) override;
     void stop() override;
     void setVolume(float volume) override;
 
-    // A spoken line's samples from its first sound (less a margin); with `trimEnd` also up to its
-    // last sound, and with `pauseMs` of silence before it. Null when the file is not a WAV file.
-    static PcmPtr readLine(const QString &file, bool trimEnd, int pauseMs);
+    // The samples of a part of a spoken line's file (without the silence before it), in the engine's
+    // format. Null when the file is not a WAV file.
+    static PcmPtr readLine(const QString &file, LinePart part = {});
 
 private:
-    // The same, as the file holds it (mono at the rate it was made), without the pause.
-    static NativePtr lineOf(const QString &file, bool trimEnd);
+    // The same, as the file holds it (mono at the rate it was made).
+    static NativePtr lineOf(const QString &file, LinePart part);
     void tell(Event event);
     void readNextPiece();
 
@@ -46,10 +46,10 @@ private:
     // Lines decoded ahead (null while being decoded), as preload() named them, kept as made.
     std::map<QString, NativePtr> m_preloaded;
     std::unique_ptr<PcmStream> m_stream; // the line being played from what was decoded ahead
-    // Pieces handed to append(), read in order on a worker thread; the first is being read.
+    // Parts handed to append(), read in order on a worker thread; the first is being read.
     struct Piece {
         QString file;
-        int pauseMs;
+        LinePart part;
     };
     std::deque<Piece> m_pieces;
     bool m_readingPiece = false;
