@@ -43,20 +43,30 @@ class AskedPlace : public QObject {
 public:
     static void remember(QWidget *window, QPoint outer)
     {
-        auto *asked = window->findChild<AskedPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        AskedPlace *asked = of(window);
         if (!asked)
             asked = new AskedPlace(window);
         asked->m_outer = outer;
     }
 
-    static std::optional<QPoint> of(const QWidget *window)
+    static std::optional<QPoint> at(const QWidget *window)
     {
-        const auto *asked = window->findChild<AskedPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        const AskedPlace *asked = of(window);
         return asked ? std::optional(asked->m_outer) : std::nullopt;
     }
 
 private:
     explicit AskedPlace(QObject *parent) : QObject(parent) {}
+
+    // By its class, not findChild: with no meta-object of its own, findChild would take any child for it.
+    static AskedPlace *of(const QWidget *window)
+    {
+        for (QObject *child : window->children())
+            if (auto *asked = dynamic_cast<AskedPlace *>(child))
+                return asked;
+        return nullptr;
+    }
+
     QPoint m_outer;
 };
 
@@ -363,7 +373,7 @@ void moveOuterBottomRight(QWidget *window, QPoint corner)
 QPoint outerPosition(const QWidget *window)
 {
     if (!windowSystemTellsPlaces())
-        return AskedPlace::of(window).value_or(window->pos());
+        return AskedPlace::at(window).value_or(window->pos());
     const QWindow *handle = window->windowHandle();
     if (handle && window->isVisible())
         if (const std::optional<QPoint> device = outerOnServer(handle))

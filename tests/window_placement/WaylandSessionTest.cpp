@@ -1,6 +1,7 @@
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -62,17 +63,22 @@ TEST(WaylandSession, PlugInChoiceTable)
 }
 
 // Truly on Wayland the compositor places the windows and says nowhere where: the place kept for
-// saving is the one asked for (the saved one), never what the toolkit believes (−3, −30 here).
+// saving is the one asked for (the saved one), never what the toolkit believes (−3, −30 here). The
+// window has children, as K27's have: the kept place is no child's to overwrite.
 TEST(WaylandSession, PlaceKeptForSavingIsTheOneAskedFor)
 {
     if (xwaylandAtHand())
         GTEST_SKIP() << "placed as on X11 through Xwayland";
     auto window = std::make_unique<QWidget>();
     window->resize(300, 200);
+    auto *child = new QLabel(u"子"_s, window.get());
     platform::moveOuter(window.get(), QPoint(2200, 100));
+    platform::moveOuter(window.get(), QPoint(40, 30));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 10000));
-    EXPECT_EQ(platform::outerPosition(window.get()), QPoint(2200, 100));
+    EXPECT_EQ(platform::outerPosition(window.get()), QPoint(40, 30));
+    EXPECT_EQ(child->text(), u"子"_s);
+    EXPECT_EQ(child->devicePixelRatio(), window->devicePixelRatio());
 }
 
 } // namespace
