@@ -298,6 +298,30 @@ void placeBy(QWidget *window, const Target &asked)
         new PlaceWhenFramed(window, target);
 }
 
+// Shows a window once another has been exposed (its first frame is then on its way to the compositor).
+class ShowWhenExposed : public QObject {
+public:
+    ShowWhenExposed(QWidget *window, QWindow *first) : QObject(window), m_window(window)
+    {
+        first->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // After the first window has painted: its frame goes out before this one is made.
+            QTimer::singleShot(0, m_window, [window = m_window] { window->show(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 // Checks the window's place once the screens have settled after a change: they change in bursts (a
 // head removed, the others resized), and the window manager may move the window itself meanwhile.
 class ScreenKeeper : public QObject {
@@ -379,6 +403,15 @@ QPoint outerPosition(const QWidget *window)
         if (const std::optional<QPoint> device = outerOnServer(handle))
             return fromDevice(handle, *device);
     return window->pos();
+}
+
+void showAfter(QWidget *window, QWidget *first)
+{
+    if (windowSystemTellsPlaces() || !window->isVisible())
+        return;
+    window->hide();
+    first->winId(); // its native window, to hear of its exposure
+    new ShowWhenExposed(window, first->windowHandle());
 }
 
 bool windowSystemTellsPlaces()
