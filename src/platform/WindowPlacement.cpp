@@ -1,5 +1,6 @@
 #include "platform/WindowPlacement.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -334,10 +335,25 @@ public:
             check();
             next();
         });
+        m_moved.setSingleShot(true);
+        connect(&m_moved, &QTimer::timeout, this, &ScreenKeeper::check);
         connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenKeeper::watch);
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenKeeper::changed);
         for (QScreen *screen : QGuiApplication::screens())
             watch(screen);
+        m_settled = QDeadlineTimer(); // the screens there were at the start did not change
+        m_window->installEventFilter(this);
+    }
+
+protected:
+    // A window manager that hears of the screens late (a busy machine) moves the window after the
+    // checks above, from what it knew before: while settling, each such move is checked too.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            !m_settled.hasExpired())
+            m_moved.start(0);
+        return false;
     }
 
 private:
@@ -353,6 +369,7 @@ private:
     void changed()
     {
         m_delays = {0, 250, 1000, 3000};
+        m_settled.setRemainingTime(kSettling);
         next();
     }
     void next()
@@ -374,8 +391,12 @@ private:
         moveOntoScreens(m_window);
     }
 
+    static constexpr int kSettling = 10000; // ms after a change of the screens
+
     QWidget *m_window;
     QTimer m_check;
+    QTimer m_moved;
+    QDeadlineTimer m_settled;
     std::deque<int> m_delays;
 };
 
