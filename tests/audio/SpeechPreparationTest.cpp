@@ -227,6 +227,12 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         // join long with no piece late is listened to once more, and must not come back.
         for (int attempt = 1;; ++attempt) {
             SCOPED_TRACE(attempt);
+            if (attempt > 1) { // what was made whole is let go, so that the line is unforeseen again
+                audio::SpeechSettings other = settings;
+                other.rate = rate + 1;
+                synth->apply(other);
+                synth->apply(settings);
+            }
             const Heard pieces = listen(false, rate);
             const Heard whole = listen(true, rate);
             ASSERT_GE(whole.pausesMs.size(), 4u);
