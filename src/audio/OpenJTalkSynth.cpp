@@ -104,17 +104,34 @@ std::vector<Phone> readPhones(const QString &traceFile)
     return phones;
 }
 
+namespace {
+
+// A text's sounds without the silence before and after it.
+std::span<const Phone> spoken(std::span<const Phone> phones)
+{
+    if (!phones.empty() && phones.front().name == u"sil")
+        phones = phones.subspan(1);
+    if (!phones.empty() && phones.back().name == u"sil")
+        phones = phones.first(phones.size() - 1);
+    return phones;
+}
+
+bool sameSounds(std::span<const Phone> a, std::span<const Phone> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Phone &x, const Phone &y) { return x.name == y.name; });
+}
+
+} // namespace
+
 PieceCut cutPiece(const std::vector<Phone> &piece, std::span<const Phone> line, bool last, int pauseMs,
                   std::optional<int> silenceBeforeMs)
 {
     PieceCut cut;
     cut.after = last ? 0 : pauseMs;
-    auto from = piece.begin(), to = piece.end();
-    if (from != to && from->name == u"sil")
-        ++from;
-    if (from != to && std::prev(to)->name == u"sil")
-        --to;
-    const std::size_t n = std::size_t(to - from);
+    const std::span<const Phone> sounds = spoken(piece);
+    const auto from = sounds.begin();
+    const std::size_t n = sounds.size();
     if (n == 0) { // no timing: played whole
         cut.parts.push_back({-1, -1, silenceBeforeMs.value_or(0)});
         cut.tailMs = cut.after;
@@ -126,8 +143,7 @@ PieceCut cutPiece(const std::vector<Phone> &piece, std::span<const Phone> line, 
               tailTo = ms(from[std::ptrdiff_t(n - 1)].toMs);
     int played = tailTo - tailFrom;
     const bool asInLine =
-        !last && line.size() > n && line[n].name == u"pau" &&
-        std::equal(from, to, line.begin(), [](const Phone &a, const Phone &b) { return a.name == b.name; });
+        !last && line.size() > n && line[n].name == u"pau" && sameSounds(sounds, line.first(n));
     if (asInLine) {
         const int lineTail = ms(line[n - 1].toMs - line[n - k].fromMs);
         played = std::min(played, lineTail);
@@ -136,18 +152,18 @@ PieceCut cutPiece(const std::vector<Phone> &piece, std::span<const Phone> line, 
     }
     cut.tailMs = played + cut.after;
     // Its own silence rather than none around it: the synthesiser's is not quite still.
-    LinePart sounds{-1, tailFrom + played, 0, played < tailTo - tailFrom};
+    LinePart part{-1, tailFrom + played, 0, played < tailTo - tailFrom};
     if (silenceBeforeMs) {
         const int own = std::clamp(ms(from->fromMs - piece.front().fromMs), 0, *silenceBeforeMs);
-        sounds.fromMs = ms(from->fromMs) - own;
-        sounds.silenceBeforeMs = *silenceBeforeMs - own;
+        part.fromMs = ms(from->fromMs) - own;
+        part.silenceBeforeMs = *silenceBeforeMs - own;
     }
     const int own = std::clamp(ms(piece.back().toMs) - tailTo, 0, cut.after);
     cut.after -= own;
-    if (!sounds.fadeOut)
-        sounds.toMs += own; // at one with the sounds, so that they are read as one
-    cut.parts.push_back(sounds);
-    if (sounds.fadeOut && own > 0)
+    if (!part.fadeOut)
+        part.toMs += own; // at one with the sounds, so that they are read as one
+    cut.parts.push_back(part);
+    if (part.fadeOut && own > 0)
         cut.parts.push_back({tailTo, tailTo + own, 0});
     return cut;
 }
@@ -223,11 +239,11 @@ void OpenJTalkSynth::apply(const SpeechSettings &settings)
 }
 
 QStringList OpenJTalkSynth::arguments(const QString &textFile, const QString &wavFile,
-                                      const QString &traceFile) const
+                                      const QString &traceFile, double quicker) const
 {
     QStringList args{QStringLiteral("-x"),  m_install.dictionary,
                      QStringLiteral("-m"),  m_voice,
-                     QStringLiteral("-r"),  QString::number(m_speed, 'f', 3),
+                     QStringLiteral("-r"),  QString::number(m_speed * quicker, 'f', 3),
                      QStringLiteral("-fm"), QString::number(m_halfTones, 'f', 2),
                      QStringLiteral("-ot"), traceFile};
     if (wavFile.isEmpty()) // the same 5 ms frames, so the same timing, at a rate with little to compute
@@ -274,7 +290,7 @@ void OpenJTalkSynth::setState(SpeechEngine::State state)
 }
 
 std::shared_ptr<OpenJTalkSynth::Job> OpenJTalkSynth::startJob(const QString &text, const QString &stem,
-                                                              Run run)
+                                                              Run run, double quicker)
 {
     auto job = std::make_shared<Job>();
     job->text = text;
@@ -316,7 +332,7 @@ std::shared_ptr<OpenJTalkSynth::Job> OpenJTalkSynth::startJob(const QString &tex
         }
     });
     ++m_runs;
-    job->process->start(m_install.program, arguments(textFile, job->wav, job->trace));
+    job->process->start(m_install.program, arguments(textFile, job->wav, job->trace, quicker));
     return job;
 }
 
@@ -359,7 +375,8 @@ void OpenJTalkSynth::jobFinished(const std::shared_ptr<Job> &job)
             lines->play(job->wav);
         }
     } else if (job == m_timing ||
-               std::find(m_pieceJobs.begin(), m_pieceJobs.end(), job) != m_pieceJobs.end()) {
+               std::find(m_pieceJobs.begin(), m_pieceJobs.end(), job) != m_pieceJobs.end() ||
+               std::find(m_pieceTimings.begin(), m_pieceTimings.end(), job) != m_pieceTimings.end()) {
         feedPieces();
     } else if (job->ok && std::any_of(m_prepared.begin(), m_prepared.end(),
                                       [&job](const Prepared &p) { return p.job == job; })) {
@@ -378,12 +395,33 @@ std::span<const Phone> OpenJTalkSynth::lineFrom(std::size_t i) const
     if (line.front().name == u"sil")
         line = line.subspan(1);
     for (std::size_t p = 0; p < i; ++p) {
-        const std::size_t took = cutPiece(m_pieceJobs[p]->phones, line, false, 0, 0).lineSounds;
+        // The same sounds at any speed: those of its timing while it is being made.
+        const Job *made =
+            m_pieceJobs[p] && m_pieceJobs[p]->done ? m_pieceJobs[p].get() : m_pieceTimings[p].get();
+        if (!made)
+            return {};
+        const std::size_t took = cutPiece(made->phones, line, false, 0, 0).lineSounds;
         if (!took)
             return {};
         line = line.subspan(took);
     }
     return line;
+}
+
+std::optional<double> OpenJTalkSynth::quickerFor(std::size_t i) const
+{
+    for (std::size_t p = 0; p < i; ++p) {
+        const bool known =
+            (m_pieceJobs[p] && m_pieceJobs[p]->done) || (m_pieceTimings[p] && m_pieceTimings[p]->done);
+        if (!known)
+            return std::nullopt; // where it begins in the line is not known yet
+    }
+    const std::span<const Phone> alone = spoken(m_pieceTimings[i]->phones);
+    const std::span<const Phone> line = lineFrom(i);
+    if (alone.empty() || line.size() < alone.size() || !sameSounds(alone, line.first(alone.size())))
+        return 1.0;
+    const double inLine = line[alone.size() - 1].toMs - line.front().fromMs;
+    return std::clamp((alone.back().toMs - alone.front().fromMs) / inLine, 0.8, 1.25);
 }
 
 void OpenJTalkSynth::feedPieces()
@@ -417,15 +455,31 @@ void OpenJTalkSynth::feedPieces()
                 return; // the player failed, or the line was stopped meanwhile
         }
     }
-    // Keep a few pieces being made ahead of the one playing.
+    // Keep a few pieces being made ahead of the one playing. At a speed other than 1 the synthesiser
+    // quickens a short text less than the same words in a long one: a piece after the first is timed
+    // first and made at the speed that gives it its length in the line.
     int running = 0;
-    for (const auto &piece : m_pieceJobs)
-        running += piece && !piece->done;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i)
+        running +=
+            (m_pieceJobs[i] && !m_pieceJobs[i]->done) || (m_pieceTimings[i] && !m_pieceTimings[i]->done);
     for (std::size_t i = m_nextPiece; i < m_pieces.size() && running < kPiecesAtOnce; ++i) {
         if (m_pieceJobs[i])
             continue;
-        m_pieceJobs[i] =
-            startJob(m_pieces[i].text, QStringLiteral("piece%1-%2").arg(m_serial).arg(i), Run::Now);
+        const QString stem = QStringLiteral("piece%1-%2").arg(m_serial).arg(i);
+        double quicker = 1.0;
+        if (i > 0 && m_speed != 1.0 && m_timing) {
+            std::shared_ptr<Job> &timing = m_pieceTimings[i];
+            if (!timing) {
+                timing = startJob(m_pieces[i].text, stem + QStringLiteral("-timing"), Run::TimingOnly);
+                running += !timing->done;
+                continue;
+            }
+            const std::optional<double> known = timing->done && m_timing->done ? quickerFor(i) : std::nullopt;
+            if (!known)
+                continue;
+            quicker = *known;
+        }
+        m_pieceJobs[i] = startJob(m_pieces[i].text, stem, Run::Now, quicker);
         ++running;
         if (m_pieceJobs[i]->done && !m_pieceJobs[i]->ok) { // could not even be started
             setState(SpeechEngine::State::Error);
@@ -440,7 +494,12 @@ bool OpenJTalkSynth::stop()
         if (job)
             dropJob(*job);
     }
+    for (const auto &job : m_pieceTimings) {
+        if (job)
+            dropJob(*job);
+    }
     m_pieceJobs.clear();
+    m_pieceTimings.clear();
     m_pieces.clear();
     m_nextPiece = 0;
     m_cutAsInLine = false;
@@ -481,10 +540,13 @@ bool OpenJTalkSynth::speak(const QString &text)
     // played piece by piece, the first as soon as it is made.
     m_pieces = splitForSpeech(text);
     m_pieceJobs.assign(m_pieces.size(), nullptr);
-    feedPieces();
-    // Started after the first pieces, which are waited for.
-    if (m_pieces.size() > 1 && m_state == SpeechEngine::State::Speaking)
+    m_pieceTimings.assign(m_pieces.size(), nullptr);
+    if (!m_pieces.empty())
+        m_pieceJobs[0] = startJob(m_pieces[0].text, QStringLiteral("piece%1-0").arg(m_serial), Run::Now);
+    // Started right after the first piece, which is waited for.
+    if (m_pieces.size() > 1)
         m_timing = startJob(text, QStringLiteral("timing%1").arg(m_serial), Run::TimingOnly);
+    feedPieces();
     return m_state != SpeechEngine::State::Error;
 }
 

@@ -94,8 +94,10 @@ public:
     void apply(const SpeechSettings &settings) override;
 
     // The arguments for one text: never through a shell, the text comes from a file. Without
-    // `wavFile`, only the timing is made (sound at a rate too low to be heard, which is quick).
-    QStringList arguments(const QString &textFile, const QString &wavFile, const QString &traceFile) const;
+    // `wavFile`, only the timing is made (sound at a rate too low to be heard, which is quick). `quicker`:
+    // a piece made that much quicker than the line, so that it lasts as long as in the line.
+    QStringList arguments(const QString &textFile, const QString &wavFile, const QString &traceFile,
+                          double quicker = 1.0) const;
 
     // For tests: whether a line is ready to be spoken at once, and how many are being made ahead.
     bool isPrepared(const QString &text) const;
@@ -127,7 +129,7 @@ private:
     };
 
     enum class Run { Ahead, Now, TimingOnly }; // Ahead: a line made ahead, at a low priority
-    std::shared_ptr<Job> startJob(const QString &text, const QString &stem, Run run);
+    std::shared_ptr<Job> startJob(const QString &text, const QString &stem, Run run, double quicker = 1.0);
     void jobFinished(const std::shared_ptr<Job> &job);
     void dropJob(Job &job);
     void setState(SpeechEngine::State state);
@@ -136,6 +138,9 @@ private:
     // The whole line's sounds from where piece `i` begins; empty while its timing is not known or
     // when a piece before does not read as the line does.
     std::span<const Phone> lineFrom(std::size_t i) const;
+    // How much quicker than the line's speed piece `i` is made so that it lasts as long as in the line;
+    // none while the pieces before it are not timed yet.
+    std::optional<double> quickerFor(std::size_t i) const;
     void startPrepared();
     void dropPrepared();
     QString keyOf(const QString &text) const;
@@ -158,10 +163,11 @@ private:
     std::shared_ptr<Job> m_waitedLine;
     std::vector<SpeechPiece> m_pieces;
     std::vector<std::shared_ptr<Job>> m_pieceJobs;
-    std::size_t m_nextPiece = 0;   // the first piece not yet handed to the player
-    PieceCut m_cut;                // of the piece before m_nextPiece, as handed over
-    bool m_cutAsInLine = false;    // made with the whole line's timing
-    std::shared_ptr<Job> m_timing; // the whole line's
+    std::vector<std::shared_ptr<Job>> m_pieceTimings; // of the pieces after the first, at another speed
+    std::size_t m_nextPiece = 0;                      // the first piece not yet handed to the player
+    PieceCut m_cut;                                   // of the piece before m_nextPiece, as handed over
+    bool m_cutAsInLine = false;                       // made with the whole line's timing
+    std::shared_ptr<Job> m_timing;                    // the whole line's
     bool m_linePlaying = false;
 
     std::list<Prepared> m_prepared; // the most recently wanted first

@@ -202,16 +202,25 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         monitor.stop();
         monitor.keep(QStringLiteral("line-%1-rate%2.raw").arg(prepared ? u"whole" : u"pieces").arg(rate));
         Heard heard{{}, 0.0, synth->lateJoins()};
-        const auto stretches = monitor.sounds(600, 90);
-        const auto dropouts = monitor.dropouts();
+        // The line's pauses are its longest silences (a hole in the stream left out), one at each 、
+        // and 。 inside it; a stop in a word is shorter.
+        const auto stretches = monitor.sounds(600, 20);
+        const auto dropouts = monitor.dropouts(3, 400);
+        std::vector<std::pair<double, double>> gaps; // where, how long
         for (std::size_t i = 1; i < stretches.size(); ++i) {
             const double from = stretches[i - 1].startMs + stretches[i - 1].lengthMs;
             const double to = stretches[i].startMs;
             double pause = to - from;
             for (const auto &d : dropouts)
                 pause -= std::max(0.0, std::min(to, d.startMs + d.lengthMs) - std::max(from, d.startMs));
-            heard.pausesMs.push_back(pause);
+            gaps.emplace_back(from, pause);
         }
+        const std::size_t marks = std::size_t(kLong.count(u'、') + kLong.count(u'。') - 1);
+        std::sort(gaps.begin(), gaps.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        gaps.resize(std::min(gaps.size(), marks));
+        std::sort(gaps.begin(), gaps.end());
+        for (const auto &gap : gaps)
+            heard.pausesMs.push_back(gap.second);
         // A stream starved on a busy machine leaves holes in either recording; they are not speech.
         for (const auto &sound : monitor.soundsThroughDropouts(600, 20))
             heard.speechMs += sound.lengthMs;
