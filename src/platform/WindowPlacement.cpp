@@ -60,11 +60,15 @@ private:
     QPoint m_outer;
 };
 
-bool frameKnown(const QWidget *window)
+// Whether the window manager has put the window up: framed, or, for a window without a frame, shown on
+// the screen. One without a frame is placed by the window manager too (i3 centres one that asks for
+// (0,0)); it is on the screen once exposed, and exposed only once the window manager has mapped it.
+bool putUp(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
-           (handle && !handle->frameMargins().isNull());
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return handle && handle->isExposed();
+    return handle && !handle->frameMargins().isNull();
 }
 
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&free)>;
@@ -233,16 +237,16 @@ void place(QWidget *window, QPoint outer)
     }
 }
 
-// Asks for the place again once the window manager has framed the window (on the first move, show
+// Asks for the place again once the window manager has put the window up (on the first move, show
 // or paint after that; the first paint comes in any case): a resize in between may have let the window
 // manager take the corner for the inner window's, which frames the window where it stands and moves
-// nothing, and a bottom-right place needs the frame's size. Once only, so that a later move by the
-// user stands.
-class PlaceWhenFramed : public QObject {
+// nothing, a bottom-right place needs the frame's size, and a window manager may have placed the
+// window by its own rule. Once only, so that a later move by the user stands.
+class PlaceWhenUp : public QObject {
 public:
-    PlaceWhenFramed(QWidget *window, Target target) : QObject(window), m_target(std::move(target))
+    PlaceWhenUp(QWidget *window, Target target) : QObject(window), m_target(std::move(target))
     {
-        setObjectName(QStringLiteral("PlaceWhenFramed"));
+        setObjectName(QStringLiteral("PlaceWhenUp"));
         window->installEventFilter(this);
     }
 
@@ -250,8 +254,15 @@ public:
     {
         const QObjectList children = window->children(); // a copy: deleting changes the list
         for (QObject *child : children)
-            if (auto *pending = dynamic_cast<PlaceWhenFramed *>(child))
+            if (auto *pending = dynamic_cast<PlaceWhenUp *>(child))
                 delete pending;
+    }
+
+    static bool pending(const QWidget *window)
+    {
+        const QObjectList &children = window->children();
+        return std::any_of(children.begin(), children.end(),
+                           [](const QObject *child) { return dynamic_cast<const PlaceWhenUp *>(child); });
     }
 
 protected:
@@ -259,10 +270,13 @@ protected:
     {
         const QEvent::Type type = event->type();
         auto *window = static_cast<QWidget *>(watched);
-        if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && frameKnown(window)) {
+        if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && putUp(window)) {
             window->removeEventFilter(this);
+            setParent(nullptr); // no longer pending
             deleteLater();
-            if (const QPoint target = m_target(window); window->frameGeometry().topLeft() != target)
+            // Where the window system has it: the toolkit may not have heard of the window manager's
+            // own placing yet.
+            if (const QPoint target = m_target(window); outerPosition(window) != target)
                 place(window, target);
         }
         return false;
@@ -282,10 +296,10 @@ void placeBy(QWidget *window, const Target &asked)
     const Target target = [asked](const QWidget *w) {
         return onScreens(QRect(asked(w), outerSize(w)), availableAreas()).topLeft();
     };
-    PlaceWhenFramed::cancel(window);
+    PlaceWhenUp::cancel(window);
     place(window, target(window));
-    if (!frameKnown(window))
-        new PlaceWhenFramed(window, target);
+    if (!putUp(window))
+        new PlaceWhenUp(window, target);
 }
 
 // Checks the window's place once the screens have settled after a change: they change in bursts (a
@@ -420,7 +434,9 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
 
 std::optional<QPoint> moveOntoScreens(QWidget *window)
 {
-    if (!window->isVisible() || !windowSystemTellsPlaces())
+    // A window still to be placed is brought onto the screens then; until it is up, the window
+    // manager may report it anywhere (i3 first frames a window off the screen).
+    if (!window->isVisible() || !windowSystemTellsPlaces() || PlaceWhenUp::pending(window))
         return std::nullopt;
     const QRect now(outerPosition(window), outerSize(window));
     if (onScreens(now, availableAreas()) == now)
