@@ -87,6 +87,26 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Whether the window manager lists `feature` among those it supports.
+bool windowManagerSupports(xcb_connection_t *c, xcb_atom_t feature)
+{
+    const XReply<xcb_get_property_reply_t> supported(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
+            nullptr),
+        &free);
+    if (feature == XCB_ATOM_NONE || !supported || supported->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, feature) != atoms + count;
+}
+
 // The toolkit's pixels to the screen's and back, as the toolkit maps them: about the screen's corner.
 QPoint toDevice(const QWindow *handle, QPoint logical)
 {
@@ -111,25 +131,12 @@ bool askWindowManager(QWindow *handle, QPoint outer)
     xcb_connection_t *c = x11Connection();
     if (!c)
         return false;
-    const auto window = xcb_window_t(handle->winId());
-    const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr),
-                                              &free);
-    const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
-    if (!tree || moveResize == XCB_ATOM_NONE)
-        return false;
     // Only a window manager that says it takes the request; another would ignore it.
-    const XReply<xcb_get_property_reply_t> supported(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, tree->root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
-            nullptr),
-        &free);
-    if (!supported || supported->format != 32)
-        return false;
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
-    const int count = xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
-    if (std::find(atoms, atoms + count, moveResize) == atoms + count)
+    const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
+    if (!windowManagerSupports(c, moveResize))
         return false;
 
+    const auto window = xcb_window_t(handle->winId());
     const QPoint device = toDevice(handle, outer);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -140,7 +147,7 @@ bool askWindowManager(QWindow *handle, QPoint outer)
     event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
     event.data.data32[1] = uint32_t(device.x());
     event.data.data32[2] = uint32_t(device.y());
-    xcb_send_event(c, 0, tree->root,
+    xcb_send_event(c, 0, rootWindow(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
@@ -214,6 +221,13 @@ bool framePublished(QWindow *handle)
     return c && publishedFrame(c, xcb_window_t(handle->winId()));
 }
 
+// Whether the window manager says how big its frames are (on X11; true elsewhere).
+bool windowManagerSaysFrames()
+{
+    xcb_connection_t *c = x11Connection();
+    return !c || windowManagerSupports(c, atom(c, "_NET_FRAME_EXTENTS"));
+}
+
 void place(QWidget *window, QPoint outer)
 {
     QWindow *handle = window->windowHandle();
@@ -228,6 +242,10 @@ void place(QWidget *window, QPoint outer)
             // stands for a program's mistake and leave the window where it is.
             handle->setPosition(outer + QPoint(frame.left(), frame.top()));
         }
+    } else if (window->isVisible() && !putUp(window) && !windowManagerSaysFrames()) {
+        // Shown but not up yet, under a window manager that says nothing of its frames (i3): it takes
+        // a request for the frame's corner before it frames the window and for the inner window's
+        // after, and the request may reach it on either side. Asked once the window is up.
     } else {
         // Not framed yet: frame-inclusive, so that the window manager puts the frame's corner there
         // when it frames the window. Sent even where the toolkit believes the window stands already,

@@ -1,3 +1,4 @@
+#include "platform/WindowFrame.h"
 #include "platform/WindowPlacement.h"
 #include "support/QtApplication.h"
 
@@ -57,6 +58,7 @@ struct Start {
     {
         panel->setWindowTitle(QStringLiteral("panel"));
         panel->setFixedSize(526, 245);
+        platform::askDesignedFrame(control.get(), platform::DesignedFrame::TitleAndClose);
         control->setWindowTitle(QStringLiteral("control panel"));
         control->setFixedSize(353, 173);
         control->show();
