@@ -96,4 +96,42 @@ TEST(PcmReader, PiecesMakeTheWholeSound)
     EXPECT_EQ(pieces, whole.sound->samples);
 }
 
+// A spoken line played from its file, from a frame on and faded in, is the line cut and faded in
+// memory: the same samples, converted the same way.
+TEST(PcmReader, ALineReadFromItsFileIsTheLineKeptInMemory)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("line.wav"));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {u"-n"_qs, u"-r"_qs, u"48000"_qs, u"-c"_qs, u"1"_qs, file, u"synth"_qs,
+                                      u"1.5"_qs, u"sine"_qs, u"300-900"_qs, u"vol"_qs, u"0.5"_qs});
+    ASSERT_TRUE(sox.waitForFinished(30000) && sox.exitCode() == 0);
+    QString error;
+    const std::shared_ptr<audio::NativePcm> whole = audio::PcmReader::readNativeFile(file, error);
+    ASSERT_NE(whole, nullptr) << error.toStdString();
+    const auto readAll = [](audio::PcmReader &reader) {
+        std::vector<std::int16_t> all;
+        while (const audio::PcmPtr piece = reader.read(7000))
+            all.insert(all.end(), piece->samples.begin(), piece->samples.end());
+        return all;
+    };
+    for (const std::int64_t from : {std::int64_t(0), std::int64_t(12345)}) {
+        SCOPED_TRACE(from);
+        const std::int64_t fade = 1440;
+        auto cut = std::make_shared<audio::NativePcm>();
+        cut->rate = whole->rate;
+        cut->samples.assign(whole->samples.begin() + from, whole->samples.end());
+        for (std::int64_t f = 0; f < fade; ++f)
+            cut->samples[std::size_t(f)] = std::int16_t(cut->samples[std::size_t(f)] * f / fade);
+        const auto fromFile = audio::PcmReader::openFrom(file, from, fade, error);
+        ASSERT_NE(fromFile, nullptr) << error.toStdString();
+        EXPECT_EQ(fromFile->frames(), audio::PcmReader::fromMemory(cut)->frames());
+        const std::vector<std::int16_t> heard = readAll(*fromFile);
+        EXPECT_EQ(heard, readAll(*audio::PcmReader::fromMemory(cut)));
+        EXPECT_GT(heard.size(), std::size_t(audio::PcmSound::kRate));
+    }
+    EXPECT_EQ(audio::PcmReader::openFrom(dir.filePath(QStringLiteral("gone.wav")), 0, 0, error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}
+
 } // namespace

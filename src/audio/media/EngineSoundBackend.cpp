@@ -17,6 +17,15 @@ qint64 framesToMs(std::int64_t frames)
 
 } // namespace
 
+SoundEngine::SoundEngine(std::size_t cacheBudget) : cache(cacheBudget)
+{
+    // Files are read on pooled threads, each allocating from an arena of its own. glibc raises its
+    // thresholds after every large block freed and never gives back the free end of such an arena
+    // below them, so the buffers of one read would stay resident for good; fixed ones hand them back.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+}
+
 PcmStream::PcmStream(SoundEngine &engine, int voice, std::shared_ptr<PcmReader> reader,
                      std::function<void(std::uint64_t)> started)
     : m_engine(engine), m_voice(voice), m_reader(std::move(reader)), m_started(std::move(started)),

@@ -25,7 +25,7 @@ constexpr qint64 kMaxMidiBytes = 16ll << 20;
 // libsndfile, reading the file itself.
 class SndfileReader final : public PcmReader {
 public:
-    static std::unique_ptr<PcmReader> open(const QString &path, QString &error)
+    static std::unique_ptr<SndfileReader> open(const QString &path, QString &error)
     {
         SF_INFO info{};
         SNDFILE *sf = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
@@ -41,12 +41,29 @@ public:
     }
     ~SndfileReader() override { sf_close(m_sf); }
 
+    bool startAt(std::int64_t frame, std::int64_t fadeInFrames, QString &error)
+    {
+        if (frame > 0 && sf_seek(m_sf, frame, SEEK_SET) < 0) {
+            error = QString::fromUtf8(sf_strerror(m_sf)).trimmed();
+            return false;
+        }
+        m_frames = std::max<std::int64_t>(0, m_frames - frame);
+        m_fadeIn = fadeInFrames;
+        return true;
+    }
+
 protected:
     std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
     {
         const sf_count_t got = sf_readf_short(m_sf, out, frames);
-        if (got > 0)
+        // Integer steps, as a line kept in memory is faded: the same samples either way.
+        for (std::int64_t f = 0; f < got && m_at + f < m_fadeIn; ++f)
+            for (int c = 0; c < m_channels; ++c)
+                out[f * m_channels + c] = std::int16_t(out[f * m_channels + c] * (m_at + f) / m_fadeIn);
+        if (got > 0) {
+            m_at += got;
             return got;
+        }
         if (sf_error(m_sf) != SF_ERR_NO_ERROR) {
             m_error = QString::fromUtf8(sf_strerror(m_sf)).trimmed();
             return -1;
@@ -59,6 +76,8 @@ private:
     explicit SndfileReader(SNDFILE *sf) : m_sf(sf) {}
     SNDFILE *m_sf;
     std::int64_t m_frames = -1;
+    std::int64_t m_fadeIn = 0;
+    std::int64_t m_at = 0; // frames read since the start
 };
 
 // Whether the bytes start as an MP3 stream does: an ID3 tag or an MPEG audio frame header.
@@ -322,6 +341,19 @@ std::shared_ptr<NativePcm> PcmReader::readNativeFile(const QString &path, QStrin
         return nullptr;
     }
     return pcm;
+}
+
+std::unique_ptr<PcmReader> PcmReader::openFrom(const QString &path, std::int64_t from,
+                                               std::int64_t fadeInFrames, QString &error)
+{
+    std::unique_ptr<SndfileReader> reader = SndfileReader::open(path, error);
+    if (!reader || !reader->startAt(from, fadeInFrames, error))
+        return nullptr;
+    if (!reader->startConversion()) {
+        error = reader->m_error;
+        return nullptr;
+    }
+    return reader;
 }
 
 struct PcmReader::Converter {

@@ -47,6 +47,10 @@ public:
     static std::unique_ptr<PcmReader> fromMemory(NativePtr pcm);
     // The whole of a file libsndfile reads (WAV), as the file holds it; null with `error` on failure.
     static std::shared_ptr<NativePcm> readNativeFile(const QString &path, QString &error);
+    // The same file from its frame `from` on, faded in over its first `fadeInFrames`, into the
+    // engine's format as it is read; null with `error` on failure.
+    static std::unique_ptr<PcmReader> openFrom(const QString &path, std::int64_t from,
+                                               std::int64_t fadeInFrames, QString &error);
 
     // Frames at the engine's rate the file holds, as far as its header tells; -1 when it does not.
     std::int64_t frames() const;
