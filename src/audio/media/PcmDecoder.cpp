@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace audio {
@@ -191,13 +192,67 @@ QString midiProblem(const QByteArray &bytes)
     return tracks ? QString() : QStringLiteral("a MIDI file without a track");
 }
 
-void quietFluidsynth()
+// fluidsynth, and what it brings (audio drivers of its own, GLib's objects, libinstpatch, readline,
+// JACK), loaded at the first MIDI file rather than with the module: most setups never play one.
+#define K27_FLUIDSYNTH_FUNCTIONS(F)                                                                             \
+    F(new_fluid_settings)                                                                                      \
+    F(delete_fluid_settings)                                                                                   \
+    F(fluid_settings_setnum)                                                                                   \
+    F(fluid_settings_setstr)                                                                                   \
+    F(fluid_settings_setint)                                                                                   \
+    F(fluid_settings_dupstr)                                                                                   \
+    F(fluid_free)                                                                                              \
+    F(fluid_set_log_function)                                                                                  \
+    F(new_fluid_synth)                                                                                         \
+    F(delete_fluid_synth)                                                                                      \
+    F(fluid_synth_sfload)                                                                                      \
+    F(fluid_synth_write_s16)                                                                                   \
+    F(new_fluid_player)                                                                                        \
+    F(delete_fluid_player)                                                                                     \
+    F(fluid_player_add_mem)                                                                                    \
+    F(fluid_player_play)                                                                                       \
+    F(fluid_player_stop)                                                                                       \
+    F(fluid_player_get_status)
+
+struct FluidSynth {
+#define K27_FLUIDSYNTH_MEMBER(name) decltype(&::name) name = nullptr;
+    K27_FLUIDSYNTH_FUNCTIONS(K27_FLUIDSYNTH_MEMBER)
+#undef K27_FLUIDSYNTH_MEMBER
+};
+
+// The library, loaded once and kept; null with `error` saying why when it cannot be.
+const FluidSynth *fluidSynth(QString &error)
 {
     static std::once_flag once;
+    static FluidSynth functions;
+    static QString failed;
+    static bool loaded = false;
     std::call_once(once, [] {
+        void *library = ::dlopen(K27_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            failed = QStringLiteral("fluidsynth, which plays MIDI files, cannot be loaded: %1")
+                         .arg(QString::fromLocal8Bit(::dlerror()));
+            return;
+        }
+        bool all = true;
+#define K27_FLUIDSYNTH_RESOLVE(name)                                                                           \
+    functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));                             \
+    all = all && functions.name;
+        K27_FLUIDSYNTH_FUNCTIONS(K27_FLUIDSYNTH_RESOLVE)
+#undef K27_FLUIDSYNTH_RESOLVE
+        if (!all) {
+            failed = QStringLiteral("fluidsynth, which plays MIDI files, is not the version K27 was built with");
+            return;
+        }
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, nullptr, nullptr);
+            functions.fluid_set_log_function(level, nullptr, nullptr);
+        loaded = true;
     });
+    if (!loaded) {
+        error = failed;
+        return nullptr;
+    }
+    return &functions;
 }
 
 // fluidsynth rendering the tune at the engine's rate, then the notes' release until it has died away.
@@ -225,21 +280,23 @@ public:
                         .arg(fonts.fluidsynthDefault, fonts.folders.join(QStringLiteral(", ")));
             return nullptr;
         }
-        quietFluidsynth();
-        std::unique_ptr<MidiReader> reader(new MidiReader);
-        fluid_settings_setnum(reader->m_settings, "synth.sample-rate", PcmSound::kRate);
-        fluid_settings_setstr(reader->m_settings, "player.timing-source", "sample");
-        fluid_settings_setint(reader->m_settings, "synth.lock-memory", 0);
-        reader->m_synth = new_fluid_synth(reader->m_settings);
-        reader->m_player = reader->m_synth ? new_fluid_player(reader->m_synth) : nullptr;
+        const FluidSynth *fluid = fluidSynth(error);
+        if (!fluid)
+            return nullptr;
+        std::unique_ptr<MidiReader> reader(new MidiReader(*fluid));
+        fluid->fluid_settings_setnum(reader->m_settings, "synth.sample-rate", PcmSound::kRate);
+        fluid->fluid_settings_setstr(reader->m_settings, "player.timing-source", "sample");
+        fluid->fluid_settings_setint(reader->m_settings, "synth.lock-memory", 0);
+        reader->m_synth = fluid->new_fluid_synth(reader->m_settings);
+        reader->m_player = reader->m_synth ? fluid->new_fluid_player(reader->m_synth) : nullptr;
         if (!reader->m_player) {
             error = QStringLiteral("fluidsynth could not start");
-        } else if (fluid_synth_sfload(reader->m_synth, QFile::encodeName(font).constData(), 1) ==
+        } else if (fluid->fluid_synth_sfload(reader->m_synth, QFile::encodeName(font).constData(), 1) ==
                    FLUID_FAILED) {
             error = QStringLiteral("the sound font %1 cannot be loaded").arg(font);
-        } else if (fluid_player_add_mem(reader->m_player, bytes.constData(), size_t(bytes.size())) !=
+        } else if (fluid->fluid_player_add_mem(reader->m_player, bytes.constData(), size_t(bytes.size())) !=
                        FLUID_OK ||
-                   fluid_player_play(reader->m_player) != FLUID_OK) {
+                   fluid->fluid_player_play(reader->m_player) != FLUID_OK) {
             error = QStringLiteral("not a MIDI file fluidsynth can play");
         }
         if (!error.isEmpty())
@@ -251,22 +308,22 @@ public:
     ~MidiReader() override
     {
         if (m_player) {
-            fluid_player_stop(m_player);
-            delete_fluid_player(m_player);
+            m_fluid.fluid_player_stop(m_player);
+            m_fluid.delete_fluid_player(m_player);
         }
         if (m_synth)
-            delete_fluid_synth(m_synth);
-        delete_fluid_settings(m_settings);
+            m_fluid.delete_fluid_synth(m_synth);
+        m_fluid.delete_fluid_settings(m_settings);
     }
 
 protected:
     std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
     {
-        const bool playing = fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+        const bool playing = m_fluid.fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
         if (!playing && (m_releaseFrames >= 2 * PcmSound::kRate || m_quiet))
             return 0;
         const int n = int(std::min<std::int64_t>(frames, 1024));
-        fluid_synth_write_s16(m_synth, n, out, 0, 2, out, 1, 2);
+        m_fluid.fluid_synth_write_s16(m_synth, n, out, 0, 2, out, 1, 2);
         if (!playing) {
             m_releaseFrames += n;
             m_quiet = std::all_of(out, out + 2 * n, [](std::int16_t s) { return std::abs(int(s)) < 8; });
@@ -275,7 +332,8 @@ protected:
     }
 
 private:
-    MidiReader() : m_settings(new_fluid_settings()) {}
+    explicit MidiReader(const FluidSynth &fluid) : m_fluid(fluid), m_settings(fluid.new_fluid_settings()) {}
+    const FluidSynth &m_fluid;
     fluid_settings_t *m_settings;
     fluid_synth_t *m_synth = nullptr;
     fluid_player_t *m_player = nullptr;
@@ -525,14 +583,18 @@ SoundFontPlaces systemSoundFontPlaces()
 {
     SoundFontPlaces places;
     // The font fluidsynth itself plays with when given none (Debian: its alternatives link).
-    fluid_settings_t *settings = new_fluid_settings();
-    char *fluidDefault = nullptr;
-    if (settings && fluid_settings_dupstr(settings, "synth.default-soundfont", &fluidDefault) == FLUID_OK &&
-        fluidDefault) {
-        places.fluidsynthDefault = QFile::decodeName(fluidDefault);
-        fluid_free(fluidDefault);
+    QString error;
+    if (const FluidSynth *fluid = fluidSynth(error)) {
+        fluid_settings_t *settings = fluid->new_fluid_settings();
+        char *fluidDefault = nullptr;
+        if (settings &&
+            fluid->fluid_settings_dupstr(settings, "synth.default-soundfont", &fluidDefault) == FLUID_OK &&
+            fluidDefault) {
+            places.fluidsynthDefault = QFile::decodeName(fluidDefault);
+            fluid->fluid_free(fluidDefault);
+        }
+        fluid->delete_fluid_settings(settings);
     }
-    delete_fluid_settings(settings);
     for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         for (const char *sub : {"/sounds/sf2", "/sounds/sf3", "/soundfonts"})
             places.folders << QDir::cleanPath(data + QLatin1String(sub));
