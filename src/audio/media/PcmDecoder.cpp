@@ -194,24 +194,24 @@ QString midiProblem(const QByteArray &bytes)
 
 // fluidsynth, and what it brings (audio drivers of its own, GLib's objects, libinstpatch, readline,
 // JACK), loaded at the first MIDI file rather than with the module: most setups never play one.
-#define K27_FLUIDSYNTH_FUNCTIONS(F)                                                                             \
-    F(new_fluid_settings)                                                                                      \
-    F(delete_fluid_settings)                                                                                   \
-    F(fluid_settings_setnum)                                                                                   \
-    F(fluid_settings_setstr)                                                                                   \
-    F(fluid_settings_setint)                                                                                   \
-    F(fluid_settings_dupstr)                                                                                   \
-    F(fluid_free)                                                                                              \
-    F(fluid_set_log_function)                                                                                  \
-    F(new_fluid_synth)                                                                                         \
-    F(delete_fluid_synth)                                                                                      \
-    F(fluid_synth_sfload)                                                                                      \
-    F(fluid_synth_write_s16)                                                                                   \
-    F(new_fluid_player)                                                                                        \
-    F(delete_fluid_player)                                                                                     \
-    F(fluid_player_add_mem)                                                                                    \
-    F(fluid_player_play)                                                                                       \
-    F(fluid_player_stop)                                                                                       \
+#define K27_FLUIDSYNTH_FUNCTIONS(F)                                                                          \
+    F(new_fluid_settings)                                                                                    \
+    F(delete_fluid_settings)                                                                                 \
+    F(fluid_settings_setnum)                                                                                 \
+    F(fluid_settings_setstr)                                                                                 \
+    F(fluid_settings_setint)                                                                                 \
+    F(fluid_settings_dupstr)                                                                                 \
+    F(fluid_free)                                                                                            \
+    F(fluid_set_log_function)                                                                                \
+    F(new_fluid_synth)                                                                                       \
+    F(delete_fluid_synth)                                                                                    \
+    F(fluid_synth_sfload)                                                                                    \
+    F(fluid_synth_write_s16)                                                                                 \
+    F(new_fluid_player)                                                                                      \
+    F(delete_fluid_player)                                                                                   \
+    F(fluid_player_add_mem)                                                                                  \
+    F(fluid_player_play)                                                                                     \
+    F(fluid_player_stop)                                                                                     \
     F(fluid_player_get_status)
 
 struct FluidSynth {
@@ -235,13 +235,14 @@ const FluidSynth *fluidSynth(QString &error)
             return;
         }
         bool all = true;
-#define K27_FLUIDSYNTH_RESOLVE(name)                                                                           \
-    functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));                             \
+#define K27_FLUIDSYNTH_RESOLVE(name)                                                                         \
+    functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));                           \
     all = all && functions.name;
         K27_FLUIDSYNTH_FUNCTIONS(K27_FLUIDSYNTH_RESOLVE)
 #undef K27_FLUIDSYNTH_RESOLVE
         if (!all) {
-            failed = QStringLiteral("fluidsynth, which plays MIDI files, is not the version K27 was built with");
+            failed =
+                QStringLiteral("fluidsynth, which plays MIDI files, is not the version K27 was built with");
             return;
         }
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
