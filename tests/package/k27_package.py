@@ -148,7 +148,7 @@ def check(args):
 
     depends = run(["dpkg-deb", "-f", str(deb), "Depends"]).stdout
     for want in ("libqt6core6", "libsdl2", "open-jtalk", "hts-voice-", "fonts-ipafont-gothic", "soundfont",
-                 "libfluidsynth"):
+                 "libfluidsynth", "libsndfile"):
         if want not in depends:
             raise Failure(f"Depends lacks {want}: {depends}")
     log("the entry, the module, the icons and the dependencies are as they should be")

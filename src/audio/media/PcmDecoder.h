@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-// Reads a sound file to PCM in the engine's format: WAV (and whatever else libsndfile reads)
-// through libsndfile, MP3 through libmpg123, MIDI rendered by libfluidsynth with a General MIDI
-// sound font. A file is read piece by piece, so that one too long to keep can be played as it is read.
+// Reads a sound file to PCM in the engine's format: a plain WAV file itself, other WAV files (and
+// whatever else libsndfile reads) through libsndfile, MP3 through libmpg123, MIDI rendered by libfluidsynth
+// with a General MIDI sound font. A file is read piece by piece, so that one too long to keep can be played
+// as it is read.
 namespace audio {
 
 struct Decoded {
@@ -64,6 +65,8 @@ protected:
     // Up to `frames` interleaved frames of the file's own channels and rate; 0 at the end, -1 on error.
     virtual std::int64_t readNative(std::int16_t *out, std::int64_t frames) = 0;
     virtual std::int64_t nativeFrames() const { return -1; }
+    // Goes to the frame, before anything is read; false (m_error says why) when it cannot.
+    virtual bool seekNative(std::int64_t) { return false; }
     // Set by the opening code.
     int m_channels = 0;
     int m_rate = 0;
@@ -76,6 +79,8 @@ private:
     struct Converter;
     std::unique_ptr<Converter> m_converter; // only when the rate differs from the engine's
     bool m_ended = false;
+    std::int64_t m_fadeInFrames = 0;
+    std::int64_t m_framesRead = 0;
 };
 
 // The whole file in memory, up to kMaxSoundSeconds (a channel's next sound cuts it anyway).
