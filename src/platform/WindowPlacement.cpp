@@ -1,5 +1,6 @@
 #include "platform/WindowPlacement.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -43,20 +44,30 @@ class AskedPlace : public QObject {
 public:
     static void remember(QWidget *window, QPoint outer)
     {
-        auto *asked = window->findChild<AskedPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        AskedPlace *asked = of(window);
         if (!asked)
             asked = new AskedPlace(window);
         asked->m_outer = outer;
     }
 
-    static std::optional<QPoint> of(const QWidget *window)
+    static std::optional<QPoint> at(const QWidget *window)
     {
-        const auto *asked = window->findChild<AskedPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        const AskedPlace *asked = of(window);
         return asked ? std::optional(asked->m_outer) : std::nullopt;
     }
 
 private:
     explicit AskedPlace(QObject *parent) : QObject(parent) {}
+
+    // By its class, not findChild: with no meta-object of its own, findChild would take any child for it.
+    static AskedPlace *of(const QWidget *window)
+    {
+        for (QObject *child : window->children())
+            if (auto *asked = dynamic_cast<AskedPlace *>(child))
+                return asked;
+        return nullptr;
+    }
+
     QPoint m_outer;
 };
 
@@ -288,6 +299,30 @@ void placeBy(QWidget *window, const Target &asked)
         new PlaceWhenFramed(window, target);
 }
 
+// Shows a window once another has been exposed (its first frame is then on its way to the compositor).
+class ShowWhenExposed : public QObject {
+public:
+    ShowWhenExposed(QWidget *window, QWindow *first) : QObject(window), m_window(window)
+    {
+        first->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // After the first window has painted: its frame goes out before this one is made.
+            QTimer::singleShot(0, m_window, [window = m_window] { window->show(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 // Checks the window's place once the screens have settled after a change: they change in bursts (a
 // head removed, the others resized), and the window manager may move the window itself meanwhile.
 class ScreenKeeper : public QObject {
@@ -300,10 +335,25 @@ public:
             check();
             next();
         });
+        m_moved.setSingleShot(true);
+        connect(&m_moved, &QTimer::timeout, this, &ScreenKeeper::check);
         connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenKeeper::watch);
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenKeeper::changed);
         for (QScreen *screen : QGuiApplication::screens())
             watch(screen);
+        m_settled = QDeadlineTimer(); // the screens there were at the start did not change
+        m_window->installEventFilter(this);
+    }
+
+protected:
+    // A window manager that hears of the screens late (a busy machine) moves the window after the
+    // checks above, from what it knew before: while settling, each such move is checked too.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            !m_settled.hasExpired())
+            m_moved.start(0);
+        return false;
     }
 
 private:
@@ -319,6 +369,7 @@ private:
     void changed()
     {
         m_delays = {0, 250, 1000, 3000};
+        m_settled.setRemainingTime(kSettling);
         next();
     }
     void next()
@@ -340,8 +391,12 @@ private:
         moveOntoScreens(m_window);
     }
 
+    static constexpr int kSettling = 10000; // ms after a change of the screens
+
     QWidget *m_window;
     QTimer m_check;
+    QTimer m_moved;
+    QDeadlineTimer m_settled;
     std::deque<int> m_delays;
 };
 
@@ -363,12 +418,21 @@ void moveOuterBottomRight(QWidget *window, QPoint corner)
 QPoint outerPosition(const QWidget *window)
 {
     if (!windowSystemTellsPlaces())
-        return AskedPlace::of(window).value_or(window->pos());
+        return AskedPlace::at(window).value_or(window->pos());
     const QWindow *handle = window->windowHandle();
     if (handle && window->isVisible())
         if (const std::optional<QPoint> device = outerOnServer(handle))
             return fromDevice(handle, *device);
     return window->pos();
+}
+
+void showAfter(QWidget *window, QWidget *first)
+{
+    if (windowSystemTellsPlaces() || !window->isVisible())
+        return;
+    window->hide();
+    first->winId(); // its native window, to hear of its exposure
+    new ShowWhenExposed(window, first->windowHandle());
 }
 
 bool windowSystemTellsPlaces()
