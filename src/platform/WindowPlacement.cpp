@@ -462,8 +462,10 @@ void showAfter(QWidget *window, QWidget *first)
 {
     if (windowSystemTellsPlaces() || !window->isVisible())
         return;
-    window->hide();
     first->winId(); // its native window, to hear of its exposure
+    if (first->windowHandle()->isExposed())
+        return; // already there: nothing to wait for
+    window->hide();
     new ShowWhenExposed(window, first->windowHandle());
 }
 
