@@ -50,6 +50,28 @@ constexpr int kCutFadeMs = 10;
 
 } // namespace
 
+EngineLinePlayer::Span EngineLinePlayer::spanOf(const NativePcm &whole, LinePart part)
+{
+    const auto frameAt = [&](int ms) {
+        return std::clamp<std::int64_t>(std::int64_t(ms) * whole.rate / 1000, 0, whole.frames());
+    };
+    Span span;
+    span.last = part.toMs < 0 ? whole.frames() : frameAt(part.toMs);
+    if (part.fromMs < 0) {
+        std::int64_t first = 0;
+        while (first < span.last &&
+               std::abs(int(whole.samples[std::size_t(first * whole.channels)])) < kSilence)
+            ++first;
+        span.fadeIn = frameAt(kMarginMs);
+        span.first = std::max<std::int64_t>(0, first - span.fadeIn);
+    } else {
+        span.first = std::min(frameAt(part.fromMs), span.last);
+    }
+    if (part.fadeOut)
+        span.fadeOut = frameAt(kCutFadeMs);
+    return span;
+}
+
 NativePtr EngineLinePlayer::lineOf(const QString &file, LinePart part)
 {
     QString error;
@@ -57,36 +79,21 @@ NativePtr EngineLinePlayer::lineOf(const QString &file, LinePart part)
     if (!whole)
         return nullptr;
     const int channels = whole->channels;
-    const auto frameAt = [&](int ms) {
-        return std::clamp<std::int64_t>(std::int64_t(ms) * whole->rate / 1000, 0, whole->frames());
-    };
-    std::int64_t first = 0, fadeIn = 0;
-    const std::int64_t last = part.toMs < 0 ? whole->frames() : frameAt(part.toMs);
-    if (part.fromMs < 0) {
-        while (first < last && std::abs(int(whole->samples[std::size_t(first * channels)])) < kSilence)
-            ++first;
-        fadeIn = frameAt(kMarginMs);
-        first = std::max<std::int64_t>(0, first - fadeIn);
-    } else {
-        first = std::min(frameAt(part.fromMs), last);
-    }
+    const Span span = spanOf(*whole, part);
     auto line = std::make_shared<NativePcm>();
     line->channels = channels;
     line->rate = whole->rate;
-    line->samples.assign(whole->samples.begin() + std::ptrdiff_t(first * channels),
-                         whole->samples.begin() + std::ptrdiff_t(last * channels));
-    const std::int64_t kept = last - first;
+    line->samples.assign(whole->samples.begin() + std::ptrdiff_t(span.first * channels),
+                         whole->samples.begin() + std::ptrdiff_t(span.last * channels));
+    const std::int64_t kept = span.last - span.first;
     std::int16_t *pcm = line->samples.data();
-    for (std::int64_t f = 0; f < std::min(fadeIn, kept); ++f)
+    for (std::int64_t f = 0; f < std::min(span.fadeIn, kept); ++f)
         for (int c = 0; c < channels; ++c)
-            pcm[f * channels + c] = std::int16_t(pcm[f * channels + c] * f / fadeIn);
-    if (part.fadeOut) {
-        const std::int64_t fadeOut = frameAt(kCutFadeMs);
-        for (std::int64_t f = 0; f < std::min(fadeOut, kept); ++f)
-            for (int c = 0; c < channels; ++c)
-                pcm[(kept - 1 - f) * channels + c] =
-                    std::int16_t(pcm[(kept - 1 - f) * channels + c] * f / fadeOut);
-    }
+            pcm[f * channels + c] = std::int16_t(pcm[f * channels + c] * f / span.fadeIn);
+    for (std::int64_t f = 0; f < std::min(span.fadeOut, kept); ++f)
+        for (int c = 0; c < channels; ++c)
+            pcm[(kept - 1 - f) * channels + c] =
+                std::int16_t(pcm[(kept - 1 - f) * channels + c] * f / span.fadeOut);
     return line;
 }
 
@@ -106,16 +113,25 @@ void EngineLinePlayer::preload(const QString &file)
 {
     if (m_preloaded.count(file))
         return;
-    m_preloaded[file] = nullptr;
+    m_preloaded[file] = std::nullopt;
     const std::weak_ptr<bool> alive = m_alive;
-    runInBackground<NativePtr>(
-        &m_engine->engine, [file] { return lineOf(file, {}); },
-        [this, alive, file](NativePtr line) {
+    // Only where the line's sound begins is kept: its samples stay in the file, which is kept until
+    // the line is forgotten, and are read from there as it plays.
+    runInBackground<std::optional<Span>>(
+        &m_engine->engine,
+        [file]() -> std::optional<Span> {
+            QString error;
+            const std::shared_ptr<NativePcm> whole = PcmReader::readNativeFile(file, error);
+            if (!whole)
+                return std::nullopt;
+            return spanOf(*whole, {});
+        },
+        [this, alive, file](std::optional<Span> span) {
             if (alive.expired())
                 return;
             const auto it = m_preloaded.find(file);
             if (it != m_preloaded.end())
-                it->second = std::move(line);
+                it->second = span;
         });
 }
 
@@ -129,8 +145,10 @@ void EngineLinePlayer::play(const QString &file)
     stop();
     const auto preloaded = m_preloaded.find(file);
     if (preloaded != m_preloaded.end() && preloaded->second && m_voice >= 0) {
-        // Kept compact; made into the engine's format as it plays, a few seconds ahead.
-        if (std::unique_ptr<PcmReader> reader = PcmReader::fromMemory(preloaded->second)) {
+        // Made into the engine's format as it plays, a few seconds ahead.
+        QString error;
+        if (std::unique_ptr<PcmReader> reader =
+                PcmReader::openFrom(file, preloaded->second->first, preloaded->second->fadeIn, error)) {
             m_stream =
                 std::make_unique<PcmStream>(*m_engine, m_voice, std::move(reader), [this](std::uint64_t id) {
                     if (id)
