@@ -71,11 +71,15 @@ private:
     QPoint m_outer;
 };
 
-bool frameKnown(const QWidget *window)
+// Whether the window manager has put the window up: framed, or, for a window without a frame, shown on
+// the screen. One without a frame is placed by the window manager too (i3 centres one that asks for
+// (0,0)); it is on the screen once exposed, and exposed only once the window manager has mapped it.
+bool putUp(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
-           (handle && !handle->frameMargins().isNull());
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return handle && handle->isExposed();
+    return handle && !handle->frameMargins().isNull();
 }
 
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&free)>;
@@ -92,6 +96,26 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     const XReply<xcb_intern_atom_reply_t> r(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &free);
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Whether the window manager lists `feature` among those it supports.
+bool windowManagerSupports(xcb_connection_t *c, xcb_atom_t feature)
+{
+    const XReply<xcb_get_property_reply_t> supported(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
+            nullptr),
+        &free);
+    if (feature == XCB_ATOM_NONE || !supported || supported->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, feature) != atoms + count;
 }
 
 // The toolkit's pixels to the screen's and back, as the toolkit maps them: about the screen's corner.
@@ -118,25 +142,12 @@ bool askWindowManager(QWindow *handle, QPoint outer)
     xcb_connection_t *c = x11Connection();
     if (!c)
         return false;
-    const auto window = xcb_window_t(handle->winId());
-    const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr),
-                                              &free);
-    const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
-    if (!tree || moveResize == XCB_ATOM_NONE)
-        return false;
     // Only a window manager that says it takes the request; another would ignore it.
-    const XReply<xcb_get_property_reply_t> supported(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, tree->root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
-            nullptr),
-        &free);
-    if (!supported || supported->format != 32)
-        return false;
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
-    const int count = xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
-    if (std::find(atoms, atoms + count, moveResize) == atoms + count)
+    const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
+    if (!windowManagerSupports(c, moveResize))
         return false;
 
+    const auto window = xcb_window_t(handle->winId());
     const QPoint device = toDevice(handle, outer);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -147,7 +158,7 @@ bool askWindowManager(QWindow *handle, QPoint outer)
     event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
     event.data.data32[1] = uint32_t(device.x());
     event.data.data32[2] = uint32_t(device.y());
-    xcb_send_event(c, 0, tree->root,
+    xcb_send_event(c, 0, rootWindow(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
@@ -221,6 +232,13 @@ bool framePublished(QWindow *handle)
     return c && publishedFrame(c, xcb_window_t(handle->winId()));
 }
 
+// Whether the window manager says how big its frames are (on X11; true elsewhere).
+bool windowManagerSaysFrames()
+{
+    xcb_connection_t *c = x11Connection();
+    return !c || windowManagerSupports(c, atom(c, "_NET_FRAME_EXTENTS"));
+}
+
 void place(QWidget *window, QPoint outer)
 {
     QWindow *handle = window->windowHandle();
@@ -235,6 +253,10 @@ void place(QWidget *window, QPoint outer)
             // stands for a program's mistake and leave the window where it is.
             handle->setPosition(outer + QPoint(frame.left(), frame.top()));
         }
+    } else if (window->isVisible() && !putUp(window) && !windowManagerSaysFrames()) {
+        // Shown but not up yet, under a window manager that says nothing of its frames (i3): it takes
+        // a request for the frame's corner before it frames the window and for the inner window's
+        // after, and the request may reach it on either side. Asked once the window is up.
     } else {
         // Not framed yet: frame-inclusive, so that the window manager puts the frame's corner there
         // when it frames the window. Sent even where the toolkit believes the window stands already,
@@ -244,16 +266,16 @@ void place(QWidget *window, QPoint outer)
     }
 }
 
-// Asks for the place again once the window manager has framed the window (on the first move, show
+// Asks for the place again once the window manager has put the window up (on the first move, show
 // or paint after that; the first paint comes in any case): a resize in between may have let the window
 // manager take the corner for the inner window's, which frames the window where it stands and moves
-// nothing, and a bottom-right place needs the frame's size. Once only, so that a later move by the
-// user stands.
-class PlaceWhenFramed : public QObject {
+// nothing, a bottom-right place needs the frame's size, and a window manager may have placed the
+// window by its own rule. Once only, so that a later move by the user stands.
+class PlaceWhenUp : public QObject {
 public:
-    PlaceWhenFramed(QWidget *window, Target target) : QObject(window), m_target(std::move(target))
+    PlaceWhenUp(QWidget *window, Target target) : QObject(window), m_target(std::move(target))
     {
-        setObjectName(QStringLiteral("PlaceWhenFramed"));
+        setObjectName(QStringLiteral("PlaceWhenUp"));
         window->installEventFilter(this);
     }
 
@@ -261,8 +283,15 @@ public:
     {
         const QObjectList children = window->children(); // a copy: deleting changes the list
         for (QObject *child : children)
-            if (auto *pending = dynamic_cast<PlaceWhenFramed *>(child))
+            if (auto *pending = dynamic_cast<PlaceWhenUp *>(child))
                 delete pending;
+    }
+
+    static bool pending(const QWidget *window)
+    {
+        const QObjectList &children = window->children();
+        return std::any_of(children.begin(), children.end(),
+                           [](const QObject *child) { return dynamic_cast<const PlaceWhenUp *>(child); });
     }
 
 protected:
@@ -270,10 +299,13 @@ protected:
     {
         const QEvent::Type type = event->type();
         auto *window = static_cast<QWidget *>(watched);
-        if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && frameKnown(window)) {
+        if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && putUp(window)) {
             window->removeEventFilter(this);
+            setParent(nullptr); // no longer pending
             deleteLater();
-            if (const QPoint target = m_target(window); window->frameGeometry().topLeft() != target)
+            // Where the window system has it: the toolkit may not have heard of the window manager's
+            // own placing yet.
+            if (const QPoint target = m_target(window); outerPosition(window) != target)
                 place(window, target);
         }
         return false;
@@ -293,10 +325,10 @@ void placeBy(QWidget *window, const Target &asked)
     const Target target = [asked](const QWidget *w) {
         return onScreens(QRect(asked(w), outerSize(w)), availableAreas()).topLeft();
     };
-    PlaceWhenFramed::cancel(window);
+    PlaceWhenUp::cancel(window);
     place(window, target(window));
-    if (!frameKnown(window))
-        new PlaceWhenFramed(window, target);
+    if (!putUp(window))
+        new PlaceWhenUp(window, target);
 }
 
 // Shows a window once another has been exposed (its first frame is then on its way to the compositor).
@@ -430,8 +462,10 @@ void showAfter(QWidget *window, QWidget *first)
 {
     if (windowSystemTellsPlaces() || !window->isVisible())
         return;
-    window->hide();
     first->winId(); // its native window, to hear of its exposure
+    if (first->windowHandle()->isExposed())
+        return; // already there: nothing to wait for
+    window->hide();
     new ShowWhenExposed(window, first->windowHandle());
 }
 
@@ -484,7 +518,9 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
 
 std::optional<QPoint> moveOntoScreens(QWidget *window)
 {
-    if (!window->isVisible() || !windowSystemTellsPlaces())
+    // A window still to be placed is brought onto the screens then; until it is up, the window
+    // manager may report it anywhere (i3 first frames a window off the screen).
+    if (!window->isVisible() || !windowSystemTellsPlaces() || PlaceWhenUp::pending(window))
         return std::nullopt;
     const QRect now(outerPosition(window), outerSize(window));
     if (onScreens(now, availableAreas()) == now)

@@ -162,6 +162,9 @@ TEST(WaylandSession, SecondWindowComesAboveOnceTheFirstIsOnTheScreen)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return (shown = pixelsOnScreen(QColor(Qt::blue).rgb())) == whole; }, 30000))
         << shown << " of " << whole << " pixels of the control panel show";
+    // Once the first is on the screen there is nothing to wait for.
+    platform::showAfter(controlPanel.get(), panel.get());
+    EXPECT_TRUE(controlPanel->isVisible());
 }
 
 } // namespace
