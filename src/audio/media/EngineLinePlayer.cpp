@@ -104,6 +104,7 @@ PcmPtr EngineLinePlayer::readLine(const QString &file, LinePart part)
     if (!reader)
         return nullptr;
     auto line = std::make_shared<PcmSound>();
+    line->channels = reader->channels();
     while (const PcmPtr piece = reader->read(PcmSound::kRate))
         line->samples.insert(line->samples.end(), piece->samples.begin(), piece->samples.end());
     return line;
