@@ -268,7 +268,9 @@ protected:
         if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && frameKnown(window)) {
             window->removeEventFilter(this);
             deleteLater();
-            if (const QPoint target = m_target(window); window->frameGeometry().topLeft() != target)
+            // Where the server has it: the window manager may have put it elsewhere than asked (kwin_x11
+            // does while it takes in a change of the screens), and the toolkit may not have heard yet.
+            if (const QPoint target = m_target(window); outerPosition(window) != target)
                 place(window, target);
         }
         return false;
