@@ -1,5 +1,6 @@
 #include "platform/WindowPlacement.h"
 #include "support/QtApplication.h"
+#include "support/WindowManagerFrames.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +53,7 @@ TEST(RestartPlaces, SavedPlaceStaysPutStartAfterStart)
     support::qtApplication();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (under-window-manager.sh)";
+    ASSERT_TRUE(support::windowManagerFrames()) << "the window manager frames no window";
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
     const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();

@@ -1,6 +1,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WindowFrame.h"
 #include "support/QtApplication.h"
+#include "support/WindowManagerFrames.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -125,32 +126,6 @@ public:
                      : QString();
     }
 
-    // Maps a small window until the window manager frames it: one that is still starting loses a map
-    // request. Asked again after 1, 3, 7 and 15 s, never unmapped: on a busy machine framing may take
-    // longer than a second (kwin_x11), and an unmap in between has the window manager let it go.
-    bool windowManagerFrames() const
-    {
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
-        const xcb_window_t probe = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        bool framed = false;
-        for (int tries = 0, remap = 0; tries < 300 && !framed; ++tries) {
-            if (tries == remap) {
-                remap = 2 * remap + 10;
-                xcb_map_window(m_c, probe);
-            }
-            std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-                xcb_query_tree_reply(m_c, xcb_query_tree(m_c, probe), nullptr), &free);
-            framed = tree && tree->parent != screen->root;
-            if (!framed)
-                QTest::qSleep(100);
-        }
-        xcb_destroy_window(m_c, probe);
-        xcb_flush(m_c);
-        return framed;
-    }
-
     // What a user's drag through the window manager does: the frame's corner to `outer`.
     void userMoves(xcb_window_t w, QPoint outer) const
     {
@@ -189,7 +164,7 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server with a window manager (under-openbox.sh)";
         ASSERT_TRUE(x.ok());
-        static const bool managed = x.windowManagerFrames();
+        static const bool managed = support::windowManagerFrames();
         ASSERT_TRUE(managed) << "the window manager frames no window";
         scale = QGuiApplication::primaryScreen()->devicePixelRatio();
         window = std::make_unique<QWidget>();
