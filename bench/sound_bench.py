@@ -612,6 +612,7 @@ class Bench:
         p = self.run.procs.start([str(floor_program)], log_path=self.out / "floor.log")
         time.sleep(3)
         floor, floor_parts = proc_status_kb(p.pid, "VmHWM"), rss_by_mapping(p.pid)
+        shutil.copyfile(f"/proc/{p.pid}/smaps", self.out / "floor.smaps")
         p.terminate()
         p.wait()
         self.settings("--step", "step.mp3", "--tape", "chime.wav")
@@ -621,6 +622,8 @@ class Bench:
         time.sleep(self.args.settle)
         pid = self.p.pid
         parts = rss_by_mapping(pid)
+        # Kept for a closer look at what the anonymous memory is (heap, arenas, stacks).
+        shutil.copyfile(f"/proc/{pid}/smaps", self.out / "k27.smaps")
         above = {k: v - floor_parts.get(k, 0) for k, v in parts.items()}
         result = {"floor_hwm_kb": floor, "k27_rss_kb": proc_status_kb(pid, "VmRSS"),
                   "k27_hwm_kb": proc_status_kb(pid, "VmHWM"),

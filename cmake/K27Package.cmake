@@ -35,7 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dotgothic16, fonts-mplus, open-jtalk, \
 open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, timgm6mb-soundfont | fluid-soundfont-gm, \
-qt6-qpa-plugins")
+qt6-qpa-plugins, libfluidsynth3, libsndfile1")
 # The system's speech, used when Open JTalk is missing.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin")
 include(CPack)

@@ -159,8 +159,10 @@ void Form1::startUp(const std::function<void()> &LoadIni)
     if (m_optionsDialog)
         m_optionsDialog->loadOptionsDialog();
     QWidget *controlPanel = m_controlPanel ? m_controlPanel->showControlPanel() : nullptr;
-    if (controlPanel)
+    if (controlPanel) {
         controlPanel->raise(); // to the top of the order, not a topmost window
+        platform::showAfter(controlPanel, this);
+    }
     platform::moveOuter(this, QPoint(0, 0));
     if (controlPanel) {
         const QScreen *screen =

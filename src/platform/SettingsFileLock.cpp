@@ -8,13 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -43,12 +47,36 @@ QString socketPathFor(const QString &settingsPath)
     return QDir(runtime).filePath(u"k27-"_qs + QString::fromLatin1(key.toHex().left(24)));
 }
 
-bool isOurUser(const QLocalSocket &peer)
+bool isOurUser(int peer)
 {
     ucred cred{};
     socklen_t length = sizeof cred;
-    return ::getsockopt(int(peer.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 &&
-           cred.uid == ::getuid();
+    return ::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == ::getuid();
+}
+
+// The socket's address; false when the path is too long for one.
+bool addressOf(const QString &path, sockaddr_un &address)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (bytes.isEmpty() || std::size_t(bytes.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, bytes.constData(), std::size_t(bytes.size()));
+    return true;
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int r = ::poll(&p, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+        if (r > 0)
+            return true;
+        if (r == 0 || errno != EINTR)
+            return false;
+    }
 }
 
 } // namespace
@@ -60,11 +88,17 @@ SettingsFileLock::SettingsFileLock(const core::files::SettingsFolder &folder)
 {
     // Held for the whole run: only a lock whose process is gone is stale, never one that is old.
     m_lock.setStaleLockTime(0);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(&m_server, &QLocalServer::newConnection, [this] {
-        while (QLocalSocket *peer = m_server.nextPendingConnection())
-            answer(peer);
-    });
+}
+
+SettingsFileLock::~SettingsFileLock()
+{
+    while (!m_peers.empty())
+        drop(m_peers.begin()->first);
+    if (m_listener >= 0) {
+        m_listening.reset();
+        ::close(m_listener);
+        ::unlink(QFile::encodeName(m_socketPath).constData());
+    }
 }
 
 bool SettingsFileLock::take(core::Messenger &messenger)
@@ -102,52 +136,114 @@ bool SettingsFileLock::take(core::Messenger &messenger)
 
 void SettingsFileLock::listen(std::function<void()> bringToFront)
 {
-    if (!m_lock.isLocked() || m_socketPath.isEmpty())
+    if (!m_lock.isLocked() || m_socketPath.isEmpty() || m_listener >= 0)
         return;
     m_bringToFront = std::move(bringToFront);
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address;
+    const auto fail = [this](const char *what) {
+        std::fprintf(stderr, "K27: a second start cannot bring this one to the front: %s: %s\n", what,
+                     std::strerror(errno));
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_listener = -1;
+    };
+    if (!addressOf(m_socketPath, address)) {
+        errno = ENAMETOOLONG;
+        return fail(path.constData());
+    }
+    m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_listener < 0)
+        return fail("socket");
     // Holding the lock, any socket of this name is a killed K27's.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server.listen(m_socketPath))
-        std::fprintf(stderr, "K27: a second start cannot bring this one to the front: %s\n",
-                     qPrintable(m_server.errorString()));
+    ::unlink(path.constData());
+    // Only its own user may connect, even where the folder lets others through.
+    const mode_t mask = ::umask(0077);
+    const int bound = ::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    ::umask(mask);
+    if (bound != 0 || ::chmod(path.constData(), 0600) != 0)
+        return fail(path.constData());
+    if (::listen(m_listener, 8) != 0)
+        return fail("listen");
+    m_listening = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+    QObject::connect(m_listening.get(), &QSocketNotifier::activated, [this] { accept(); });
 }
 
-void SettingsFileLock::answer(QLocalSocket *peer)
+void SettingsFileLock::accept()
 {
-    QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-    if (!isOurUser(*peer)) {
-        peer->abort();
+    for (;;) {
+        const int peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer < 0)
+            return;
+        if (!isOurUser(peer)) {
+            ::close(peer);
+            continue;
+        }
+        Peer &p = m_peers[peer];
+        p.readable = std::make_unique<QSocketNotifier>(peer, QSocketNotifier::Read);
+        QObject::connect(p.readable.get(), &QSocketNotifier::activated, [this, peer] { answer(peer); });
+    }
+}
+
+void SettingsFileLock::answer(int peer)
+{
+    Peer &p = m_peers[peer];
+    char bytes[64];
+    const ssize_t got = ::recv(peer, bytes, sizeof bytes, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (got <= 0)
+        return drop(peer);
+    p.request.append(bytes, got);
+    if (!p.request.contains('\n')) {
+        if (p.request.size() >= 64)
+            drop(peer);
         return;
     }
-    QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
-        if (!peer->canReadLine())
-            return;
-        if (peer->readLine(64) == kComeToFront && m_bringToFront)
-            m_bringToFront();
-        peer->write(kDone);
-        peer->disconnectFromServer();
-    });
+    const bool comeToFront = p.request.left(p.request.indexOf('\n') + 1) == kComeToFront;
+    (void)::send(peer, kDone.constData(), std::size_t(kDone.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    drop(peer);
+    if (comeToFront && m_bringToFront)
+        m_bringToFront();
+}
+
+void SettingsFileLock::drop(int peer)
+{
+    m_peers.erase(peer);
+    ::close(peer);
 }
 
 bool SettingsFileLock::askToComeToFront() const
 {
-    if (m_socketPath.isEmpty())
+    sockaddr_un address;
+    if (m_socketPath.isEmpty() || !addressOf(m_socketPath, address))
         return false;
     // The running one may still be starting: it listens once its windows are made.
     const QDeadlineTimer deadline(5000);
-    QLocalSocket socket;
+    int fd = -1;
     for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
             break;
+        if (fd >= 0)
+            ::close(fd);
         if (deadline.hasExpired())
             return false;
         QThread::msleep(100);
     }
-    socket.write(kComeToFront);
-    while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+    QByteArray reply;
+    if (::send(fd, kComeToFront.constData(), std::size_t(kComeToFront.size()), MSG_NOSIGNAL) ==
+        kComeToFront.size()) {
+        char bytes[64];
+        while (!reply.contains('\n') && reply.size() < 64 && waitFor(fd, POLLIN, deadline)) {
+            const ssize_t got = ::recv(fd, bytes, sizeof bytes, 0);
+            if (got <= 0)
+                break;
+            reply.append(bytes, got);
+        }
     }
-    return socket.readLine(64) == kDone;
+    ::close(fd);
+    return reply == kDone;
 }
 
 } // namespace platform

@@ -2,11 +2,13 @@
 
 #include "core/files/SettingsFolder.h"
 
-#include <QLocalServer>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace core {
 class Messenger;
@@ -20,6 +22,7 @@ namespace platform {
 class SettingsFileLock {
 public:
     explicit SettingsFileLock(const core::files::SettingsFolder &folder);
+    ~SettingsFileLock();
     SettingsFileLock(const SettingsFileLock &) = delete;
     SettingsFileLock &operator=(const SettingsFileLock &) = delete;
 
@@ -36,12 +39,21 @@ public:
 
 private:
     bool askToComeToFront() const;
-    void answer(QLocalSocket *peer);
+    void accept();
+    void answer(int peer);
+    void drop(int peer);
 
     QString m_settingsPath;
     QString m_socketPath;
     QLockFile m_lock;
-    QLocalServer m_server;
+    // A plain local socket: the program needs no network library for two lines.
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_listening;
+    struct Peer {
+        std::unique_ptr<QSocketNotifier> readable;
+        QByteArray request;
+    };
+    std::map<int, Peer> m_peers;
     std::function<void()> m_bringToFront;
 };
 

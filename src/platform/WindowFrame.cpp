@@ -53,6 +53,24 @@ void writeHints(const QWidget *window, DesignedFrame frame)
     xcb_flush(c);
 }
 
+// Asks for the size alone. The toolkit's resize sends its own idea of the place with it, which is out
+// of date while the window manager is still moving the window: the window would be moved back.
+void askSize(QWindow *window, QSize size)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c) {
+        window->resize(size);
+        return;
+    }
+    const qreal ratio = window->devicePixelRatio();
+    const std::array<std::uint32_t, 2> device{std::uint32_t(qRound(size.width() * ratio)),
+                                              std::uint32_t(qRound(size.height() * ratio))};
+    xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         device.data());
+    xcb_flush(c);
+}
+
 // Writes the hints over the toolkit's once the native window exists (before it is mapped, when window
 // managers read them) and again at each show, in case the toolkit has written its own since.
 class FrameRequest : public QObject {
@@ -85,7 +103,7 @@ protected:
             }
             if (window->size() != fixed && !m_askedAgain) {
                 m_askedAgain = true;
-                window->windowHandle()->resize(fixed);
+                askSize(window->windowHandle(), fixed);
             }
         }
         return false;

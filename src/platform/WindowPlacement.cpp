@@ -1,5 +1,6 @@
 #include "platform/WindowPlacement.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -43,28 +44,42 @@ class AskedPlace : public QObject {
 public:
     static void remember(QWidget *window, QPoint outer)
     {
-        auto *asked = window->findChild<AskedPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        AskedPlace *asked = of(window);
         if (!asked)
             asked = new AskedPlace(window);
         asked->m_outer = outer;
     }
 
-    static std::optional<QPoint> of(const QWidget *window)
+    static std::optional<QPoint> at(const QWidget *window)
     {
-        const auto *asked = window->findChild<AskedPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        const AskedPlace *asked = of(window);
         return asked ? std::optional(asked->m_outer) : std::nullopt;
     }
 
 private:
     explicit AskedPlace(QObject *parent) : QObject(parent) {}
+
+    // By its class, not findChild: with no meta-object of its own, findChild would take any child for it.
+    static AskedPlace *of(const QWidget *window)
+    {
+        for (QObject *child : window->children())
+            if (auto *asked = dynamic_cast<AskedPlace *>(child))
+                return asked;
+        return nullptr;
+    }
+
     QPoint m_outer;
 };
 
-bool frameKnown(const QWidget *window)
+// Whether the window manager has put the window up: framed, or, for a window without a frame, shown on
+// the screen. One without a frame is placed by the window manager too (i3 centres one that asks for
+// (0,0)); it is on the screen once exposed, and exposed only once the window manager has mapped it.
+bool putUp(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
-           (handle && !handle->frameMargins().isNull());
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return handle && handle->isExposed();
+    return handle && !handle->frameMargins().isNull();
 }
 
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&free)>;
@@ -81,6 +96,26 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     const XReply<xcb_intern_atom_reply_t> r(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &free);
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Whether the window manager lists `feature` among those it supports.
+bool windowManagerSupports(xcb_connection_t *c, xcb_atom_t feature)
+{
+    const XReply<xcb_get_property_reply_t> supported(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
+            nullptr),
+        &free);
+    if (feature == XCB_ATOM_NONE || !supported || supported->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, feature) != atoms + count;
 }
 
 // The toolkit's pixels to the screen's and back, as the toolkit maps them: about the screen's corner.
@@ -107,25 +142,12 @@ bool askWindowManager(QWindow *handle, QPoint outer)
     xcb_connection_t *c = x11Connection();
     if (!c)
         return false;
-    const auto window = xcb_window_t(handle->winId());
-    const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr),
-                                              &free);
-    const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
-    if (!tree || moveResize == XCB_ATOM_NONE)
-        return false;
     // Only a window manager that says it takes the request; another would ignore it.
-    const XReply<xcb_get_property_reply_t> supported(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, tree->root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
-            nullptr),
-        &free);
-    if (!supported || supported->format != 32)
-        return false;
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
-    const int count = xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
-    if (std::find(atoms, atoms + count, moveResize) == atoms + count)
+    const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
+    if (!windowManagerSupports(c, moveResize))
         return false;
 
+    const auto window = xcb_window_t(handle->winId());
     const QPoint device = toDevice(handle, outer);
     // The size goes with the place, as the toolkit last asked for it (the server may not have it yet):
     // a window manager may fill in a size left out with one of its own and make the window taller at
@@ -142,7 +164,7 @@ bool askWindowManager(QWindow *handle, QPoint outer)
     event.data.data32[2] = uint32_t(device.y());
     event.data.data32[3] = uint32_t(size.width());
     event.data.data32[4] = uint32_t(size.height());
-    xcb_send_event(c, 0, tree->root,
+    xcb_send_event(c, 0, rootWindow(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
@@ -216,6 +238,13 @@ bool framePublished(QWindow *handle)
     return c && publishedFrame(c, xcb_window_t(handle->winId()));
 }
 
+// Whether the window manager says how big its frames are (on X11; true elsewhere).
+bool windowManagerSaysFrames()
+{
+    xcb_connection_t *c = x11Connection();
+    return !c || windowManagerSupports(c, atom(c, "_NET_FRAME_EXTENTS"));
+}
+
 void place(QWidget *window, QPoint outer)
 {
     QWindow *handle = window->windowHandle();
@@ -230,6 +259,10 @@ void place(QWidget *window, QPoint outer)
             // stands for a program's mistake and leave the window where it is.
             handle->setPosition(outer + QPoint(frame.left(), frame.top()));
         }
+    } else if (window->isVisible() && !putUp(window) && !windowManagerSaysFrames()) {
+        // Shown but not up yet, under a window manager that says nothing of its frames (i3): it takes
+        // a request for the frame's corner before it frames the window and for the inner window's
+        // after, and the request may reach it on either side. Asked once the window is up.
     } else {
         // Not framed yet: frame-inclusive, so that the window manager puts the frame's corner there
         // when it frames the window. Sent even where the toolkit believes the window stands already,
@@ -239,16 +272,16 @@ void place(QWidget *window, QPoint outer)
     }
 }
 
-// Asks for the place again once the window manager has framed the window (on the first move, show
+// Asks for the place again once the window manager has put the window up (on the first move, show
 // or paint after that; the first paint comes in any case): a resize in between may have let the window
 // manager take the corner for the inner window's, which frames the window where it stands and moves
-// nothing, and a bottom-right place needs the frame's size. Once only, so that a later move by the
-// user stands.
-class PlaceWhenFramed : public QObject {
+// nothing, a bottom-right place needs the frame's size, and a window manager may have placed the
+// window by its own rule. Once only, so that a later move by the user stands.
+class PlaceWhenUp : public QObject {
 public:
-    PlaceWhenFramed(QWidget *window, Target target) : QObject(window), m_target(std::move(target))
+    PlaceWhenUp(QWidget *window, Target target) : QObject(window), m_target(std::move(target))
     {
-        setObjectName(QStringLiteral("PlaceWhenFramed"));
+        setObjectName(QStringLiteral("PlaceWhenUp"));
         window->installEventFilter(this);
     }
 
@@ -256,8 +289,15 @@ public:
     {
         const QObjectList children = window->children(); // a copy: deleting changes the list
         for (QObject *child : children)
-            if (auto *pending = dynamic_cast<PlaceWhenFramed *>(child))
+            if (auto *pending = dynamic_cast<PlaceWhenUp *>(child))
                 delete pending;
+    }
+
+    static bool pending(const QWidget *window)
+    {
+        const QObjectList &children = window->children();
+        return std::any_of(children.begin(), children.end(),
+                           [](const QObject *child) { return dynamic_cast<const PlaceWhenUp *>(child); });
     }
 
 protected:
@@ -265,11 +305,12 @@ protected:
     {
         const QEvent::Type type = event->type();
         auto *window = static_cast<QWidget *>(watched);
-        if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && frameKnown(window)) {
+        if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && putUp(window)) {
             window->removeEventFilter(this);
+            setParent(nullptr); // no longer pending
             deleteLater();
-            // Where the server has it: the window manager may have put it elsewhere than asked (kwin_x11
-            // does while it takes in a change of the screens), and the toolkit may not have heard yet.
+            // Where the window system has it: the toolkit may not have heard of the window manager's
+            // own placing yet.
             if (const QPoint target = m_target(window); outerPosition(window) != target)
                 place(window, target);
         }
@@ -290,11 +331,35 @@ void placeBy(QWidget *window, const Target &asked)
     const Target target = [asked](const QWidget *w) {
         return onScreens(QRect(asked(w), outerSize(w)), availableAreas()).topLeft();
     };
-    PlaceWhenFramed::cancel(window);
+    PlaceWhenUp::cancel(window);
     place(window, target(window));
-    if (!frameKnown(window))
-        new PlaceWhenFramed(window, target);
+    if (!putUp(window))
+        new PlaceWhenUp(window, target);
 }
+
+// Shows a window once another has been exposed (its first frame is then on its way to the compositor).
+class ShowWhenExposed : public QObject {
+public:
+    ShowWhenExposed(QWidget *window, QWindow *first) : QObject(window), m_window(window)
+    {
+        first->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // After the first window has painted: its frame goes out before this one is made.
+            QTimer::singleShot(0, m_window, [window = m_window] { window->show(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
 
 // Checks the window's place once the screens have settled after a change: they change in bursts (a
 // head removed, the others resized), and the window manager may move the window itself meanwhile.
@@ -308,10 +373,25 @@ public:
             check();
             next();
         });
+        m_moved.setSingleShot(true);
+        connect(&m_moved, &QTimer::timeout, this, &ScreenKeeper::check);
         connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenKeeper::watch);
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenKeeper::changed);
         for (QScreen *screen : QGuiApplication::screens())
             watch(screen);
+        m_settled = QDeadlineTimer(); // the screens there were at the start did not change
+        m_window->installEventFilter(this);
+    }
+
+protected:
+    // A window manager that hears of the screens late (a busy machine) moves the window after the
+    // checks above, from what it knew before: while settling, each such move is checked too.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            !m_settled.hasExpired())
+            m_moved.start(0);
+        return false;
     }
 
 private:
@@ -327,6 +407,7 @@ private:
     void changed()
     {
         m_delays = {0, 250, 1000, 3000};
+        m_settled.setRemainingTime(kSettling);
         next();
     }
     void next()
@@ -348,8 +429,12 @@ private:
         moveOntoScreens(m_window);
     }
 
+    static constexpr int kSettling = 10000; // ms after a change of the screens
+
     QWidget *m_window;
     QTimer m_check;
+    QTimer m_moved;
+    QDeadlineTimer m_settled;
     std::deque<int> m_delays;
 };
 
@@ -371,12 +456,23 @@ void moveOuterBottomRight(QWidget *window, QPoint corner)
 QPoint outerPosition(const QWidget *window)
 {
     if (!windowSystemTellsPlaces())
-        return AskedPlace::of(window).value_or(window->pos());
+        return AskedPlace::at(window).value_or(window->pos());
     const QWindow *handle = window->windowHandle();
     if (handle && window->isVisible())
         if (const std::optional<QPoint> device = outerOnServer(handle))
             return fromDevice(handle, *device);
     return window->pos();
+}
+
+void showAfter(QWidget *window, QWidget *first)
+{
+    if (windowSystemTellsPlaces() || !window->isVisible())
+        return;
+    first->winId(); // its native window, to hear of its exposure
+    if (first->windowHandle()->isExposed())
+        return; // already there: nothing to wait for
+    window->hide();
+    new ShowWhenExposed(window, first->windowHandle());
 }
 
 bool windowSystemTellsPlaces()
@@ -428,7 +524,9 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
 
 std::optional<QPoint> moveOntoScreens(QWidget *window)
 {
-    if (!window->isVisible() || !windowSystemTellsPlaces())
+    // A window still to be placed is brought onto the screens then; until it is up, the window
+    // manager may report it anywhere (i3 first frames a window off the screen).
+    if (!window->isVisible() || !windowSystemTellsPlaces() || PlaceWhenUp::pending(window))
         return std::nullopt;
     const QRect now(outerPosition(window), outerSize(window));
     if (onScreens(now, availableAreas()) == now)

@@ -29,6 +29,13 @@ QPoint outerPosition(const QWidget *window);
 // False where the window system places windows itself and tells no program where (Wayland).
 bool windowSystemTellsPlaces();
 
+// Where the window system places windows itself (Wayland), it places a new one against those already
+// on the screen, but one mapped in the same instant as another as if alone, and the later one mapped
+// covers the earlier. There a shown `window` is taken off the screen until `first` has been exposed,
+// then shown again: placed beside it where the compositor looks for room, and above it. Elsewhere
+// nothing changes.
+void showAfter(QWidget *window, QWidget *first);
+
 // In a Wayland session with Xwayland at hand, runs through it (the xcb plug-in), where K27 can place
 // its windows, unless the user asked for a plug-in (QT_QPA_PLATFORM, -platform). Before the application
 // object exists.

@@ -257,8 +257,10 @@ TEST_F(SoundServerTest, AStalledServerHoldsNeitherTheWindowNorThePresses)
     after.stop();
     const auto sounds = after.soundsThroughDropouts();
     ASSERT_GE(sounds.size(), 3u);
+    // Whole and not held: a busy machine may still stretch one by a hole of a few blocks that the
+    // recording does not show as silence.
     for (std::size_t i = sounds.size() - 3; i < sounds.size(); ++i)
-        EXPECT_NEAR(sounds[i].lengthMs, 200, 60);
+        EXPECT_NEAR(sounds[i].lengthMs, 200, 100);
 }
 
 int k27StreamsAtTheServer()

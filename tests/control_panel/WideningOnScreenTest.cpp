@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,12 +36,14 @@ TEST(WideningOnScreen, TicketPreviewOpensOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ctl.get(), 30000));
     platform::moveOuterBottomRight(ctl.get(), screen.bottomRight() + QPoint(1, 1));
     QRect frame;
-    const auto standsWhollyOnTheScreen = [&]() -> ::testing::AssertionResult {
+    const int narrow = ctl->width();
+    // `wide`: whether the frame is to be the widened one; a click's new size shows a moment later.
+    const auto standsWhollyOnTheScreen = [&](std::optional<bool> wide = {}) -> ::testing::AssertionResult {
         if (QTest::qWaitFor(
                 [&] {
                     frame = QRect(platform::outerPosition(ctl.get()), ctl->frameGeometry().size());
                     return !ctl->windowHandle()->frameMargins().isNull() && screen.contains(frame) &&
-                           screen.right() - frame.right() <= 2;
+                           screen.right() - frame.right() <= 2 && (!wide || (ctl->width() > narrow) == *wide);
                 },
                 30000))
             return ::testing::AssertionSuccess();
@@ -56,10 +59,10 @@ TEST(WideningOnScreen, TicketPreviewOpensOnTheScreen)
     ASSERT_NE(check4, nullptr);
     for (int round = 0; round < 2; ++round) {
         check4->click(); // >>
-        EXPECT_TRUE(standsWhollyOnTheScreen()) << "widened, round " << round;
+        EXPECT_TRUE(standsWhollyOnTheScreen(true)) << "widened, round " << round;
         EXPECT_LT(platform::outerPosition(ctl.get()).x(), corner.x());
         check4->click(); // <<
-        EXPECT_TRUE(standsWhollyOnTheScreen()) << "narrow again, round " << round;
+        EXPECT_TRUE(standsWhollyOnTheScreen(false)) << "narrow again, round " << round;
     }
 }
 

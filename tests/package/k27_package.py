@@ -147,7 +147,8 @@ def check(args):
             raise Failure(f"{icon.name} in {size}x{size} is {png_size(icon)}")
 
     depends = run(["dpkg-deb", "-f", str(deb), "Depends"]).stdout
-    for want in ("libqt6core6", "libsdl2", "open-jtalk", "hts-voice-", "fonts-ipafont-gothic", "soundfont"):
+    for want in ("libqt6core6", "libsdl2", "open-jtalk", "hts-voice-", "fonts-ipafont-gothic", "soundfont",
+                 "libfluidsynth", "libsndfile"):
         if want not in depends:
             raise Failure(f"Depends lacks {want}: {depends}")
     log("the entry, the module, the icons and the dependencies are as they should be")

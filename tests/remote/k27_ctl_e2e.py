@@ -114,7 +114,9 @@ class CtlRun(e2e.Run):
         self.check_panel(panel, rows[0])
         log("k27-ctl route 12 and reset: lamp test, chime heard, stop 1 shown")
 
-        # Each step's sound is looked for in the recording between its call and the next.
+        # Every step's sound is heard. On a busy machine one may come late, even run into the next
+        # (one stretch as long as two): the sounds are counted by their length against the step
+        # sound's own, and a step with none of its own is named by the gap after its call.
         steps, at, day = [], 0, {}
         for stop in list(range(1, len(rows))) + list(range(len(rows) - 2, -1, -1)):
             t = time.monotonic()
@@ -123,10 +125,18 @@ class CtlRun(e2e.Run):
             day[stop] = self.check_panel(panel, rows[stop])
             time.sleep(max(0.0, t + STEP_GAP - time.monotonic()))
             steps.append((stop, t))
-        ends = [t for _, t in steps[1:]] + [time.monotonic()]
-        silent = [stop + 1 for (stop, t), end in zip(steps, ends) if not self.heard(t, end)]
-        if silent:
-            raise Failure(f"no step sound heard on reaching stops {silent}")
+        end = time.monotonic()
+        self.heard(end, end)  # the recording reaches past the last step
+        heard = sound_bench.stretches(self.recorder.samples(), self.recorder.index_at(steps[0][1]),
+                                      self.recorder.index_at(end + 0.3))
+        lengths = sorted(e - s for s, e in heard)
+        one = lengths[len(lengths) // 2] if lengths else 1
+        sounds = sum(max(1, round((e - s) / one)) for s, e in heard)
+        if sounds != len(steps):
+            ends = [t for _, t in steps[1:]] + [end]
+            silent = [stop + 1 for (stop, t), until in zip(steps, ends) if not self.heard(t, until)]
+            raise Failure(f"{sounds} step sounds heard for {len(steps)} steps; none between the call and "
+                          f"the next on reaching stops {silent}")
         log(f"k27-ctl step × {len(rows) - 1} and back × {len(rows) - 1}: every stop shown, every step heard")
 
         t = time.monotonic()

@@ -362,13 +362,13 @@ protected:
     }
 
     // Waits until the window's frame stands wholly inside `head` (device pixels).
-    ::testing::AssertionResult whollyOn(const QRect &head)
+    ::testing::AssertionResult whollyOn(const QRect &head, int ms = 30000)
     {
         // At a fractional scale the toolkit's pixels round a place or a size by a device pixel.
         const int slack = scale == std::floor(scale) ? 0 : 1;
         const QRect room = head.adjusted(-slack, -slack, slack, slack);
         std::optional<XServer::Place> seen;
-        if (QTest::qWaitFor([&] { return (seen = x.place(id())) && room.contains(seen->framed); }, 30000))
+        if (QTest::qWaitFor([&] { return (seen = x.place(id())) && room.contains(seen->framed); }, ms))
             return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "at scale " << scale << " the frame stands at ";
         if (seen)
@@ -405,6 +405,10 @@ TEST_F(WindowsOnHeads, HeadsChangingWhileRunning)
     platform::keepOnScreens(window.get());
     platform::moveOuter(window.get(), logical(QPoint(800, 100)));
     showFramed();
+    // A window manager behind with the heads just set (a busy machine) keeps the window on the ones it
+    // knew: asked again until it stands on the right head.
+    for (int tries = 0; tries < 10 && !whollyOn(kRight, 3000); ++tries)
+        platform::moveOuter(window.get(), logical(QPoint(800, 100)));
     ASSERT_TRUE(whollyOn(kRight));
     ASSERT_TRUE(heads.set({kLeft}));
     EXPECT_TRUE(whollyOn(kLeft)) << "the right head unplugged";

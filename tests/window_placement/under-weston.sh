@@ -15,8 +15,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 weston=
 trap 'kill $weston 2>/dev/null; rm -rf "$XDG_RUNTIME_DIR"' EXIT
-weston --backend=headless-backend.so --socket=wayland-k27 --width=1280 --height=800 --idle-time=0 \
-  $xwayland >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
+# Drawn (pixman) and with its debugging protocols, so that a test can take a screenshot.
+weston --backend=headless-backend.so --use-pixman --debug --socket=wayland-k27 --width=1280 --height=800 \
+  --idle-time=0 $xwayland >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
 weston=$!
 # Ready once the socket is there and, with Xwayland, once weston names its display. 30 s guards a hang.
 tries=0

@@ -49,6 +49,29 @@ constexpr int kTailMs = 60;
 
 } // namespace
 
+EngineLinePlayer::Span EngineLinePlayer::spanOf(const NativePcm &whole, bool trimEnd)
+{
+    const int channels = whole.channels;
+    const auto loud = [&](std::int64_t frame) {
+        return std::abs(int(whole.samples[std::size_t(frame * channels)])) >= kSilence;
+    };
+    Span span;
+    span.fadeIn = std::int64_t(whole.rate) * kMarginMs / 1000;
+    const std::int64_t tail = std::int64_t(whole.rate) * kTailMs / 1000;
+    std::int64_t first = 0, last = whole.frames();
+    while (first < last && !loud(first))
+        ++first;
+    if (trimEnd) {
+        while (last > first && !loud(last - 1))
+            --last;
+        last = std::min(whole.frames(), last + tail);
+        span.fadeOut = tail;
+    }
+    span.first = std::max<std::int64_t>(0, first - span.fadeIn);
+    span.last = last;
+    return span;
+}
+
 NativePtr EngineLinePlayer::lineOf(const QString &file, bool trimEnd)
 {
     QString error;
@@ -56,37 +79,22 @@ NativePtr EngineLinePlayer::lineOf(const QString &file, bool trimEnd)
     if (!whole)
         return nullptr;
     const int channels = whole->channels;
-    const auto loud = [&](std::int64_t frame) {
-        return std::abs(int(whole->samples[std::size_t(frame * channels)])) >= kSilence;
-    };
-    const std::int64_t margin = std::int64_t(whole->rate) * kMarginMs / 1000;
-    const std::int64_t tail = std::int64_t(whole->rate) * kTailMs / 1000;
-    std::int64_t first = 0, last = whole->frames();
-    while (first < last && !loud(first))
-        ++first;
-    if (trimEnd) {
-        while (last > first && !loud(last - 1))
-            --last;
-        last = std::min(whole->frames(), last + tail);
-    }
-    first = std::max<std::int64_t>(0, first - margin);
+    const Span span = spanOf(*whole, trimEnd);
     auto line = std::make_shared<NativePcm>();
     line->channels = channels;
     line->rate = whole->rate;
-    line->samples.assign(whole->samples.begin() + std::ptrdiff_t(first * channels),
-                         whole->samples.begin() + std::ptrdiff_t(last * channels));
+    line->samples.assign(whole->samples.begin() + std::ptrdiff_t(span.first * channels),
+                         whole->samples.begin() + std::ptrdiff_t(span.last * channels));
     // Fade in over the margin before the first sound and out over the tail after the last.
-    const std::int64_t kept = last - first;
+    const std::int64_t kept = span.last - span.first;
     std::int16_t *pcm = line->samples.data();
-    for (std::int64_t f = 0; f < std::min(margin, kept); ++f)
+    for (std::int64_t f = 0; f < std::min(span.fadeIn, kept); ++f)
         for (int c = 0; c < channels; ++c)
-            pcm[f * channels + c] = std::int16_t(pcm[f * channels + c] * f / margin);
-    if (trimEnd) {
-        for (std::int64_t f = 0; f < std::min(tail, kept); ++f)
-            for (int c = 0; c < channels; ++c)
-                pcm[(kept - 1 - f) * channels + c] =
-                    std::int16_t(pcm[(kept - 1 - f) * channels + c] * f / tail);
-    }
+            pcm[f * channels + c] = std::int16_t(pcm[f * channels + c] * f / span.fadeIn);
+    for (std::int64_t f = 0; f < std::min(span.fadeOut, kept); ++f)
+        for (int c = 0; c < channels; ++c)
+            pcm[(kept - 1 - f) * channels + c] =
+                std::int16_t(pcm[(kept - 1 - f) * channels + c] * f / span.fadeOut);
     return line;
 }
 
@@ -97,7 +105,9 @@ PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs
     if (!reader)
         return nullptr;
     auto line = std::make_shared<PcmSound>();
-    line->samples.assign(std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * PcmSound::kChannels, 0);
+    line->channels = reader->channels();
+    line->samples.assign(
+        std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * std::size_t(line->channels), 0);
     while (const PcmPtr piece = reader->read(PcmSound::kRate))
         line->samples.insert(line->samples.end(), piece->samples.begin(), piece->samples.end());
     return line;
@@ -107,16 +117,25 @@ void EngineLinePlayer::preload(const QString &file)
 {
     if (m_preloaded.count(file))
         return;
-    m_preloaded[file] = nullptr;
+    m_preloaded[file] = std::nullopt;
     const std::weak_ptr<bool> alive = m_alive;
-    runInBackground<NativePtr>(
-        &m_engine->engine, [file] { return lineOf(file, false); },
-        [this, alive, file](NativePtr line) {
+    // Only where the line's sound begins is kept: its samples stay in the file, which is kept until
+    // the line is forgotten, and are read from there as it plays.
+    runInBackground<std::optional<Span>>(
+        &m_engine->engine,
+        [file]() -> std::optional<Span> {
+            QString error;
+            const std::shared_ptr<NativePcm> whole = PcmReader::readNativeFile(file, error);
+            if (!whole)
+                return std::nullopt;
+            return spanOf(*whole, false);
+        },
+        [this, alive, file](std::optional<Span> span) {
             if (alive.expired())
                 return;
             const auto it = m_preloaded.find(file);
             if (it != m_preloaded.end())
-                it->second = std::move(line);
+                it->second = span;
         });
 }
 
@@ -130,8 +149,10 @@ void EngineLinePlayer::play(const QString &file)
     stop();
     const auto preloaded = m_preloaded.find(file);
     if (preloaded != m_preloaded.end() && preloaded->second && m_voice >= 0) {
-        // Kept compact; made into the engine's format as it plays, a few seconds ahead.
-        if (std::unique_ptr<PcmReader> reader = PcmReader::fromMemory(preloaded->second)) {
+        // Made into the engine's format as it plays, a few seconds ahead.
+        QString error;
+        if (std::unique_ptr<PcmReader> reader =
+                PcmReader::openFrom(file, preloaded->second->first, preloaded->second->fadeIn, error)) {
             m_stream =
                 std::make_unique<PcmStream>(*m_engine, m_voice, std::move(reader), [this](std::uint64_t id) {
                     if (id)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 // Open JTalk's spoken lines on the PCM engine, on a voice of their own beside the four channels.
 namespace audio {
@@ -31,6 +32,15 @@ public:
     static PcmPtr readLine(const QString &file, bool trimEnd, int pauseMs);
 
 private:
+    // The frames of a file's samples a line keeps: from `first` (faded in over `fadeIn`) up to `last`
+    // (faded out over `fadeOut`).
+    struct Span {
+        std::int64_t first = 0;
+        std::int64_t last = 0;
+        std::int64_t fadeIn = 0;
+        std::int64_t fadeOut = 0;
+    };
+    static Span spanOf(const NativePcm &whole, bool trimEnd);
     // The same, as the file holds it (mono at the rate it was made), without the pause.
     static NativePtr lineOf(const QString &file, bool trimEnd);
     void tell(Event event);
@@ -43,8 +53,8 @@ private:
     QElapsedTimer m_sinceEnded;
     std::function<void(Event)> m_handler;
     QMetaObject::Connection m_ended;
-    // Lines decoded ahead (null while being decoded), as preload() named them, kept as made.
-    std::map<QString, NativePtr> m_preloaded;
+    // Lines read ahead (none while being read), as preload() named them: where each begins in its file.
+    std::map<QString, std::optional<Span>> m_preloaded;
     std::unique_ptr<PcmStream> m_stream; // the line being played from what was decoded ahead
     // Pieces handed to append(), read in order on a worker thread; the first is being read.
     struct Piece {

@@ -17,6 +17,18 @@ qint64 framesToMs(std::int64_t frames)
 
 } // namespace
 
+SoundEngine::SoundEngine(std::size_t cacheBudget) : cache(cacheBudget)
+{
+    // Files are read on pooled threads, which glibc gives arenas of their own. It raises its thresholds
+    // after every large block freed and never gives back the free end of such an arena below them, so
+    // the buffers of one read would stay resident for good: fixed ones hand them back. And the threads
+    // started from here on (the readers, the device's) share one arena rather than keep free memory
+    // apart in one each; none allocates while it mixes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+}
+
 PcmStream::PcmStream(SoundEngine &engine, int voice, std::shared_ptr<PcmReader> reader,
                      std::function<void(std::uint64_t)> started)
     : m_engine(engine), m_voice(voice), m_reader(std::move(reader)), m_started(std::move(started)),

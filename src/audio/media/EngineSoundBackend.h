@@ -23,7 +23,7 @@ namespace audio {
 
 // The engine and the decoded sounds, shared by the channels and the speech.
 struct SoundEngine {
-    explicit SoundEngine(std::size_t cacheBudget = PcmCache::kDefaultBudget) : cache(cacheBudget) {}
+    explicit SoundEngine(std::size_t cacheBudget = PcmCache::kDefaultBudget);
     PcmEngine engine;
     PcmCache cache;
 };

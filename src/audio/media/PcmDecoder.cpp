@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <fluidsynth.h>
 #include <mpg123.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace audio {
@@ -22,44 +24,211 @@ constexpr std::int64_t kMaxFrames = std::int64_t(kMaxSoundSeconds) * PcmSound::k
 // A MIDI file is read whole; real ones are a few kilobytes.
 constexpr qint64 kMaxMidiBytes = 16ll << 20;
 
+// A library loaded by name at its first use rather than with the module, and kept: its functions,
+// or null with `error` saying why it cannot be.
+#define K27_LIBRARY_MEMBER(name) decltype(&::name) name = nullptr;
+#define K27_LIBRARY_RESOLVE(name)                                                                            \
+    name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));                                     \
+    all = all && name;
+
+template <typename Functions>
+const Functions *loadedLibrary(const char *soname, const char *purpose, QString &error)
+{
+    static std::once_flag once;
+    static Functions functions;
+    static QString failed;
+    static bool loaded = false;
+    std::call_once(once, [&] {
+        void *library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            failed = QStringLiteral("%1 cannot be loaded: %2")
+                         .arg(QLatin1String(purpose), QString::fromLocal8Bit(::dlerror()));
+        else if (!functions.resolve(library))
+            failed = QStringLiteral("%1 is not the version K27 was built with").arg(QLatin1String(purpose));
+        else
+            loaded = true;
+    });
+    if (!loaded) {
+        error = failed;
+        return nullptr;
+    }
+    return &functions;
+}
+
+// libsndfile and the codecs it brings (FLAC, Vorbis, Opus, LAME): only for what is not a plain
+// 16-bit WAV file.
+#define K27_SNDFILE_FUNCTIONS(F)                                                                             \
+    F(sf_open) F(sf_close) F(sf_readf_short) F(sf_seek) F(sf_error) F(sf_strerror)
+struct Sndfile {
+    K27_SNDFILE_FUNCTIONS(K27_LIBRARY_MEMBER)
+    bool resolve(void *library)
+    {
+        bool all = true;
+        K27_SNDFILE_FUNCTIONS(K27_LIBRARY_RESOLVE)
+        return all;
+    }
+};
+
+const Sndfile *sndfile(QString &error)
+{
+    return loadedLibrary<Sndfile>(K27_SNDFILE_LIBRARY,
+                                  "libsndfile, which reads sound files other than plain WAV", error);
+}
+
 // libsndfile, reading the file itself.
 class SndfileReader final : public PcmReader {
 public:
     static std::unique_ptr<PcmReader> open(const QString &path, QString &error)
     {
+        const Sndfile *sndfileFunctions = sndfile(error);
+        if (!sndfileFunctions)
+            return nullptr;
+        const Sndfile &sf = *sndfileFunctions;
         SF_INFO info{};
-        SNDFILE *sf = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-        if (!sf) {
-            error = QString::fromUtf8(sf_strerror(nullptr)).trimmed();
+        SNDFILE *file = sf.sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        if (!file) {
+            error = QString::fromUtf8(sf.sf_strerror(nullptr)).trimmed();
             return nullptr;
         }
-        std::unique_ptr<SndfileReader> reader(new SndfileReader(sf));
+        std::unique_ptr<SndfileReader> reader(new SndfileReader(sf, file));
         reader->m_channels = info.channels;
         reader->m_rate = info.samplerate;
         reader->m_frames = info.frames;
         return reader;
     }
-    ~SndfileReader() override { sf_close(m_sf); }
+    ~SndfileReader() override { m_sf.sf_close(m_file); }
 
 protected:
     std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
     {
-        const sf_count_t got = sf_readf_short(m_sf, out, frames);
+        const sf_count_t got = m_sf.sf_readf_short(m_file, out, frames);
         if (got > 0)
             return got;
-        if (sf_error(m_sf) != SF_ERR_NO_ERROR) {
-            m_error = QString::fromUtf8(sf_strerror(m_sf)).trimmed();
+        if (m_sf.sf_error(m_file) != SF_ERR_NO_ERROR) {
+            m_error = QString::fromUtf8(m_sf.sf_strerror(m_file)).trimmed();
             return -1;
         }
         return 0;
     }
     std::int64_t nativeFrames() const override { return m_frames; }
+    bool seekNative(std::int64_t frame) override
+    {
+        if (m_sf.sf_seek(m_file, frame, SEEK_SET) < 0) {
+            m_error = QString::fromUtf8(m_sf.sf_strerror(m_file)).trimmed();
+            return false;
+        }
+        m_frames = std::max<std::int64_t>(0, m_frames - frame);
+        return true;
+    }
 
 private:
-    explicit SndfileReader(SNDFILE *sf) : m_sf(sf) {}
-    SNDFILE *m_sf;
+    SndfileReader(const Sndfile &sf, SNDFILE *file) : m_sf(sf), m_file(file) {}
+    const Sndfile &m_sf;
+    SNDFILE *m_file;
     std::int64_t m_frames = -1;
 };
+
+// A plain WAV file (16-bit PCM, as Open JTalk and most sound editors write it), read here; anything
+// else, and anything odd about the file, is left to libsndfile.
+class WavReader final : public PcmReader {
+public:
+    static std::unique_ptr<PcmReader> open(const QString &path)
+    {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly))
+            return nullptr;
+        const QByteArray head = file->read(12);
+        if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8) != "WAVE")
+            return nullptr;
+        int channels = 0, rate = 0;
+        bool plain = false;
+        // The chunks in order, each padded to an even length; the samples are the "data" chunk's.
+        for (;;) {
+            const QByteArray chunk = file->read(8);
+            if (chunk.size() != 8)
+                return nullptr;
+            const qint64 length = qFromLittleEndian<quint32>(chunk.constData() + 4);
+            const qint64 body = file->pos();
+            if (chunk.startsWith("fmt ")) {
+                const QByteArray format = file->read(std::min<qint64>(length, 40));
+                if (format.size() < 16 || length < 16)
+                    return nullptr;
+                quint16 tag = qFromLittleEndian<quint16>(format.constData());
+                channels = qFromLittleEndian<quint16>(format.constData() + 2);
+                rate = int(qFromLittleEndian<quint32>(format.constData() + 4));
+                const int blockAlign = qFromLittleEndian<quint16>(format.constData() + 12);
+                const int bits = qFromLittleEndian<quint16>(format.constData() + 14);
+                // WAVE_FORMAT_EXTENSIBLE names its real format in its sub-format.
+                if (tag == 0xFFFE && format.size() >= 26)
+                    tag = qFromLittleEndian<quint16>(format.constData() + 24);
+                plain = tag == 1 && bits == 16 && channels > 0 && blockAlign == channels * 2;
+            } else if (chunk.startsWith("data")) {
+                if (!plain)
+                    return nullptr;
+                // A length the file does not hold (a file cut short, or written as a stream) reads
+                // to the end of the file, as libsndfile does.
+                const qint64 bytes = std::min(length, file->size() - body);
+                std::unique_ptr<WavReader> reader(
+                    new WavReader(std::move(file), body, bytes / (channels * 2)));
+                reader->m_channels = channels;
+                reader->m_rate = rate;
+                return reader;
+            }
+            if (!file->seek(body + length + (length & 1)))
+                return nullptr;
+        }
+    }
+
+protected:
+    std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
+    {
+        const std::int64_t n = std::min(frames, m_frames - m_at);
+        if (n <= 0)
+            return 0;
+        const qint64 wanted = n * m_channels * qint64(sizeof(std::int16_t));
+        const qint64 got = m_file->read(reinterpret_cast<char *>(out), wanted);
+        if (got < 0) {
+            m_error = m_file->errorString();
+            return -1;
+        }
+        const std::int64_t whole = got / (m_channels * qint64(sizeof(std::int16_t)));
+        qFromLittleEndian<std::int16_t>(out, whole * m_channels, out);
+        m_at += whole;
+        if (whole == 0)
+            m_frames = m_at; // the file ended early
+        return whole;
+    }
+    std::int64_t nativeFrames() const override { return m_frames; }
+    bool seekNative(std::int64_t frame) override
+    {
+        frame = std::min(frame, m_frames);
+        m_data += frame * m_channels * qint64(sizeof(std::int16_t));
+        m_frames -= frame;
+        if (!m_file->seek(m_data)) {
+            m_error = m_file->errorString();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    WavReader(std::unique_ptr<QFile> file, qint64 data, std::int64_t frames)
+        : m_file(std::move(file)), m_data(data), m_frames(frames)
+    {
+    }
+    std::unique_ptr<QFile> m_file;
+    qint64 m_data;         // where the samples begin
+    std::int64_t m_frames; // from there
+    std::int64_t m_at = 0;
+};
+
+// The reader of a file that is not MP3 or MIDI: a plain WAV file's own, or libsndfile's.
+std::unique_ptr<PcmReader> openWave(const QString &path, QString &error)
+{
+    if (std::unique_ptr<PcmReader> reader = WavReader::open(path))
+        return reader;
+    return SndfileReader::open(path, error);
+}
 
 // Whether the bytes start as an MP3 stream does: an ID3 tag or an MPEG audio frame header.
 bool looksLikeMpeg(const QByteArray &head)
@@ -172,13 +341,43 @@ QString midiProblem(const QByteArray &bytes)
     return tracks ? QString() : QStringLiteral("a MIDI file without a track");
 }
 
-void quietFluidsynth()
+// fluidsynth, and what it brings (audio drivers of its own, GLib's objects, libinstpatch, readline,
+// JACK): only for a MIDI file, which most setups never play.
+#define K27_FLUIDSYNTH_FUNCTIONS(F)                                                                          \
+    F(new_fluid_settings)                                                                                    \
+    F(delete_fluid_settings)                                                                                 \
+    F(fluid_settings_setnum)                                                                                 \
+    F(fluid_settings_setstr)                                                                                 \
+    F(fluid_settings_setint)                                                                                 \
+    F(fluid_settings_dupstr)                                                                                 \
+    F(fluid_free)                                                                                            \
+    F(fluid_set_log_function)                                                                                \
+    F(new_fluid_synth)                                                                                       \
+    F(delete_fluid_synth)                                                                                    \
+    F(fluid_synth_sfload)                                                                                    \
+    F(fluid_synth_write_s16)                                                                                 \
+    F(new_fluid_player)                                                                                      \
+    F(delete_fluid_player)                                                                                   \
+    F(fluid_player_add_mem)                                                                                  \
+    F(fluid_player_play)                                                                                     \
+    F(fluid_player_stop)                                                                                     \
+    F(fluid_player_get_status)
+struct FluidSynth {
+    K27_FLUIDSYNTH_FUNCTIONS(K27_LIBRARY_MEMBER)
+    bool resolve(void *library)
+    {
+        bool all = true;
+        K27_FLUIDSYNTH_FUNCTIONS(K27_LIBRARY_RESOLVE)
+        if (all)
+            for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+                fluid_set_log_function(level, nullptr, nullptr);
+        return all;
+    }
+};
+
+const FluidSynth *fluidSynth(QString &error)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, nullptr, nullptr);
-    });
+    return loadedLibrary<FluidSynth>(K27_FLUIDSYNTH_LIBRARY, "fluidsynth, which plays MIDI files", error);
 }
 
 // fluidsynth rendering the tune at the engine's rate, then the notes' release until it has died away.
@@ -206,21 +405,23 @@ public:
                         .arg(fonts.fluidsynthDefault, fonts.folders.join(QStringLiteral(", ")));
             return nullptr;
         }
-        quietFluidsynth();
-        std::unique_ptr<MidiReader> reader(new MidiReader);
-        fluid_settings_setnum(reader->m_settings, "synth.sample-rate", PcmSound::kRate);
-        fluid_settings_setstr(reader->m_settings, "player.timing-source", "sample");
-        fluid_settings_setint(reader->m_settings, "synth.lock-memory", 0);
-        reader->m_synth = new_fluid_synth(reader->m_settings);
-        reader->m_player = reader->m_synth ? new_fluid_player(reader->m_synth) : nullptr;
+        const FluidSynth *fluid = fluidSynth(error);
+        if (!fluid)
+            return nullptr;
+        std::unique_ptr<MidiReader> reader(new MidiReader(*fluid));
+        fluid->fluid_settings_setnum(reader->m_settings, "synth.sample-rate", PcmSound::kRate);
+        fluid->fluid_settings_setstr(reader->m_settings, "player.timing-source", "sample");
+        fluid->fluid_settings_setint(reader->m_settings, "synth.lock-memory", 0);
+        reader->m_synth = fluid->new_fluid_synth(reader->m_settings);
+        reader->m_player = reader->m_synth ? fluid->new_fluid_player(reader->m_synth) : nullptr;
         if (!reader->m_player) {
             error = QStringLiteral("fluidsynth could not start");
-        } else if (fluid_synth_sfload(reader->m_synth, QFile::encodeName(font).constData(), 1) ==
+        } else if (fluid->fluid_synth_sfload(reader->m_synth, QFile::encodeName(font).constData(), 1) ==
                    FLUID_FAILED) {
             error = QStringLiteral("the sound font %1 cannot be loaded").arg(font);
-        } else if (fluid_player_add_mem(reader->m_player, bytes.constData(), size_t(bytes.size())) !=
+        } else if (fluid->fluid_player_add_mem(reader->m_player, bytes.constData(), size_t(bytes.size())) !=
                        FLUID_OK ||
-                   fluid_player_play(reader->m_player) != FLUID_OK) {
+                   fluid->fluid_player_play(reader->m_player) != FLUID_OK) {
             error = QStringLiteral("not a MIDI file fluidsynth can play");
         }
         if (!error.isEmpty())
@@ -232,22 +433,22 @@ public:
     ~MidiReader() override
     {
         if (m_player) {
-            fluid_player_stop(m_player);
-            delete_fluid_player(m_player);
+            m_fluid.fluid_player_stop(m_player);
+            m_fluid.delete_fluid_player(m_player);
         }
         if (m_synth)
-            delete_fluid_synth(m_synth);
-        delete_fluid_settings(m_settings);
+            m_fluid.delete_fluid_synth(m_synth);
+        m_fluid.delete_fluid_settings(m_settings);
     }
 
 protected:
     std::int64_t readNative(std::int16_t *out, std::int64_t frames) override
     {
-        const bool playing = fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+        const bool playing = m_fluid.fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
         if (!playing && (m_releaseFrames >= 2 * PcmSound::kRate || m_quiet))
             return 0;
         const int n = int(std::min<std::int64_t>(frames, 1024));
-        fluid_synth_write_s16(m_synth, n, out, 0, 2, out, 1, 2);
+        m_fluid.fluid_synth_write_s16(m_synth, n, out, 0, 2, out, 1, 2);
         if (!playing) {
             m_releaseFrames += n;
             m_quiet = std::all_of(out, out + 2 * n, [](std::int16_t s) { return std::abs(int(s)) < 8; });
@@ -256,7 +457,8 @@ protected:
     }
 
 private:
-    MidiReader() : m_settings(new_fluid_settings()) {}
+    explicit MidiReader(const FluidSynth &fluid) : m_fluid(fluid), m_settings(fluid.new_fluid_settings()) {}
+    const FluidSynth &m_fluid;
     fluid_settings_t *m_settings;
     fluid_synth_t *m_synth = nullptr;
     fluid_player_t *m_player = nullptr;
@@ -299,7 +501,7 @@ std::unique_ptr<PcmReader> PcmReader::fromMemory(NativePtr pcm)
 
 std::shared_ptr<NativePcm> PcmReader::readNativeFile(const QString &path, QString &error)
 {
-    std::unique_ptr<PcmReader> reader = SndfileReader::open(path, error);
+    std::unique_ptr<PcmReader> reader = openWave(path, error);
     if (!reader)
         return nullptr;
     auto pcm = std::make_shared<NativePcm>();
@@ -322,6 +524,20 @@ std::shared_ptr<NativePcm> PcmReader::readNativeFile(const QString &path, QStrin
         return nullptr;
     }
     return pcm;
+}
+
+std::unique_ptr<PcmReader> PcmReader::openFrom(const QString &path, std::int64_t from,
+                                               std::int64_t fadeInFrames, QString &error)
+{
+    std::unique_ptr<PcmReader> reader = openWave(path, error);
+    if (!reader)
+        return nullptr;
+    if ((from > 0 && !reader->seekNative(from)) || !reader->startConversion()) {
+        error = reader->m_error;
+        return nullptr;
+    }
+    reader->m_fadeInFrames = fadeInFrames;
+    return reader;
 }
 
 struct PcmReader::Converter {
@@ -353,7 +569,7 @@ std::unique_ptr<PcmReader> PcmReader::open(const QString &path, DeviceType type,
         // By the content: an MP3 named .wav plays as MP3 and a WAV named .mp3 as WAV.
         reader = MpegReader::open(path, error);
     } else {
-        reader = SndfileReader::open(path, error);
+        reader = openWave(path, error);
         // An MP3 stream may start with bytes of something else; libmpg123 finds its first frame.
         if (!reader && type == DeviceType::MpegVideo) {
             QString mpegError;
@@ -379,7 +595,7 @@ bool PcmReader::startConversion()
         return true;
     m_converter = std::make_unique<Converter>();
     int err = 0;
-    m_converter->state = src_new(SRC_SINC_MEDIUM_QUALITY, PcmSound::kChannels, &err);
+    m_converter->state = src_new(SRC_SINC_MEDIUM_QUALITY, channels(), &err);
     m_converter->ratio = double(PcmSound::kRate) / m_rate;
     if (!m_converter->state) {
         m_error = QStringLiteral("cannot convert from %1 Hz: %2")
@@ -404,7 +620,8 @@ PcmPtr PcmReader::read(std::int64_t frames)
     std::vector<std::int16_t> native(std::size_t(wanted) * std::size_t(m_channels));
     std::int64_t got = 0;
     while (got < wanted) {
-        const std::int64_t n = readNative(native.data() + got * m_channels, wanted - got);
+        std::int16_t *at = native.data() + got * m_channels;
+        const std::int64_t n = readNative(at, wanted - got);
         if (n < 0) {
             m_ended = true;
             return nullptr;
@@ -413,32 +630,41 @@ PcmPtr PcmReader::read(std::int64_t frames)
             m_ended = true;
             break;
         }
+        // Integer steps, as a line kept in memory is faded: the same samples either way.
+        for (std::int64_t f = 0; f < n && m_framesRead + f < m_fadeInFrames; ++f)
+            for (int c = 0; c < m_channels; ++c)
+                at[f * m_channels + c] =
+                    std::int16_t(at[f * m_channels + c] * (m_framesRead + f) / m_fadeInFrames);
+        m_framesRead += n;
         got += n;
     }
-    // Any channel count → stereo: the first two channels, a mono one on both sides.
-    std::vector<std::int16_t> stereo(std::size_t(got) * 2);
-    for (std::int64_t f = 0; f < got; ++f) {
-        const std::int16_t *src = &native[std::size_t(f * m_channels)];
-        stereo[std::size_t(2 * f)] = src[0];
-        stereo[std::size_t(2 * f + 1)] = m_channels > 1 ? src[1] : src[0];
+    // Mono stays mono; more channels → the first two.
+    native.resize(std::size_t(got * m_channels));
+    if (m_channels > PcmSound::kChannels) {
+        for (std::int64_t f = 0; f < got; ++f)
+            for (int c = 0; c < PcmSound::kChannels; ++c)
+                native[std::size_t(f * PcmSound::kChannels + c)] = native[std::size_t(f * m_channels + c)];
+        native.resize(std::size_t(got * PcmSound::kChannels));
     }
-    PcmPtr piece = convert(stereo, m_ended);
+    PcmPtr piece = convert(native, m_ended);
     return piece && (piece->frames() > 0 || !m_ended) ? piece : nullptr;
 }
 
-PcmPtr PcmReader::convert(const std::vector<std::int16_t> &stereo, bool last)
+PcmPtr PcmReader::convert(const std::vector<std::int16_t> &samples, bool last)
 {
     auto piece = std::make_shared<PcmSound>();
+    const int ch = channels();
+    piece->channels = ch;
     if (!m_converter) {
-        piece->samples = stereo;
+        piece->samples = samples;
         return piece;
     }
-    std::vector<float> in(stereo.size());
-    src_short_to_float_array(stereo.data(), in.data(), int(in.size()));
-    std::vector<float> out(std::size_t(double(stereo.size() / 2) * m_converter->ratio + 64) * 2);
+    std::vector<float> in(samples.size());
+    src_short_to_float_array(samples.data(), in.data(), int(in.size()));
+    std::vector<float> out(std::size_t(double(samples.size() / ch) * m_converter->ratio + 64) * ch);
     SRC_DATA data{};
     data.data_in = in.data();
-    data.input_frames = long(in.size() / 2);
+    data.input_frames = long(in.size() / ch);
     data.end_of_input = last ? 1 : 0;
     data.src_ratio = m_converter->ratio;
     std::size_t have = 0;
@@ -447,7 +673,7 @@ PcmPtr PcmReader::convert(const std::vector<std::int16_t> &stereo, bool last)
         if (out.size() - have < 2048)
             out.resize(out.size() + 4096);
         data.data_out = out.data() + have;
-        data.output_frames = long((out.size() - have) / 2);
+        data.output_frames = long((out.size() - have) / ch);
         if (const int err = src_process(m_converter->state, &data)) {
             m_error = QStringLiteral("cannot convert from %1 Hz: %2")
                           .arg(m_rate)
@@ -455,8 +681,8 @@ PcmPtr PcmReader::convert(const std::vector<std::int16_t> &stereo, bool last)
             m_ended = true;
             return nullptr;
         }
-        have += std::size_t(data.output_frames_gen) * 2;
-        data.data_in += data.input_frames_used * 2;
+        have += std::size_t(data.output_frames_gen) * ch;
+        data.data_in += data.input_frames_used * ch;
         data.input_frames -= data.input_frames_used;
         if (data.input_frames == 0 && (!last || data.output_frames_gen == 0))
             break;
@@ -473,9 +699,10 @@ Decoded decodeFile(const QString &path, DeviceType type, const SoundFontPlaces *
     if (!reader)
         return {nullptr, error};
     auto sound = std::make_shared<PcmSound>();
+    sound->channels = reader->channels();
     const std::int64_t known = reader->frames();
     if (known > 0)
-        sound->samples.reserve(std::size_t(std::min(known, kMaxFrames)) * PcmSound::kChannels);
+        sound->samples.reserve(std::size_t(std::min(known, kMaxFrames)) * std::size_t(sound->channels));
     while (sound->frames() < kMaxFrames) {
         const PcmPtr piece =
             reader->read(std::min<std::int64_t>(PcmSound::kRate, kMaxFrames - sound->frames()));
@@ -493,14 +720,18 @@ SoundFontPlaces systemSoundFontPlaces()
 {
     SoundFontPlaces places;
     // The font fluidsynth itself plays with when given none (Debian: its alternatives link).
-    fluid_settings_t *settings = new_fluid_settings();
-    char *fluidDefault = nullptr;
-    if (settings && fluid_settings_dupstr(settings, "synth.default-soundfont", &fluidDefault) == FLUID_OK &&
-        fluidDefault) {
-        places.fluidsynthDefault = QFile::decodeName(fluidDefault);
-        fluid_free(fluidDefault);
+    QString error;
+    if (const FluidSynth *fluid = fluidSynth(error)) {
+        fluid_settings_t *settings = fluid->new_fluid_settings();
+        char *fluidDefault = nullptr;
+        if (settings &&
+            fluid->fluid_settings_dupstr(settings, "synth.default-soundfont", &fluidDefault) == FLUID_OK &&
+            fluidDefault) {
+            places.fluidsynthDefault = QFile::decodeName(fluidDefault);
+            fluid->fluid_free(fluidDefault);
+        }
+        fluid->delete_fluid_settings(settings);
     }
-    delete_fluid_settings(settings);
     for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         for (const char *sub : {"/sounds/sf2", "/sounds/sf3", "/soundfonts"})
             places.folders << QDir::cleanPath(data + QLatin1String(sub));

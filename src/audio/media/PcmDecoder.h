@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-// Reads a sound file to PCM in the engine's format: WAV (and whatever else libsndfile reads)
-// through libsndfile, MP3 through libmpg123, MIDI rendered by libfluidsynth with a General MIDI
-// sound font. A file is read piece by piece, so that one too long to keep can be played as it is read.
+// Reads a sound file to PCM in the engine's format: a plain WAV file itself, other WAV files (and
+// whatever else libsndfile reads) through libsndfile, MP3 through libmpg123, MIDI rendered by libfluidsynth
+// with a General MIDI sound font. A file is read piece by piece, so that one too long to keep can be played
+// as it is read.
 namespace audio {
 
 struct Decoded {
@@ -47,9 +48,15 @@ public:
     static std::unique_ptr<PcmReader> fromMemory(NativePtr pcm);
     // The whole of a file libsndfile reads (WAV), as the file holds it; null with `error` on failure.
     static std::shared_ptr<NativePcm> readNativeFile(const QString &path, QString &error);
+    // The same file from its frame `from` on, faded in over its first `fadeInFrames`, into the
+    // engine's format as it is read; null with `error` on failure.
+    static std::unique_ptr<PcmReader> openFrom(const QString &path, std::int64_t from,
+                                               std::int64_t fadeInFrames, QString &error);
 
     // Frames at the engine's rate the file holds, as far as its header tells; -1 when it does not.
     std::int64_t frames() const;
+    // Of the pieces read: 1 for a mono file, else PcmSound::kChannels.
+    int channels() const { return m_channels == 1 ? 1 : PcmSound::kChannels; }
     // The next piece, up to `frames` frames; null at the end of the file or when reading failed
     // (then error() says why).
     PcmPtr read(std::int64_t frames);
@@ -60,6 +67,8 @@ protected:
     // Up to `frames` interleaved frames of the file's own channels and rate; 0 at the end, -1 on error.
     virtual std::int64_t readNative(std::int16_t *out, std::int64_t frames) = 0;
     virtual std::int64_t nativeFrames() const { return -1; }
+    // Goes to the frame, before anything is read; false (m_error says why) when it cannot.
+    virtual bool seekNative(std::int64_t) { return false; }
     // Set by the opening code.
     int m_channels = 0;
     int m_rate = 0;
@@ -67,11 +76,13 @@ protected:
 
 private:
     bool startConversion();
-    PcmPtr convert(const std::vector<std::int16_t> &native, bool last);
+    PcmPtr convert(const std::vector<std::int16_t> &samples, bool last);
 
     struct Converter;
     std::unique_ptr<Converter> m_converter; // only when the rate differs from the engine's
     bool m_ended = false;
+    std::int64_t m_fadeInFrames = 0;
+    std::int64_t m_framesRead = 0;
 };
 
 // The whole file in memory, up to kMaxSoundSeconds (a channel's next sound cuts it anyway).

@@ -95,10 +95,17 @@ void ControllerDevices::start()
 
 bool ControllerDevices::controllerPresent(const QString &deviceFolder, const QString &classFolder)
 {
-    if (!QDir(deviceFolder).entryList({QStringLiteral("js*")}, QDir::Files | QDir::System).isEmpty())
+    // Names compared by their start rather than by a name filter, which would compile a regular
+    // expression (and load its engine) at every start.
+    const auto startingWith = [](const QDir &folder, QLatin1String start, QDir::Filters filters) {
+        QStringList names = folder.entryList(filters | QDir::NoDotAndDotDot);
+        names.removeIf([start](const QString &name) { return !name.startsWith(start); });
+        return names;
+    };
+    if (!startingWith(QDir(deviceFolder), QLatin1String("js"), QDir::Files | QDir::System).isEmpty())
         return true;
     const QDir devices(classFolder);
-    for (const QString &device : devices.entryList({QStringLiteral("input*")}, QDir::Dirs | QDir::System)) {
+    for (const QString &device : startingWith(devices, QLatin1String("input"), QDir::Dirs | QDir::System)) {
         QFile keys(devices.filePath(device + QStringLiteral("/capabilities/key")));
         if (keys.open(QIODevice::ReadOnly) && hasControllerButton(keys.read(4096)))
             return true;
