@@ -52,11 +52,12 @@ int main(int argc, char *argv[])
         qToLittleEndian(v, b);
         wav.append(b, 2);
     };
-    constexpr int kRate = audio::PcmSound::kRate, kChannels = audio::PcmSound::kChannels;
+    constexpr int kRate = audio::PcmSound::kRate;
+    const int channels = decoded.sound->channels;
     wav += "RIFF";
     u32(quint32(36 + pcm.size()));
     wav += "WAVEfmt ";
-    u32(16), u16(1), u16(kChannels), u32(kRate), u32(kRate * kChannels * 2), u16(kChannels * 2), u16(16);
+    u32(16), u16(1), u16(channels), u32(kRate), u32(kRate * channels * 2), u16(channels * 2), u16(16);
     wav += "data";
     u32(quint32(pcm.size()));
     wav += pcm;

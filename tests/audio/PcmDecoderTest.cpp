@@ -137,6 +137,35 @@ TEST(PcmReader, ALineReadFromItsFileIsTheLineKeptInMemory)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A mono file is kept mono, at half the size, and is what its stereo copy is on each side.
+TEST(PcmReader, AMonoSoundStaysMonoAndIsEachSideOfItsStereoCopy)
+{
+    QTemporaryDir dir;
+    const QString mono = dir.filePath(QStringLiteral("mono.wav")),
+                  stereo = dir.filePath(QStringLiteral("stereo.wav"));
+    for (const auto &[file, channels] : {std::pair{mono, u"1"_qs}, std::pair{stereo, u"2"_qs}}) {
+        QProcess sox;
+        sox.start(QStringLiteral("sox"),
+                  {u"-n"_qs, u"-r"_qs, u"22050"_qs, u"-c"_qs, channels, file, u"synth"_qs, u"0.7"_qs,
+                   u"sine"_qs, u"500-1500"_qs, u"vol"_qs, u"0.4"_qs});
+        ASSERT_TRUE(sox.waitForFinished(30000) && sox.exitCode() == 0);
+    }
+    const audio::Decoded one = audio::decodeFile(mono, audio::DeviceType::WaveAudio);
+    const audio::Decoded two = audio::decodeFile(stereo, audio::DeviceType::WaveAudio);
+    ASSERT_TRUE(one.sound && two.sound);
+    EXPECT_EQ(one.sound->channels, 1);
+    EXPECT_EQ(two.sound->channels, 2);
+    ASSERT_EQ(one.sound->frames(), two.sound->frames());
+    EXPECT_NEAR(double(one.sound->frames()), 0.7 * audio::PcmSound::kRate, 200);
+    std::vector<std::int16_t> left, right;
+    for (std::size_t f = 0; f < two.sound->samples.size(); f += 2) {
+        left.push_back(two.sound->samples[f]);
+        right.push_back(two.sound->samples[f + 1]);
+    }
+    EXPECT_EQ(one.sound->samples, left);
+    EXPECT_EQ(one.sound->samples, right);
+}
+
 // A WAV file built byte by byte: its chunks in order, each as given (a chunk's length may lie).
 QByteArray chunk(const char *id, const QByteArray &body, qint64 length = -1)
 {

@@ -1,4 +1,5 @@
 #include "core/text/Cp932.h"
+#include "core/text/Cp932Icu.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,29 @@ TEST(Cp932, InvisibleCharactersBecomeQuestionMarks)
         EXPECT_TRUE(cp932CanHold(QString::fromUtf16(text)));
     for (const char16_t *text : {u"café", u"정류장", u"𠮷野"})
         EXPECT_FALSE(cp932CanHold(QString::fromUtf16(text)));
+}
+
+// Converting without ICU's converter gives what it gives, byte for byte: every single byte and byte
+// pair (characters, bytes that are none, a lead byte cut off), every character of the Basic
+// Multilingual Plane, and texts mixing held characters with what only ICU can say.
+TEST(Cp932, TheTablesConvertAsIcuDoes)
+{
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray one(1, char(b));
+        ASSERT_EQ(decodeCp932(one), decodeWithIcu(one)) << b;
+        for (int t = 0; t < 256; ++t) {
+            const char pair[2] = {char(b), char(t)};
+            ASSERT_EQ(decodeCp932(QByteArrayView(pair, 2)), decodeWithIcu(QByteArrayView(pair, 2)))
+                << b << " " << t;
+        }
+    }
+    for (int u = 0; u < 0x10000; ++u) {
+        const char16_t c = char16_t(u);
+        ASSERT_EQ(encodeCp932(QStringView(&c, 1)), encodeWithIcu(QStringView(&c, 1))) << u;
+    }
+    const QByteArray mixed[] = {"\x90\xAE\x97\x9D\x8C\x94\xFF", "a\x81", "\x81\x20\x8C\x94", "\xB1\x80\xA0"};
+    for (const QByteArray &bytes : mixed)
+        EXPECT_EQ(decodeCp932(bytes), decodeWithIcu(bytes)) << bytes.toHex().toStdString();
+    for (const char16_t *text : {u"整理券😀", u"〜한\u200B", u"ｱ\\"})
+        EXPECT_EQ(encodeCp932(QStringView(text)), encodeWithIcu(QStringView(text)));
 }

@@ -105,7 +105,9 @@ PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs
     if (!reader)
         return nullptr;
     auto line = std::make_shared<PcmSound>();
-    line->samples.assign(std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * PcmSound::kChannels, 0);
+    line->channels = reader->channels();
+    line->samples.assign(
+        std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * std::size_t(line->channels), 0);
     while (const PcmPtr piece = reader->read(PcmSound::kRate))
         line->samples.insert(line->samples.end(), piece->samples.begin(), piece->samples.end());
     return line;

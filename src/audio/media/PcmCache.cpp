@@ -25,7 +25,8 @@ PcmCache::Loaded PcmCache::load(const QString &path, DeviceType type, std::size_
         return loaded;
     }
     const std::int64_t frames = reader->frames();
-    if (frames > 0 && std::uint64_t(frames) * PcmSound::kChannels * sizeof(std::int16_t) > streamFromBytes) {
+    if (frames > 0 &&
+        std::uint64_t(frames) * std::uint64_t(reader->channels()) * sizeof(std::int16_t) > streamFromBytes) {
         loaded.stream = std::move(reader);
         return loaded;
     }

@@ -595,7 +595,7 @@ bool PcmReader::startConversion()
         return true;
     m_converter = std::make_unique<Converter>();
     int err = 0;
-    m_converter->state = src_new(SRC_SINC_MEDIUM_QUALITY, PcmSound::kChannels, &err);
+    m_converter->state = src_new(SRC_SINC_MEDIUM_QUALITY, channels(), &err);
     m_converter->ratio = double(PcmSound::kRate) / m_rate;
     if (!m_converter->state) {
         m_error = QStringLiteral("cannot convert from %1 Hz: %2")
@@ -638,30 +638,33 @@ PcmPtr PcmReader::read(std::int64_t frames)
         m_framesRead += n;
         got += n;
     }
-    // Any channel count → stereo: the first two channels, a mono one on both sides.
-    std::vector<std::int16_t> stereo(std::size_t(got) * 2);
-    for (std::int64_t f = 0; f < got; ++f) {
-        const std::int16_t *src = &native[std::size_t(f * m_channels)];
-        stereo[std::size_t(2 * f)] = src[0];
-        stereo[std::size_t(2 * f + 1)] = m_channels > 1 ? src[1] : src[0];
+    // Mono stays mono; more channels → the first two.
+    native.resize(std::size_t(got * m_channels));
+    if (m_channels > PcmSound::kChannels) {
+        for (std::int64_t f = 0; f < got; ++f)
+            for (int c = 0; c < PcmSound::kChannels; ++c)
+                native[std::size_t(f * PcmSound::kChannels + c)] = native[std::size_t(f * m_channels + c)];
+        native.resize(std::size_t(got * PcmSound::kChannels));
     }
-    PcmPtr piece = convert(stereo, m_ended);
+    PcmPtr piece = convert(native, m_ended);
     return piece && (piece->frames() > 0 || !m_ended) ? piece : nullptr;
 }
 
-PcmPtr PcmReader::convert(const std::vector<std::int16_t> &stereo, bool last)
+PcmPtr PcmReader::convert(const std::vector<std::int16_t> &samples, bool last)
 {
     auto piece = std::make_shared<PcmSound>();
+    const int ch = channels();
+    piece->channels = ch;
     if (!m_converter) {
-        piece->samples = stereo;
+        piece->samples = samples;
         return piece;
     }
-    std::vector<float> in(stereo.size());
-    src_short_to_float_array(stereo.data(), in.data(), int(in.size()));
-    std::vector<float> out(std::size_t(double(stereo.size() / 2) * m_converter->ratio + 64) * 2);
+    std::vector<float> in(samples.size());
+    src_short_to_float_array(samples.data(), in.data(), int(in.size()));
+    std::vector<float> out(std::size_t(double(samples.size() / ch) * m_converter->ratio + 64) * ch);
     SRC_DATA data{};
     data.data_in = in.data();
-    data.input_frames = long(in.size() / 2);
+    data.input_frames = long(in.size() / ch);
     data.end_of_input = last ? 1 : 0;
     data.src_ratio = m_converter->ratio;
     std::size_t have = 0;
@@ -670,7 +673,7 @@ PcmPtr PcmReader::convert(const std::vector<std::int16_t> &stereo, bool last)
         if (out.size() - have < 2048)
             out.resize(out.size() + 4096);
         data.data_out = out.data() + have;
-        data.output_frames = long((out.size() - have) / 2);
+        data.output_frames = long((out.size() - have) / ch);
         if (const int err = src_process(m_converter->state, &data)) {
             m_error = QStringLiteral("cannot convert from %1 Hz: %2")
                           .arg(m_rate)
@@ -678,8 +681,8 @@ PcmPtr PcmReader::convert(const std::vector<std::int16_t> &stereo, bool last)
             m_ended = true;
             return nullptr;
         }
-        have += std::size_t(data.output_frames_gen) * 2;
-        data.data_in += data.input_frames_used * 2;
+        have += std::size_t(data.output_frames_gen) * ch;
+        data.data_in += data.input_frames_used * ch;
         data.input_frames -= data.input_frames_used;
         if (data.input_frames == 0 && (!last || data.output_frames_gen == 0))
             break;
@@ -696,9 +699,10 @@ Decoded decodeFile(const QString &path, DeviceType type, const SoundFontPlaces *
     if (!reader)
         return {nullptr, error};
     auto sound = std::make_shared<PcmSound>();
+    sound->channels = reader->channels();
     const std::int64_t known = reader->frames();
     if (known > 0)
-        sound->samples.reserve(std::size_t(std::min(known, kMaxFrames)) * PcmSound::kChannels);
+        sound->samples.reserve(std::size_t(std::min(known, kMaxFrames)) * std::size_t(sound->channels));
     while (sound->frames() < kMaxFrames) {
         const PcmPtr piece =
             reader->read(std::min<std::int64_t>(PcmSound::kRate, kMaxFrames - sound->frames()));

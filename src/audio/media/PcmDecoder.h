@@ -55,6 +55,8 @@ public:
 
     // Frames at the engine's rate the file holds, as far as its header tells; -1 when it does not.
     std::int64_t frames() const;
+    // Of the pieces read: 1 for a mono file, else PcmSound::kChannels.
+    int channels() const { return m_channels == 1 ? 1 : PcmSound::kChannels; }
     // The next piece, up to `frames` frames; null at the end of the file or when reading failed
     // (then error() says why).
     PcmPtr read(std::int64_t frames);
@@ -74,7 +76,7 @@ protected:
 
 private:
     bool startConversion();
-    PcmPtr convert(const std::vector<std::int16_t> &native, bool last);
+    PcmPtr convert(const std::vector<std::int16_t> &samples, bool last);
 
     struct Converter;
     std::unique_ptr<Converter> m_converter; // only when the rate differs from the engine's

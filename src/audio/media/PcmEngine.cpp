@@ -249,10 +249,18 @@ bool PcmEngine::mix(std::int16_t *out, int frames)
         while (v.mixing && f < frames) {
             const PcmSound &sound = *v.parts[v.part];
             const std::int64_t n = std::min<std::int64_t>(frames - f, sound.frames() - v.pos);
-            const std::int16_t *src = sound.samples.data() + v.pos * PcmSound::kChannels;
+            const std::int16_t *src = sound.samples.data() + v.pos * sound.channels;
             std::int32_t *dst = m_accumulator.data() + f * PcmSound::kChannels;
-            for (std::int64_t s = 0; s < n * PcmSound::kChannels; ++s)
-                dst[s] += (std::int32_t(src[s]) * v.gainQ15) >> 15;
+            if (sound.channels == 1) {
+                for (std::int64_t s = 0; s < n; ++s) {
+                    const std::int32_t heard = (std::int32_t(src[s]) * v.gainQ15) >> 15;
+                    dst[2 * s] += heard;
+                    dst[2 * s + 1] += heard;
+                }
+            } else {
+                for (std::int64_t s = 0; s < n * PcmSound::kChannels; ++s)
+                    dst[s] += (std::int32_t(src[s]) * v.gainQ15) >> 15;
+            }
             f += n;
             v.pos += n;
             if (v.pos < sound.frames())

@@ -7,16 +7,18 @@
 #include <memory>
 #include <vector>
 
-// A decoded sound as the engine plays it: 16-bit stereo at the engine's rate, interleaved.
+// A decoded sound as the engine plays it: 16-bit at the engine's rate, stereo (interleaved) or mono,
+// which is heard on both sides and kept so at half the size.
 namespace audio {
 
 struct PcmSound {
     static constexpr int kRate = 44100;
-    static constexpr int kChannels = 2;
+    static constexpr int kChannels = 2; // the device's
 
-    std::vector<std::int16_t> samples; // kChannels per frame
+    int channels = kChannels;          // 1 or kChannels
+    std::vector<std::int16_t> samples; // `channels` per frame
 
-    std::int64_t frames() const { return std::int64_t(samples.size()) / kChannels; }
+    std::int64_t frames() const { return std::int64_t(samples.size()) / channels; }
     std::int64_t durationMs() const { return frames() * 1000 / kRate; }
     std::size_t bytes() const { return samples.size() * sizeof(std::int16_t); }
 };
