@@ -149,15 +149,21 @@ bool askWindowManager(QWindow *handle, QPoint outer)
 
     const auto window = xcb_window_t(handle->winId());
     const QPoint device = toDevice(handle, outer);
+    // The size goes with the place, as the toolkit last asked for it (the server may not have it yet):
+    // a window manager may fill in a size left out with one of its own and make the window taller at
+    // every move (fluxbox).
+    const QSize size = handle->size() * handle->devicePixelRatio();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
     event.type = moveResize;
-    // North-west gravity (the frame's corner), x and y given, asked by an application.
-    event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
+    // North-west gravity (the frame's corner), x, y, width and height given, asked by an application.
+    event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (0xfU << 8) | (1U << 12);
     event.data.data32[1] = uint32_t(device.x());
     event.data.data32[2] = uint32_t(device.y());
+    event.data.data32[3] = uint32_t(size.width());
+    event.data.data32[4] = uint32_t(size.height());
     xcb_send_event(c, 0, rootWindow(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
