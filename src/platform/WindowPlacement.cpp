@@ -293,13 +293,6 @@ public:
                 delete pending;
     }
 
-    static bool pending(const QWidget *window)
-    {
-        const QObjectList &children = window->children();
-        return std::any_of(children.begin(), children.end(),
-                           [](const QObject *child) { return dynamic_cast<const PlaceWhenUp *>(child); });
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -307,7 +300,6 @@ protected:
         auto *window = static_cast<QWidget *>(watched);
         if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && putUp(window)) {
             window->removeEventFilter(this);
-            setParent(nullptr); // no longer pending
             deleteLater();
             // Where the window system has it: the toolkit may not have heard of the window manager's
             // own placing yet.
@@ -524,9 +516,10 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
 
 std::optional<QPoint> moveOntoScreens(QWidget *window)
 {
-    // A window still to be placed is brought onto the screens then; until it is up, the window
-    // manager may report it anywhere (i3 first frames a window off the screen).
-    if (!window->isVisible() || !windowSystemTellsPlaces() || PlaceWhenUp::pending(window))
+    // Until the window manager has put the window on the screen it may report it anywhere (i3 first
+    // frames a window off the screen); the place asked for is brought onto the screens anyway.
+    const QWindow *handle = window->windowHandle();
+    if (!window->isVisible() || !windowSystemTellsPlaces() || !handle || !handle->isExposed())
         return std::nullopt;
     const QRect now(outerPosition(window), outerSize(window));
     if (onScreens(now, availableAreas()) == now)
