@@ -71,15 +71,15 @@ private:
     QPoint m_outer;
 };
 
-// Whether the window manager has put the window up: framed, or, for a window without a frame, shown on
-// the screen. One without a frame is placed by the window manager too (i3 centres one that asks for
-// (0,0)); it is on the screen once exposed, and exposed only once the window manager has mapped it.
+// Whether the window manager has put the window up: framed, or shown on the screen, which it is once
+// exposed, and exposed only once the window manager has mapped it. A window without a frame is placed
+// by the window manager too (i3 centres one that asks for (0,0)), and one may draw none around a
+// window that asks for one (i3 with its borders turned off).
 bool putUp(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return handle && handle->isExposed();
-    return handle && !handle->frameMargins().isNull();
+    return handle && (handle->isExposed() || (!window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                                              !handle->frameMargins().isNull()));
 }
 
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&free)>;
