@@ -29,8 +29,9 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi xdotool imagemagick sox libsox-fmt-mp3 strace
   # a window manager around the windows under test, and xprop to see it has started
   openbox x11-utils
-  # three more window managers, and xrandr to plug heads in and out under them
-  icewm fluxbox i3-wm x11-xserver-utils
+  # more window managers, and xrandr to plug heads in and out under them; kwin_x11 with the frames a
+  # KDE desktop draws (Breeze)
+  icewm fluxbox i3-wm xfwm4 kwin-x11 kwin-style-breeze x11-xserver-utils
   # a Wayland session of the tests' own, with and without Xwayland, and the toolkit's plug-in for it
   weston xwayland qt6-wayland
   # the Debian package: icons drawn from the SVG, its checks, and the completion its test runs

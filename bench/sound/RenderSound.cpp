@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     }
     audio::Decoded decoded;
     if (line) {
-        decoded.sound = audio::EngineLinePlayer::readLine(args[1], false, 0);
+        decoded.sound = audio::EngineLinePlayer::readLine(args[1]);
         decoded.error = QStringLiteral("not a spoken line");
     } else {
         decoded = audio::decodeFile(args[1], *type);

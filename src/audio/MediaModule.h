@@ -17,6 +17,14 @@
 // C++, so the module holds no copy of the program's own code.
 namespace audio {
 
+// A stretch of a spoken line's file, in ms from the file's start, and the silence heard before it.
+struct LinePart {
+    int fromMs = -1; // -1: from the line's first sound (less a margin)
+    int toMs = -1;   // -1: to the file's end
+    int silenceBeforeMs = 0;
+    bool fadeOut = false; // at toMs, when it cuts a sound short
+};
+
 // Plays Open JTalk's spoken lines, one line at a time, from their first sound: the silence the
 // synthesiser puts before a line is skipped.
 class LinePlayer {
@@ -32,11 +40,10 @@ public:
     // A line likely to be played: read and decoded ahead, in the background, until forgotten.
     virtual void preload(const QString &file) = 0;
     virtual void forget(const QString &file) = 0;
-    // Plays a piece of a line right after what plays now, with `pauseMs` of silence heard between the
-    // two pieces' sounds (the silence the synthesiser put at the piece's ends is cut, less the quiet
-    // edges kept so that no breath is lost). A piece that comes after the one before it has ended gets
-    // what is left of that silence, and none when nothing played before it.
-    virtual void append(const QString &file, int pauseMs) = 0;
+    // Plays a part of a line's file right after what plays now, `silenceBeforeMs` after it. A part
+    // that comes after the one before it has ended gets what is left of that silence, and none when
+    // nothing played before it.
+    virtual void append(const QString &file, LinePart part) = 0;
     // Stops and lets go of what it played.
     virtual void stop() = 0;
     virtual void setVolume(float volume) = 0; // 0 … 1
@@ -71,5 +78,5 @@ public:
 } // namespace audio
 
 // A module built against another shape of this interface is refused, not called.
-#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/5"
+#define K27_MEDIA_MODULE_IID "org.k27.MediaModule/6"
 Q_DECLARE_INTERFACE(audio::MediaModule, K27_MEDIA_MODULE_IID)

@@ -75,6 +75,99 @@ std::vector<SpeechPiece> splitForSpeech(const QString &text)
     return pieces;
 }
 
+std::vector<Phone> readPhones(const QString &traceFile)
+{
+    // Lines of "from to label" in 100 ns, the sound's name between '-' and '+' in the label.
+    std::vector<Phone> phones;
+    QFile file(traceFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return phones;
+    bool labels = false;
+    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+        if (line.startsWith('[')) {
+            if (labels)
+                break;
+            labels = line.startsWith("[Output label]");
+            continue;
+        }
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (!labels || fields.size() < 3)
+            continue;
+        const QByteArray &label = fields[2];
+        const qsizetype minus = label.indexOf('-'), plus = label.indexOf('+', minus);
+        bool fromOk = false, toOk = false;
+        const double from = fields[0].toDouble(&fromOk) / 1e4, to = fields[1].toDouble(&toOk) / 1e4;
+        if (minus < 0 || plus < 0 || !fromOk || !toOk)
+            return {};
+        phones.push_back({QString::fromLatin1(label.mid(minus + 1, plus - minus - 1)), from, to});
+    }
+    return phones;
+}
+
+namespace {
+
+// A text's sounds without the silence before and after it.
+std::span<const Phone> spoken(std::span<const Phone> phones)
+{
+    if (!phones.empty() && phones.front().name == u"sil")
+        phones = phones.subspan(1);
+    if (!phones.empty() && phones.back().name == u"sil")
+        phones = phones.first(phones.size() - 1);
+    return phones;
+}
+
+bool sameSounds(std::span<const Phone> a, std::span<const Phone> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Phone &x, const Phone &y) { return x.name == y.name; });
+}
+
+} // namespace
+
+PieceCut cutPiece(const std::vector<Phone> &piece, std::span<const Phone> line, bool last, int pauseMs,
+                  std::optional<int> silenceBeforeMs)
+{
+    PieceCut cut;
+    cut.after = last ? 0 : pauseMs;
+    const std::span<const Phone> sounds = spoken(piece);
+    const auto from = sounds.begin();
+    const std::size_t n = sounds.size();
+    if (n == 0) { // no timing: played whole
+        cut.parts.push_back({-1, -1, silenceBeforeMs.value_or(0)});
+        cut.tailMs = cut.after;
+        return cut;
+    }
+    const auto ms = [](double t) { return int(std::lround(t)); };
+    const std::size_t k = std::min<std::size_t>(2, n);
+    const int tailFrom = ms(from[std::ptrdiff_t(n - k)].fromMs),
+              tailTo = ms(from[std::ptrdiff_t(n - 1)].toMs);
+    int played = tailTo - tailFrom;
+    const bool asInLine =
+        !last && line.size() > n && line[n].name == u"pau" && sameSounds(sounds, line.first(n));
+    if (asInLine) {
+        const int lineTail = ms(line[n - 1].toMs - line[n - k].fromMs);
+        played = std::min(played, lineTail);
+        cut.after = ms(line[n].toMs - line[n].fromMs) + lineTail - played;
+        cut.lineSounds = n + 1;
+    }
+    cut.tailMs = played + cut.after;
+    // Its own silence rather than none around it: the synthesiser's is not quite still.
+    LinePart part{-1, tailFrom + played, 0, played < tailTo - tailFrom};
+    if (silenceBeforeMs) {
+        const int own = std::clamp(ms(from->fromMs - piece.front().fromMs), 0, *silenceBeforeMs);
+        part.fromMs = ms(from->fromMs) - own;
+        part.silenceBeforeMs = *silenceBeforeMs - own;
+    }
+    const int own = std::clamp(ms(piece.back().toMs) - tailTo, 0, cut.after);
+    cut.after -= own;
+    if (!part.fadeOut)
+        part.toMs += own; // at one with the sounds, so that they are read as one
+    cut.parts.push_back(part);
+    if (part.fadeOut && own > 0)
+        cut.parts.push_back({tailTo, tailTo + own, 0});
+    return cut;
+}
+
 OpenJTalkSynth::OpenJTalkSynth(OpenJTalkInstall install, QObject *parent)
     : SpeechSynth(parent), m_install(std::move(install))
 {
@@ -145,34 +238,34 @@ void OpenJTalkSynth::apply(const SpeechSettings &settings)
         m_player->setVolume(m_volume);
 }
 
-QStringList OpenJTalkSynth::arguments(const QString &textFile, const QString &wavFile) const
+QStringList OpenJTalkSynth::arguments(const QString &textFile, const QString &wavFile,
+                                      const QString &traceFile, double quicker) const
 {
-    return {QStringLiteral("-x"),
-            m_install.dictionary,
-            QStringLiteral("-m"),
-            m_voice,
-            QStringLiteral("-r"),
-            QString::number(m_speed, 'f', 3),
-            QStringLiteral("-fm"),
-            QString::number(m_halfTones, 'f', 2),
-            QStringLiteral("-ow"),
-            wavFile,
-            textFile};
+    QStringList args{QStringLiteral("-x"),  m_install.dictionary,
+                     QStringLiteral("-m"),  m_voice,
+                     QStringLiteral("-r"),  QString::number(m_speed * quicker, 'f', 3),
+                     QStringLiteral("-fm"), QString::number(m_halfTones, 'f', 2),
+                     QStringLiteral("-ot"), traceFile};
+    if (wavFile.isEmpty()) // the same 5 ms frames, so the same timing, at a rate with little to compute
+        args << QStringLiteral("-s") << QStringLiteral("1000") << QStringLiteral("-p") << QStringLiteral("5");
+    else
+        args << QStringLiteral("-ow") << wavFile;
+    return args << textFile;
 }
 
 int OpenJTalkSynth::pauseMs(SpeechPiece::Pause pause) const
 {
     if (pause == SpeechPiece::Pause::None)
         return 0;
-    // The silence open_jtalk leaves at 、 and 。 inside one text (below -40 dB), measured on the
-    // Debian voice from whole lines, by speed: the median of ten pauses at each, which differ little
-    // between the two marks. It shrinks much faster than the speech quickens.
+    // The pause open_jtalk times at 、 and 。 inside one text, on the Debian voice, by speed: the
+    // median of the demo lines' 47 pauses at each. It shrinks much faster than the speech quickens:
+    // the speed is met by shortening most what varies most.
     struct Point {
         double speed;
         double ms;
     };
-    static constexpr Point kMeasured[] = {{0.5, 1500},  {0.75, 830}, {1.0, 475},
-                                          {1.072, 405}, {1.5, 126},  {2.0, 77}};
+    static constexpr Point kMeasured[] = {{0.5, 1170},  {0.75, 650}, {1.0, 370},
+                                          {1.072, 330}, {1.5, 90},   {2.0, 25}};
     const double at = std::clamp(m_speed, kMeasured[0].speed, std::end(kMeasured)[-1].speed);
     const Point *hi = std::upper_bound(std::begin(kMeasured), std::end(kMeasured) - 1, at,
                                        [](double s, const Point &p) { return s < p.speed; });
@@ -197,11 +290,13 @@ void OpenJTalkSynth::setState(SpeechEngine::State state)
 }
 
 std::shared_ptr<OpenJTalkSynth::Job> OpenJTalkSynth::startJob(const QString &text, const QString &stem,
-                                                              bool background)
+                                                              Run run, double quicker)
 {
     auto job = std::make_shared<Job>();
     job->text = text;
-    job->wav = m_dir.filePath(stem + QStringLiteral(".wav"));
+    if (run != Run::TimingOnly)
+        job->wav = m_dir.filePath(stem + QStringLiteral(".wav"));
+    job->trace = m_dir.filePath(stem + QStringLiteral(".trace"));
     const QString textFile = m_dir.filePath(stem + QStringLiteral(".txt"));
     QFile file(textFile);
     // The dictionary is UTF-8; a line break would only end the text early.
@@ -217,13 +312,16 @@ std::shared_ptr<OpenJTalkSynth::Job> OpenJTalkSynth::startJob(const QString &tex
     job->process->setProcessChannelMode(QProcess::MergedChannels);
     job->process->setStandardOutputFile(QProcess::nullDevice());
     // A line made ahead gives way to the window and to the line being spoken.
-    if (background)
+    if (run == Run::Ahead)
         job->process->setChildProcessModifier([] { (void)::nice(10); });
     const std::weak_ptr<Job> weak = job;
     connect(job->process, &QProcess::finished, this, [this, weak](int code, QProcess::ExitStatus status) {
         if (const std::shared_ptr<Job> j = weak.lock()) {
             j->done = true;
-            j->ok = status == QProcess::NormalExit && code == 0 && QFileInfo(j->wav).size() > 44;
+            j->ok = status == QProcess::NormalExit && code == 0 &&
+                    (j->wav.isEmpty() || QFileInfo(j->wav).size() > 44);
+            if (j->ok)
+                j->phones = readPhones(j->trace);
             jobFinished(j);
         }
     });
@@ -234,7 +332,7 @@ std::shared_ptr<OpenJTalkSynth::Job> OpenJTalkSynth::startJob(const QString &tex
         }
     });
     ++m_runs;
-    job->process->start(m_install.program, arguments(textFile, job->wav));
+    job->process->start(m_install.program, arguments(textFile, job->wav, job->trace, quicker));
     return job;
 }
 
@@ -254,8 +352,10 @@ void OpenJTalkSynth::dropJob(Job &job)
             process->kill();
         }
     }
-    QFile::remove(job.wav);
-    QFile::remove(job.wav.chopped(4) + QStringLiteral(".txt"));
+    if (!job.wav.isEmpty())
+        QFile::remove(job.wav);
+    QFile::remove(job.trace);
+    QFile::remove(job.trace.chopped(6) + QStringLiteral(".txt"));
 }
 
 void OpenJTalkSynth::jobFinished(const std::shared_ptr<Job> &job)
@@ -274,7 +374,9 @@ void OpenJTalkSynth::jobFinished(const std::shared_ptr<Job> &job)
             m_linePlaying = true;
             lines->play(job->wav);
         }
-    } else if (std::find(m_pieceJobs.begin(), m_pieceJobs.end(), job) != m_pieceJobs.end()) {
+    } else if (job == m_timing ||
+               std::find(m_pieceJobs.begin(), m_pieceJobs.end(), job) != m_pieceJobs.end() ||
+               std::find(m_pieceTimings.begin(), m_pieceTimings.end(), job) != m_pieceTimings.end()) {
         feedPieces();
     } else if (job->ok && std::any_of(m_prepared.begin(), m_prepared.end(),
                                       [&job](const Prepared &p) { return p.job == job; })) {
@@ -285,31 +387,99 @@ void OpenJTalkSynth::jobFinished(const std::shared_ptr<Job> &job)
     startPrepared();
 }
 
+std::span<const Phone> OpenJTalkSynth::lineFrom(std::size_t i) const
+{
+    if (!m_timing || !m_timing->done || m_timing->phones.empty())
+        return {};
+    std::span<const Phone> line(m_timing->phones);
+    if (line.front().name == u"sil")
+        line = line.subspan(1);
+    for (std::size_t p = 0; p < i; ++p) {
+        // The same sounds at any speed: those of its timing while it is being made.
+        const Job *made =
+            m_pieceJobs[p] && m_pieceJobs[p]->done ? m_pieceJobs[p].get() : m_pieceTimings[p].get();
+        if (!made)
+            return {};
+        const std::size_t took = cutPiece(made->phones, line, false, 0, 0).lineSounds;
+        if (!took)
+            return {};
+        line = line.subspan(took);
+    }
+    return line;
+}
+
+std::optional<double> OpenJTalkSynth::quickerFor(std::size_t i) const
+{
+    for (std::size_t p = 0; p < i; ++p) {
+        const bool known =
+            (m_pieceJobs[p] && m_pieceJobs[p]->done) || (m_pieceTimings[p] && m_pieceTimings[p]->done);
+        if (!known)
+            return std::nullopt; // where it begins in the line is not known yet
+    }
+    const std::span<const Phone> alone = spoken(m_pieceTimings[i]->phones);
+    const std::span<const Phone> line = lineFrom(i);
+    if (alone.empty() || line.size() < alone.size() || !sameSounds(alone, line.first(alone.size())))
+        return 1.0;
+    const double inLine = line[alone.size() - 1].toMs - line.front().fromMs;
+    return std::clamp((alone.back().toMs - alone.front().fromMs) / inLine, 0.8, 1.25);
+}
+
 void OpenJTalkSynth::feedPieces()
 {
     while (m_nextPiece < m_pieces.size() && m_pieceJobs[m_nextPiece] && m_pieceJobs[m_nextPiece]->done) {
-        Job &job = *m_pieceJobs[m_nextPiece];
+        const std::size_t i = m_nextPiece;
+        Job &job = *m_pieceJobs[i];
         LinePlayer *lines = job.ok ? player() : nullptr;
         if (!lines) {
             setState(SpeechEngine::State::Error);
             return;
         }
-        const int pause = m_nextPiece == 0 ? 0 : pauseMs(m_pieces[m_nextPiece - 1].after);
+        if (i > 0 && !m_cutAsInLine) {
+            // The silence after the piece before follows the line's timing once it is known.
+            if (m_timing && !m_timing->done)
+                break; // made beside the first piece, and much quicker than a piece: waited for
+            const PieceCut exact = cutPiece(m_pieceJobs[i - 1]->phones, lineFrom(i - 1), false, 0, 0);
+            if (exact.lineSounds)
+                m_cut.after = std::max(0, exact.tailMs - (m_cut.tailMs - m_cut.after));
+        }
+        const std::optional<int> before = i == 0 ? std::nullopt : std::optional<int>(m_cut.after);
+        m_cut =
+            cutPiece(job.phones, lineFrom(i), i + 1 == m_pieces.size(), pauseMs(m_pieces[i].after), before);
+        m_cutAsInLine = m_cut.lineSounds > 0;
         ++m_nextPiece;
         m_linePlaying = true;
         // The file is read by the player in the background; it goes with the line's other pieces.
-        lines->append(job.wav, pause);
-        if (m_state != SpeechEngine::State::Speaking)
-            return; // the player failed, or the line was stopped meanwhile
+        for (const LinePart &part : m_cut.parts) {
+            lines->append(job.wav, part);
+            if (m_state != SpeechEngine::State::Speaking)
+                return; // the player failed, or the line was stopped meanwhile
+        }
     }
-    // Keep a few pieces being made ahead of the one playing.
+    // Keep a few pieces being made ahead of the one playing. At a speed other than 1 the synthesiser
+    // quickens a short text less than the same words in a long one: a piece after the first is timed
+    // first and made at the speed that gives it its length in the line.
     int running = 0;
-    for (const auto &piece : m_pieceJobs)
-        running += piece && !piece->done;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i)
+        running +=
+            (m_pieceJobs[i] && !m_pieceJobs[i]->done) || (m_pieceTimings[i] && !m_pieceTimings[i]->done);
     for (std::size_t i = m_nextPiece; i < m_pieces.size() && running < kPiecesAtOnce; ++i) {
         if (m_pieceJobs[i])
             continue;
-        m_pieceJobs[i] = startJob(m_pieces[i].text, QStringLiteral("piece%1-%2").arg(m_serial).arg(i), false);
+        const QString stem = QStringLiteral("piece%1-%2").arg(m_serial).arg(i);
+        double quicker = 1.0;
+        if (i > 0 && m_speed != 1.0 && m_timing) {
+            std::shared_ptr<Job> &timing = m_pieceTimings[i];
+            if (!timing) {
+                timing = startJob(m_pieces[i].text, stem + QStringLiteral("-timing"), Run::TimingOnly);
+                running += !timing->done;
+                continue;
+            }
+            const std::optional<double> known = timing->done && m_timing->done ? quickerFor(i) : std::nullopt;
+            if (!known)
+                continue;
+            quicker = *known;
+        }
+        m_pieceJobs[i] = startJob(m_pieces[i].text, stem, Run::Now, quicker);
         ++running;
         if (m_pieceJobs[i]->done && !m_pieceJobs[i]->ok) { // could not even be started
             setState(SpeechEngine::State::Error);
@@ -324,9 +494,18 @@ bool OpenJTalkSynth::stop()
         if (job)
             dropJob(*job);
     }
+    for (const auto &job : m_pieceTimings) {
+        if (job)
+            dropJob(*job);
+    }
     m_pieceJobs.clear();
+    m_pieceTimings.clear();
     m_pieces.clear();
     m_nextPiece = 0;
+    m_cutAsInLine = false;
+    if (m_timing)
+        dropJob(*m_timing);
+    m_timing.reset();
     // A prepared line being made goes on being made; it is only no longer waited for.
     m_waitedLine.reset();
     if (m_player)
@@ -361,6 +540,12 @@ bool OpenJTalkSynth::speak(const QString &text)
     // played piece by piece, the first as soon as it is made.
     m_pieces = splitForSpeech(text);
     m_pieceJobs.assign(m_pieces.size(), nullptr);
+    m_pieceTimings.assign(m_pieces.size(), nullptr);
+    if (!m_pieces.empty())
+        m_pieceJobs[0] = startJob(m_pieces[0].text, QStringLiteral("piece%1-0").arg(m_serial), Run::Now);
+    // Started right after the first piece, which is waited for.
+    if (m_pieces.size() > 1)
+        m_timing = startJob(text, QStringLiteral("timing%1").arg(m_serial), Run::TimingOnly);
     feedPieces();
     return m_state != SpeechEngine::State::Error;
 }
@@ -400,7 +585,7 @@ void OpenJTalkSynth::startPrepared()
     for (Prepared &p : m_prepared) {
         if (p.job)
             continue;
-        p.job = startJob(p.text, QStringLiteral("line%1").arg(++m_serial), true);
+        p.job = startJob(p.text, QStringLiteral("line%1").arg(++m_serial), Run::Ahead);
         if (!p.job->done)
             return;
     }

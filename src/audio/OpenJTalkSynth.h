@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/MediaModule.h"
 #include "audio/SpeechSynth.h"
 
 #include <QStringList>
@@ -7,6 +8,8 @@
 
 #include <list>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 class QProcess;
@@ -16,11 +19,10 @@ class QProcess;
 // - the lines the tape will speak next are made in the background beforehand (prepare), kept as
 //   files for the voice, speed and pitch they were made with, a few at a time;
 // - a line nobody foresaw is made in pieces cut where the text pauses, the first one short, and
-//   the pieces are played one after the other with the pause the whole line would have had.
+//   the pieces are played one after the other as the whole line would have them: its timing (when
+//   each sound begins and ends) is made beside them, which costs a fraction of making its sound.
 // Stopping kills what is being made for the line and the playback, and never waits for either.
 namespace audio {
-
-class LinePlayer;
 
 struct OpenJTalkInstall {
     QString program;    // open_jtalk
@@ -45,6 +47,34 @@ struct SpeechPiece {
 // would be spoken as if the sentence ended. Blank pieces are dropped.
 std::vector<SpeechPiece> splitForSpeech(const QString &text);
 
+// A sound of a text as open_jtalk timed it, in ms from the start of what it made.
+struct Phone {
+    QString name; // "sil" before and after the text, "pau" where it pauses
+    double fromMs = 0;
+    double toMs = 0;
+    bool operator==(const Phone &) const = default;
+};
+
+// The sounds listed in a trace open_jtalk wrote (-ot); empty when there is none.
+std::vector<Phone> readPhones(const QString &traceFile);
+
+// How a piece of a line is played, cut from what open_jtalk made of it alone (`piece`, with its own
+// silence before and after) so that it sounds as in the whole line (`line`: the line's sounds from
+// where the piece begins). It is played from its first sound for the line's first piece, else from
+// within its own silence before it, as much of it as `silenceBeforeMs` takes; its last two sounds no
+// longer than in the line (a piece's end is drawn out as the end of what is said); then as much of
+// its own silence after them as the pause takes. The silence still wanted after that (`after`) makes
+// the next piece begin where it begins in the line. Without `line`, or when the piece does not read
+// as the line does there, it is played to its end and the pause is `pauseMs`.
+struct PieceCut {
+    std::vector<LinePart> parts;
+    int after = 0;
+    int tailMs = 0;             // from the start of its last two sounds to the end of `after`
+    std::size_t lineSounds = 0; // the sounds of `line` the piece and its pause take; 0: not as in the line
+};
+PieceCut cutPiece(const std::vector<Phone> &piece, std::span<const Phone> line, bool last, int pauseMs,
+                  std::optional<int> silenceBeforeMs);
+
 class OpenJTalkSynth : public SpeechSynth {
     Q_OBJECT
 public:
@@ -63,8 +93,11 @@ public:
     QList<VoiceChoice> voices() const override;
     void apply(const SpeechSettings &settings) override;
 
-    // The arguments for one text: never through a shell, the text comes from a file.
-    QStringList arguments(const QString &textFile, const QString &wavFile) const;
+    // The arguments for one text: never through a shell, the text comes from a file. Without
+    // `wavFile`, only the timing is made (sound at a rate too low to be heard, which is quick). `quicker`:
+    // a piece made that much quicker than the line, so that it lasts as long as in the line.
+    QStringList arguments(const QString &textFile, const QString &wavFile, const QString &traceFile,
+                          double quicker = 1.0) const;
 
     // For tests: whether a line is ready to be spoken at once, and how many are being made ahead.
     bool isPrepared(const QString &text) const;
@@ -73,14 +106,17 @@ public:
     int runs() const { return m_runs; }
     // Joins of the line being spoken (or the last) where the player ran dry, the next piece not made yet.
     int lateJoins() const { return m_lateJoins; }
-    // The pause Open JTalk makes at `pause` at the current speed, in ms.
+    // The silence Open JTalk makes at `pause` at the current speed, in ms: used when the line's own
+    // timing is not known.
     int pauseMs(SpeechPiece::Pause pause) const;
 
 private:
     // One run of open_jtalk over one text.
     struct Job {
         QString text;
-        QString wav;
+        QString wav; // empty when only the timing is made
+        QString trace;
+        std::vector<Phone> phones; // a piece's or a timing's, once made
         QProcess *process = nullptr;
         bool done = false;
         bool ok = false;
@@ -92,13 +128,19 @@ private:
         std::shared_ptr<Job> job;
     };
 
-    // `background`: a line made ahead, at a low priority.
-    std::shared_ptr<Job> startJob(const QString &text, const QString &stem, bool background);
+    enum class Run { Ahead, Now, TimingOnly }; // Ahead: a line made ahead, at a low priority
+    std::shared_ptr<Job> startJob(const QString &text, const QString &stem, Run run, double quicker = 1.0);
     void jobFinished(const std::shared_ptr<Job> &job);
     void dropJob(Job &job);
     void setState(SpeechEngine::State state);
     // Plays the pieces that are ready, in order; the line ends after the last.
     void feedPieces();
+    // The whole line's sounds from where piece `i` begins; empty while its timing is not known or
+    // when a piece before does not read as the line does.
+    std::span<const Phone> lineFrom(std::size_t i) const;
+    // How much quicker than the line's speed piece `i` is made so that it lasts as long as in the line;
+    // none while the pieces before it are not timed yet.
+    std::optional<double> quickerFor(std::size_t i) const;
     void startPrepared();
     void dropPrepared();
     QString keyOf(const QString &text) const;
@@ -121,7 +163,11 @@ private:
     std::shared_ptr<Job> m_waitedLine;
     std::vector<SpeechPiece> m_pieces;
     std::vector<std::shared_ptr<Job>> m_pieceJobs;
-    std::size_t m_nextPiece = 0; // the first piece not yet handed to the player
+    std::vector<std::shared_ptr<Job>> m_pieceTimings; // of the pieces after the first, at another speed
+    std::size_t m_nextPiece = 0;                      // the first piece not yet handed to the player
+    PieceCut m_cut;                                   // of the piece before m_nextPiece, as handed over
+    bool m_cutAsInLine = false;                       // made with the whole line's timing
+    std::shared_ptr<Job> m_timing;                    // the whole line's
     bool m_linePlaying = false;
 
     std::list<Prepared> m_prepared; // the most recently wanted first

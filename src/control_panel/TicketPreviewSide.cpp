@@ -33,9 +33,9 @@ TicketPreviewSide::TicketPreviewSide(QWidget &window, const core::Options &optio
     m_toggle->setToolTip(texts::kPreviewOpenTip);
     QObject::connect(m_toggle, &QPushButton::toggled, &window, [this](bool shown) { showPreview(shown); });
 
-    auto *label4 =
+    m_label4 =
         makeLabel(&window, QStringLiteral("Label4"), texts::kLabel4, fromTwips(5370, 135, 1350, 225), kWhite);
-    label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_picture = named(new PreviewPicture(&window), QStringLiteral("picSeirikenPrev"));
     m_picture->move(fromTwips(QPoint(5415, 390)));
@@ -78,6 +78,10 @@ void TicketPreviewSide::applyWidth(bool wide)
 {
     const int outer = wide ? kWideWidth : kNarrowWidth;
     m_window.setFixedSize(fromTwips(outer - kBorderWidth), fromTwips(kClientHeight));
+    // Beyond the narrow window's edge: hidden, so that neither Tab nor an assistive tool finds them.
+    for (QWidget *side : {static_cast<QWidget *>(m_label4), static_cast<QWidget *>(m_picture),
+                          static_cast<QWidget *>(m_companies)})
+        side->setVisible(wide);
     // Widened to the right; to the left where the screen ends, and back to where it stood once narrow.
     if (wide)
         m_placeBeforeWidening = platform::moveOntoScreens(&m_window);

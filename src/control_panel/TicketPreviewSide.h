@@ -9,6 +9,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QWidget;
 
@@ -60,6 +61,7 @@ private:
     std::optional<QPoint> m_placeBeforeWidening; // where the narrow window stood, when widening moved it
 
     CommandButton *m_toggle = nullptr;
+    QLabel *m_label4 = nullptr;
     PreviewPicture *m_picture = nullptr;
     QComboBox *m_companies = nullptr;
     QMenu *m_menu = nullptr;

@@ -54,6 +54,30 @@ QString withShortcut(const QString &tip, const QKeySequence &key)
     return tip % texts::kShortcutLead % key.toString(QKeySequence::NativeText) % texts::kShortcutTail;
 }
 
+// Tab in the reading order of the layout, column by column: the entry frame in front (the keypad row by
+// row), display clear, stepping and announcements, then the preview's toggle at the top right, the
+// backlight, the scroll settings, options and version, and the preview beyond.
+const std::initializer_list<std::initializer_list<QStringView>> kTabOrder = {
+    {u"CommandButton1(7)", u"CommandButton1(8)", u"CommandButton1(9)"},
+    {u"CommandButton1(4)", u"CommandButton1(5)", u"CommandButton1(6)"},
+    {u"CommandButton1(1)", u"CommandButton1(2)", u"CommandButton1(3)"},
+    {u"CommandButton1(0)", u"CommandButton1(10)", u"CommandButton1(11)"},
+    {u"Command1(1)"},
+    {u"List2(0)", u"List2(1)", u"List2(2)", u"List2(3)", u"List2(4)", u"List3(0)", u"List3(1)", u"List3(2)"},
+    {u"Command1(0)"},
+    {u"Check1"},
+    {u"Command2(0)", u"Command2(1)"},
+    {u"cmdTapeBack", u"cmdTapeNext"},
+    {u"cmdTapeStop", u"cmdTapeSet"},
+    {u"Check4"},
+    {u"Option4(0)", u"Option4(1)", u"Option4(2)"},
+    {u"HScroll1(0)"},
+    {u"HScroll1(1)"},
+    {u"Check2"},
+    {u"Command4", u"Command8"},
+    {u"Combo1"},
+};
+
 QString defaultBaseName()
 {
     return core::files::programLocation().baseName;
@@ -84,7 +108,6 @@ frmCtl::frmCtl(ControlPanelServices services, QWidget *parent)
     setPalette(p);
     setAutoFillBackground(true);
 
-    // Made in the designed order, which is the order of the keyboard focus.
     m_keypad = std::make_unique<KeypadEntry>(*this, m_operator, m_s.sound, m_s.options);
     buildDisplayAndStepping();
     buildTapeFrame();
@@ -93,6 +116,7 @@ frmCtl::frmCtl(ControlPanelServices services, QWidget *parent)
     buildOptionsAndVersion();
     m_preview = std::make_unique<TicketPreviewSide>(*this, m_s.options, m_s.tickets);
     installShortcuts();
+    controls::chainTabStops(this, kTabOrder);
 
     m_operator.attachTicketPreview(m_preview.get());
     connect(&m_operator, &core::Operator::steppingEnabledChanged, this, &frmCtl::showStepping);

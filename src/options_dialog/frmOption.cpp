@@ -106,6 +106,18 @@ void frmOption::buildWindow()
         place<QPushButton>(this, QStringLiteral("Command4"), fromTwips(7995, 5145, 1380, 375), texts::kOk);
     m_command4->setDefault(true);
     connect(m_command4, &QPushButton::clicked, this, &frmOption::Command4_Click);
+
+    // Tab follows the order the controls are made in, except where a line reads otherwise: a list in
+    // a check box's blank comes after that check box, and so does the check box further along its
+    // line; the column list of the stepping sounds comes before the sounds it chooses between.
+    const std::initializer_list<std::initializer_list<QStringView>> digitLines = {
+        {u"Check3(0)", u"Combo4(0)", u"Check3(4)"},
+        {u"Check3(1)", u"Combo4(1)"},
+        {u"Check3(2)", u"Combo4(2)"},
+        {u"Check3(3)", u"Combo4(4)", u"Combo4(3)"},
+    };
+    controls::chainTabStops(this, digitLines);
+    controls::chainTabStops(this, {{u"cmdSelectSound(7)"}, {u"Option2(1)", u"Combo1"}});
 }
 
 void frmOption::setStopNamePageEnabled(bool enabled)

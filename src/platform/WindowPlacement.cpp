@@ -71,15 +71,15 @@ private:
     QPoint m_outer;
 };
 
-// Whether the window manager has put the window up: framed, or, for a window without a frame, shown on
-// the screen. One without a frame is placed by the window manager too (i3 centres one that asks for
-// (0,0)); it is on the screen once exposed, and exposed only once the window manager has mapped it.
+// Whether the window manager has put the window up: framed, or shown on the screen, which it is once
+// exposed, and exposed only once the window manager has mapped it. A window without a frame is placed
+// by the window manager too (i3 centres one that asks for (0,0)), and one may draw none around a
+// window that asks for one (i3 with its borders turned off).
 bool putUp(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return handle && handle->isExposed();
-    return handle && !handle->frameMargins().isNull();
+    return handle && (handle->isExposed() || (!window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                                              !handle->frameMargins().isNull()));
 }
 
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&free)>;
@@ -149,15 +149,21 @@ bool askWindowManager(QWindow *handle, QPoint outer)
 
     const auto window = xcb_window_t(handle->winId());
     const QPoint device = toDevice(handle, outer);
+    // The size goes with the place, as the toolkit last asked for it (the server may not have it yet):
+    // a window manager may fill in a size left out with one of its own and make the window taller at
+    // every move (fluxbox).
+    const QSize size = handle->size() * handle->devicePixelRatio();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
     event.type = moveResize;
-    // North-west gravity (the frame's corner), x and y given, asked by an application.
-    event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
+    // North-west gravity (the frame's corner), x, y, width and height given, asked by an application.
+    event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (0xfU << 8) | (1U << 12);
     event.data.data32[1] = uint32_t(device.x());
     event.data.data32[2] = uint32_t(device.y());
+    event.data.data32[3] = uint32_t(size.width());
+    event.data.data32[4] = uint32_t(size.height());
     xcb_send_event(c, 0, rootWindow(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
@@ -287,13 +293,6 @@ public:
                 delete pending;
     }
 
-    static bool pending(const QWidget *window)
-    {
-        const QObjectList &children = window->children();
-        return std::any_of(children.begin(), children.end(),
-                           [](const QObject *child) { return dynamic_cast<const PlaceWhenUp *>(child); });
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -301,7 +300,6 @@ protected:
         auto *window = static_cast<QWidget *>(watched);
         if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && putUp(window)) {
             window->removeEventFilter(this);
-            setParent(nullptr); // no longer pending
             deleteLater();
             // Where the window system has it: the toolkit may not have heard of the window manager's
             // own placing yet.
@@ -518,9 +516,10 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
 
 std::optional<QPoint> moveOntoScreens(QWidget *window)
 {
-    // A window still to be placed is brought onto the screens then; until it is up, the window
-    // manager may report it anywhere (i3 first frames a window off the screen).
-    if (!window->isVisible() || !windowSystemTellsPlaces() || PlaceWhenUp::pending(window))
+    // Until the window manager has put the window on the screen it may report it anywhere (i3 first
+    // frames a window off the screen); the place asked for is brought onto the screens anyway.
+    const QWindow *handle = window->windowHandle();
+    if (!window->isVisible() || !windowSystemTellsPlaces() || !handle || !handle->isExposed())
         return std::nullopt;
     const QRect now(outerPosition(window), outerSize(window));
     if (onScreens(now, availableAreas()) == now)

@@ -68,14 +68,15 @@ TEST(OpenJTalk, ArgumentsCarryTheSettings)
     settings.rate = 10;
     settings.pitch = -5;
     synth.apply(settings);
-    EXPECT_EQ(synth.arguments(QStringLiteral("in.txt"), QStringLiteral("out.wav")),
+    EXPECT_EQ(synth.arguments(QStringLiteral("in.txt"), QStringLiteral("out.wav"), QStringLiteral("t")),
               (QStringList{QStringLiteral("-x"), QStringLiteral("/dic"), QStringLiteral("-m"),
                            QStringLiteral("/v/b.htsvoice"), QStringLiteral("-r"), QStringLiteral("2.000"),
-                           QStringLiteral("-fm"), QStringLiteral("-3.00"), QStringLiteral("-ow"),
-                           QStringLiteral("out.wav"), QStringLiteral("in.txt")}));
+                           QStringLiteral("-fm"), QStringLiteral("-3.00"), QStringLiteral("-ot"),
+                           QStringLiteral("t"), QStringLiteral("-ow"), QStringLiteral("out.wav"),
+                           QStringLiteral("in.txt")}));
     settings.voice = QStringLiteral("/elsewhere/c.htsvoice"); // not installed: the first voice
     synth.apply(settings);
-    EXPECT_EQ(synth.arguments({}, {})[3], QStringLiteral("/v/a.htsvoice"));
+    EXPECT_EQ(synth.arguments({}, {}, {})[3], QStringLiteral("/v/a.htsvoice"));
 }
 
 TEST(OpenJTalk, MissingProgramIsAnError)

@@ -6,9 +6,11 @@
 #include "audio/OpenJTalkSynth.h"
 #include "audio/SpeechSettings.h"
 
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -49,6 +51,64 @@ TEST(SplitForSpeech, CutsAtTheFirstPauseThenAtSentenceEnds)
         SCOPED_TRACE(QString::fromUtf16(row.text).toStdString());
         EXPECT_EQ(audio::splitForSpeech(QString::fromUtf16(row.text)), row.pieces);
     }
+}
+
+TEST(SpeechTiming, ReadsTheSoundsOpenJTalkTimed)
+{
+    QTemporaryDir dir;
+    QFile trace(dir.filePath(QStringLiteral("t.trace")));
+    ASSERT_TRUE(trace.open(QIODevice::WriteOnly));
+    trace.write("[Text analysis result]\n次,名詞\n\n[Output label]\n"
+                "0 3950000 xx^xx-sil+ts=u/A:xx+xx+xx/B:xx\n"
+                "3950000 5200000 xx^sil-ts+u=g/A:-1+1+3/B:xx\n"
+                "5200000 9550000 sil^ts-pau+g=i/A:-1+1+3/B:xx\n\n"
+                "[Global parameter]\n0 1 x-y+z\n");
+    trace.close();
+    using audio::Phone;
+    EXPECT_EQ(audio::readPhones(trace.fileName()),
+              (std::vector<Phone>{{u"sil"_qs, 0, 395}, {u"ts"_qs, 395, 520}, {u"pau"_qs, 520, 955}}));
+    EXPECT_TRUE(audio::readPhones(dir.filePath(QStringLiteral("none"))).empty());
+}
+
+TEST(SpeechTiming, APieceIsCutToSoundAsInTheWholeLine)
+{
+    using audio::LinePart;
+    using audio::Phone;
+    // Alone, the piece's "s" is drawn out as the end of what is said; in the line it is not.
+    const std::vector<Phone> piece{{u"sil"_qs, 0, 300}, {u"k"_qs, 300, 400}, {u"o"_qs, 400, 450},
+                                   {u"s"_qs, 450, 635}, {u"U"_qs, 635, 705}, {u"sil"_qs, 705, 1205}};
+    const std::vector<Phone> line{{u"k"_qs, 0, 100},   {u"o"_qs, 100, 150},   {u"s"_qs, 150, 240},
+                                  {u"U"_qs, 240, 310}, {u"pau"_qs, 310, 730}, {u"n"_qs, 730, 800}};
+    const std::vector<Phone> otherLine{{u"k"_qs, 0, 100}, {u"a"_qs, 100, 150}, {u"pau"_qs, 150, 500}};
+    const auto parts = [](const audio::PieceCut &cut) {
+        std::vector<std::array<int, 4>> out;
+        for (const LinePart &p : cut.parts)
+            out.push_back({p.fromMs, p.toMs, p.silenceBeforeMs, p.fadeOut});
+        return out;
+    };
+    // As in the line: its last two sounds as long as there (cut short, faded), then 420 ms of silence,
+    // its own first; 200 ms of silence before it, its own.
+    audio::PieceCut cut = audio::cutPiece(piece, line, false, 999, 200);
+    EXPECT_EQ(parts(cut), (std::vector<std::array<int, 4>>{{100, 610, 0, 1}, {705, 1125, 0, 0}}));
+    EXPECT_EQ(cut.after, 0);
+    EXPECT_EQ(cut.tailMs, 580);
+    EXPECT_EQ(cut.lineSounds, 5u);
+    // The line's first piece from its first sound; more silence than its own is wanted before the next.
+    cut = audio::cutPiece(piece, std::span(line).first(5), false, 999, std::nullopt);
+    EXPECT_EQ(parts(cut), (std::vector<std::array<int, 4>>{{-1, 610, 0, 1}, {705, 1125, 0, 0}}));
+    // Read otherwise in the line, or its timing not known: whole, with the pause given.
+    for (const std::span<const Phone> apart : {std::span<const Phone>(otherLine), std::span<const Phone>()}) {
+        cut = audio::cutPiece(piece, apart, false, 700, 400);
+        EXPECT_EQ(parts(cut), (std::vector<std::array<int, 4>>{{0, 1205, 100, 0}}));
+        EXPECT_EQ(cut.after, 200);
+        EXPECT_EQ(cut.lineSounds, 0u);
+    }
+    // The line's last piece ends with its last sound.
+    EXPECT_EQ(parts(audio::cutPiece(piece, line, true, 700, 0)),
+              (std::vector<std::array<int, 4>>{{300, 705, 0, 0}}));
+    // No timing at all: the file whole.
+    EXPECT_EQ(parts(audio::cutPiece({}, line, false, 700, 50)),
+              (std::vector<std::array<int, 4>>{{-1, -1, 50, 0}}));
 }
 
 class OpenJTalkPreparation : public ::testing::Test {
@@ -127,7 +187,7 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         double speechMs;              // the time something is heard, short stops and dropouts left out
         int lateJoins;
     };
-    const auto listen = [&](bool prepared) {
+    const auto listen = [&](bool prepared, int rate) {
         if (prepared) {
             synth->prepare({kLong});
             EXPECT_TRUE(waitUntil([&] { return synth->isPrepared(kLong); }));
@@ -140,18 +200,27 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         EXPECT_TRUE(waitUntil([&] { return synth->state() != State::Speaking; }));
         EXPECT_EQ(synth->state(), State::Ready);
         monitor.stop();
-        monitor.keep(prepared ? QStringLiteral("line-whole.raw") : QStringLiteral("line-pieces.raw"));
+        monitor.keep(QStringLiteral("line-%1-rate%2.raw").arg(prepared ? u"whole" : u"pieces").arg(rate));
         Heard heard{{}, 0.0, synth->lateJoins()};
-        const auto stretches = monitor.sounds(600, 90);
-        const auto dropouts = monitor.dropouts();
+        // The line's pauses are its longest silences (a hole in the stream left out), one at each 、
+        // and 。 inside it; a stop in a word is shorter.
+        const auto stretches = monitor.sounds(600, 20);
+        const auto dropouts = monitor.dropouts(3, 400);
+        std::vector<std::pair<double, double>> gaps; // where, how long
         for (std::size_t i = 1; i < stretches.size(); ++i) {
             const double from = stretches[i - 1].startMs + stretches[i - 1].lengthMs;
             const double to = stretches[i].startMs;
             double pause = to - from;
             for (const auto &d : dropouts)
                 pause -= std::max(0.0, std::min(to, d.startMs + d.lengthMs) - std::max(from, d.startMs));
-            heard.pausesMs.push_back(pause);
+            gaps.emplace_back(from, pause);
         }
+        const std::size_t marks = std::size_t(kLong.count(u'、') + kLong.count(u'。') - 1);
+        std::sort(gaps.begin(), gaps.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        gaps.resize(std::min(gaps.size(), marks));
+        std::sort(gaps.begin(), gaps.end());
+        for (const auto &gap : gaps)
+            heard.pausesMs.push_back(gap.second);
         // A stream starved on a busy machine leaves holes in either recording; they are not speech.
         for (const auto &sound : monitor.soundsThroughDropouts(600, 20))
             heard.speechMs += sound.lengthMs;
@@ -167,8 +236,14 @@ TEST_F(OpenJTalkPreparation, AnUnforeseenLineInPiecesSoundsLikeTheWholeLine)
         // join long with no piece late is listened to once more, and must not come back.
         for (int attempt = 1;; ++attempt) {
             SCOPED_TRACE(attempt);
-            const Heard pieces = listen(false);
-            const Heard whole = listen(true);
+            if (attempt > 1) { // what was made whole is let go, so that the line is unforeseen again
+                audio::SpeechSettings other = settings;
+                other.rate = rate + 1;
+                synth->apply(other);
+                synth->apply(settings);
+            }
+            const Heard pieces = listen(false, rate);
+            const Heard whole = listen(true, rate);
             ASSERT_GE(whole.pausesMs.size(), 4u);
             ASSERT_EQ(pieces.pausesMs.size(), whole.pausesMs.size());
             EXPECT_NEAR(pieces.speechMs, whole.speechMs, whole.speechMs * 0.03);

@@ -5,19 +5,31 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <set>
 
 namespace {
 
-// What Tab alone reaches, round and round: never a control of the entry frame behind the other (as
-// designed they stand covered there), whichever frame is in front.
-TEST(Keyboard, TabNeverReachesTheFrameBehind)
+QStringList names(std::initializer_list<const char16_t *> list)
+{
+    QStringList out;
+    for (const char16_t *name : list)
+        out << QString::fromUtf16(name);
+    return out;
+}
+
+// What Tab alone reaches, round and round, in the reading order of the layout: column by column, the
+// entry frame in front (never a control of the one behind, which stands covered there), then the
+// preview's toggle at the top right, the backlight, the scroll settings, options and version, and the
+// preview's company list once it is open. Disabled controls (stepping and announcements before a route
+// is set) are passed by; of the backlight's buttons only the one selected is a stop.
+TEST(Keyboard, TabGoesInReadingOrderAndNeverReachesTheFrameBehind)
 {
     support::qtApplication();
     core::Options options;
@@ -27,28 +39,48 @@ TEST(Keyboard, TabNeverReachesTheFrameBehind)
     ctl->show();
     QApplication::setActiveWindow(ctl.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(ctl.get(), 30000));
-    for (const int back : {0, 1}) {
-        if (back == 1) // a double click on the frame in front sends it behind
+    const QStringList rightColumn = names(
+        {u"Check4", u"Option4(0)", u"HScroll1(0)", u"HScroll1(1)", u"Check2", u"Command4", u"Command8"});
+    const struct {
+        int back;          // the entry frame behind
+        bool previewShown; // the ticket preview open
+        QStringList order;
+    } cases[] = {
+        {0, false,
+         names({u"CommandButton1(7)", u"CommandButton1(8)", u"CommandButton1(9)", u"CommandButton1(4)",
+                u"CommandButton1(5)", u"CommandButton1(6)", u"CommandButton1(1)", u"CommandButton1(2)",
+                u"CommandButton1(3)", u"CommandButton1(0)", u"CommandButton1(10)", u"CommandButton1(11)",
+                u"Command1(1)"}) +
+             rightColumn},
+        {1, true,
+         names({u"List2(0)", u"List2(1)", u"List2(2)", u"List2(3)", u"List2(4)", u"List3(0)", u"List3(1)",
+                u"List3(2)", u"Command1(0)"}) +
+             rightColumn + names({u"Combo1"})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "Frame1(" << c.back << ") behind, preview " << (c.previewShown ? "open" : "closed"));
+        if (c.back == 1) // a double click on the frame in front sends it behind
             QTest::mouseDClick(ctl->findChild<QWidget *>(QStringLiteral("Frame1(1)")), Qt::LeftButton, {},
                                QPoint(3, 165));
-        ASSERT_EQ(ctl->keypad().backFrameIndex(), back);
-        QWidget *behind = ctl->findChild<QWidget *>(QStringLiteral("Frame1(%1)").arg(back));
-        QWidget *front = ctl->findChild<QWidget *>(QStringLiteral("Frame1(%1)").arg(1 - back));
-        ASSERT_TRUE(behind && front);
-        std::set<QWidget *> reached;
-        for (int press = 0; press < 80; ++press) {
+        ASSERT_EQ(ctl->keypad().backFrameIndex(), c.back);
+        ctl->preview().setShown(c.previewShown);
+        QWidget *behind = ctl->findChild<QWidget *>(QStringLiteral("Frame1(%1)").arg(c.back));
+        ASSERT_NE(behind, nullptr);
+        ctl->findChild<QWidget *>(c.order.first())->setFocus();
+        // Twice round, from the first stop back to it.
+        QStringList reached;
+        for (int press = 0; press < 2 * int(c.order.size()); ++press) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ctl.get(),
                             Qt::Key_Tab);
             QWidget *focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
-            reached.insert(focus);
-            EXPECT_FALSE(behind->isAncestorOf(focus))
-                << focus->objectName().toStdString() << " behind, with Frame1(" << back << ") behind";
+            EXPECT_FALSE(behind->isAncestorOf(focus)) << focus->objectName().toStdString() << " behind";
             EXPECT_TRUE(focus->isVisible()) << focus->objectName().toStdString();
+            reached << focus->objectName();
         }
-        EXPECT_TRUE(std::any_of(reached.begin(), reached.end(), [&](QWidget *w) {
-            return front->isAncestorOf(w);
-        })) << "nothing of the frame in front reached";
+        const QStringList once = c.order.mid(1) << c.order.first();
+        EXPECT_EQ(reached.join(u' ').toStdString(), (once + once).join(u' ').toStdString());
     }
 }
 

@@ -5,7 +5,8 @@ Installs K27 and starts it as the end-to-end test does (Xvfb, openbox, its own D
 accessibility bus), then walks the tree as a screen reader does: the control panel with either entry
 frame in front, and the options dialog on each of its pages. Every control shown has a name (its
 caption or what it holds) and a role that fits what it is; no two controls shown overlap (one would be
-covered, yet reachable); no control of a page or frame that is not in front is shown.
+covered, yet reachable); no control of a page or frame that is not in front is shown. Tab alone visits
+the controls shown in the reading order of the layout.
 
 Run by ctest (labels e2e, slow). Exit 0 pass, 1 fail, 77 skipped (a tool is missing).
 """
@@ -39,6 +40,32 @@ CONTROL_ROLES = set().union(*ROLES.values()) | {"toggle button", "check box", "s
 CONTAINER_ROLES = {"panel", "filler", "frame", "dialog", "window", "scroll pane", "viewport",
                    "layered pane", "page tab list", "section", "grouping", "scroll bar", "list item",
                    "table cell", "image", "canvas", "separator"}
+
+
+# Tab alone, round and round, visits these controls (designed names) in this order: the reading order of
+# the layout, column by column in the control panel. Disabled controls are passed by (stepping and
+# announcements before a route is set), and a group of option buttons is one stop: the one last focused,
+# at first the first (the pages here are chosen by their accessible action, which moves no focus).
+RIGHT_COLUMN = ["Check4", "Option4(0)", "HScroll1(0)", "HScroll1(1)", "Check2", "Command4", "Command8"]
+CONTROL_PANEL_TABS = {
+    "Frame1(1)": [f"CommandButton1({k})" for k in (7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 10, 11)] + ["Command1(1)"]
+                 + RIGHT_COLUMN,
+    "Frame1(0)": [f"List2({i})" for i in range(5)] + [f"List3({i})" for i in range(3)] + ["Command1(0)"]
+                 + RIGHT_COLUMN,
+}
+OPTIONS_TABS = {
+    0: ["Text2(0)", "Command3(0)", "Command10(0)", "Text2(1)", "Command3(1)", "Command10(1)"],
+    1: ["Check1", "Command5(0)", "Command5(1)", "Command5(2)", "Combo2", "Check2", "Option3(0)"],
+    # With the first and the last information digit ticked: each list after its check box, and
+    # "0から数える" after the list on its line.
+    2: ["Command8(0)", "Command8(1)", "Command8(2)", "Check3(0)", "Combo4(0)", "Check3(4)", "Check3(1)",
+        "Check3(2)", "Check3(3)", "Combo4(4)", "Combo4(3)"],
+    # The column list before the three sounds it chooses between.
+    4: ["txtSelectSound(0)", "cmdSelectSound(0)", "txtSelectSound(1)", "cmdSelectSound(1)", "Option5(1)",
+        "Option6(0)", "Option2(0)", "txtSelectSound(7)", "cmdSelectSound(7)", "Combo1"]
+       + [f"{kind}({i})" for i in (8, 9, 10) for kind in ("txtSelectSound", "cmdSelectSound")],
+    5: ["chkUseSeiriPrev"],
+}
 
 
 def stem(designed):
@@ -98,8 +125,33 @@ class TreeRun(e2e.Run):
     def showing(self, window, designed):
         return self.control(window, designed).getState().contains(self.at.STATE_SHOWING)
 
-    def walk_control_panel(self, app, control_window):
+    def focused(self, window):
+        return next((node.description for node, _ in walk(self.at, window)
+                     if node.getState().contains(self.at.STATE_FOCUSED) and node.description), None)
+
+    def tab_order(self, window, wid, stops, where):
+        """Tab alone, through the X server: from the first of `stops`, round to it again."""
+        self.x.run("xdotool", "windowactivate", str(wid))
+        e2e.wait_until(f"{where} to be active",
+                       lambda: (window.getState().contains(self.at.STATE_ACTIVE), None), 5)
+        for _ in range(len(stops) + 10):
+            if self.focused(window) == stops[0]:
+                break
+            before = self.focused(window)
+            self.x.run("xdotool", "key", "Tab")
+            e2e.wait_until("the focus to move", lambda: ((f := self.focused(window)) != before, f), 5)
+        reached = []
+        for _ in stops:
+            before = self.focused(window)
+            self.x.run("xdotool", "key", "Tab")
+            reached.append(e2e.wait_until("the focus to move",
+                                          lambda: ((f := self.focused(window)) not in (before, None), f), 5))
+        want = stops[1:] + stops[:1]
+        return [] if reached == want else [f"{where}: Tab goes {reached}, not {want}"]
+
+    def walk_control_panel(self, app, control_window, wid):
         found = self.findings(app, control_window, "control panel")
+        found += self.tab_order(control_window, wid, CONTROL_PANEL_TABS["Frame1(1)"], "control panel")
         # A double click on the entry frame in front sends it behind (系統 ↔ 区間), twice.
         for _ in range(2):
             front = next(f for f in ("Frame1(0)", "Frame1(1)") if self.showing(control_window, f))
@@ -108,9 +160,12 @@ class TreeRun(e2e.Run):
             e2e.wait_until("the other entry frame in front",
                            lambda: (not self.showing(control_window, front), None), 5, app)
             found += self.findings(app, control_window, f"control panel, {front} behind")
+            shown = "Frame1(0)" if front == "Frame1(1)" else "Frame1(1)"
+            found += self.tab_order(control_window, wid, CONTROL_PANEL_TABS[shown],
+                                    f"control panel, {front} behind")
         return found
 
-    def walk_options(self, app, options):
+    def walk_options(self, app, options, wid):
         found = []
         pages = [f"Option1({i})" for i in range(6)]
         for page in range(len(pages)):
@@ -123,6 +178,14 @@ class TreeRun(e2e.Run):
                 if other != page and self.showing(options, f"Frame1({other})"):
                     found.append(f"options page {page}: page {other} is shown behind it")
             found += self.findings(app, options, f"options page {page}")
+            if page == 2:
+                for check in ("Check3(0)", "Check3(3)"):
+                    app.act(self.control(options, check))
+                e2e.wait_until("the information digits' lists", lambda: (all(
+                    self.control(options, name).getState().contains(self.at.STATE_ENABLED)
+                    for name in ("Combo4(0)", "Check3(4)", "Combo4(4)")), None), 5)
+            found += self.tab_order(options, wid, OPTIONS_TABS[page] + ["Command4", pages[0]],
+                                    f"options page {page}")
         app.act(self.control(options, pages[0]))
         return found
 
@@ -134,10 +197,10 @@ class TreeRun(e2e.Run):
             p, app, panel, control = self.start_k27(1)
             control_window = next(app.root.getChildAtIndex(i) for i in range(app.root.childCount)
                                   if app.root.getChildAtIndex(i).name == e2e.CONTROL_CAPTION)
-            found = self.walk_control_panel(app, control_window)
+            found = self.walk_control_panel(app, control_window, control)
             app.click("Command4")
             options = e2e.wait_until("the options dialog", lambda: self._shown_dialog(app, "オプション"), 5, app)
-            found += self.walk_options(app, options)
+            found += self.walk_options(app, options, self.x.window("オプション", p.pid))
             for f in found:
                 log(f)
             if found:

@@ -1,6 +1,7 @@
 #include "platform/WindowFrame.h"
 #include "platform/WindowPlacement.h"
 #include "support/QtApplication.h"
+#include "support/WindowManagerFrames.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -100,6 +101,7 @@ TEST(RestartPlaces, FirstRunPlacesThenSavedPlacesStayPutStartAfterStart)
     support::qtApplication();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (under-window-manager.sh)";
+    ASSERT_TRUE(support::windowManagerFrames()) << "the window manager frames no window";
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
     const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();

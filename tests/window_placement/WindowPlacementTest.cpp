@@ -1,6 +1,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WindowFrame.h"
 #include "support/QtApplication.h"
+#include "support/WindowManagerFrames.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -125,31 +126,6 @@ public:
                      : QString();
     }
 
-    // Maps a small window until the window manager frames it: one that is still starting loses a map
-    // request.
-    bool windowManagerFrames() const
-    {
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
-        const xcb_window_t probe = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        bool framed = false;
-        for (int tries = 0; tries < 100 && !framed; ++tries) {
-            if (tries % 10 == 0) {
-                xcb_unmap_window(m_c, probe);
-                xcb_map_window(m_c, probe);
-            }
-            std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-                xcb_query_tree_reply(m_c, xcb_query_tree(m_c, probe), nullptr), &free);
-            framed = tree && tree->parent != screen->root;
-            if (!framed)
-                QTest::qSleep(100);
-        }
-        xcb_destroy_window(m_c, probe);
-        xcb_flush(m_c);
-        return framed;
-    }
-
     // What a user's drag through the window manager does: the frame's corner to `outer`.
     void userMoves(xcb_window_t w, QPoint outer) const
     {
@@ -188,7 +164,7 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server with a window manager (under-openbox.sh)";
         ASSERT_TRUE(x.ok());
-        static const bool managed = x.windowManagerFrames();
+        static const bool managed = support::windowManagerFrames();
         ASSERT_TRUE(managed) << "the window manager frames no window";
         scale = QGuiApplication::primaryScreen()->devicePixelRatio();
         window = std::make_unique<QWidget>();
@@ -306,23 +282,28 @@ class Heads {
 public:
     ~Heads() { set({}); }
 
-    // Device pixels; none gives back the one head of the whole screen.
+    // Device pixels; none gives back the one head of the whole screen. All in one go, as a monitor is
+    // plugged: a window manager that looked in between would see heads that never were, and may move
+    // windows for them (kwin_x11 does).
     ::testing::AssertionResult set(const QList<QRect> &heads)
     {
+        QStringList arguments;
         for (const QString &name : std::exchange(m_names, {}))
-            xrandr({QStringLiteral("--delmonitor"), name});
+            arguments << QStringLiteral("--delmonitor") << name;
         for (const QRect &head : heads) {
             // New names each time: the toolkit takes a monitor it knows by name for unchanged. The first
             // head holds the screen's one output, which stops the output's own monitor.
             m_names.append(QStringLiteral("K27-head-%1").arg(++m_made));
-            xrandr({QStringLiteral("--setmonitor"), m_names.last(),
-                    QStringLiteral("%1/300x%2/200+%3+%4")
-                        .arg(head.width())
-                        .arg(head.height())
-                        .arg(head.x())
-                        .arg(head.y()),
-                    m_names.size() == 1 ? QStringLiteral("screen") : QStringLiteral("none")});
+            arguments << QStringLiteral("--setmonitor") << m_names.last()
+                      << QStringLiteral("%1/300x%2/200+%3+%4")
+                             .arg(head.width())
+                             .arg(head.height())
+                             .arg(head.x())
+                             .arg(head.y())
+                      << (m_names.size() == 1 ? QStringLiteral("screen") : QStringLiteral("none"));
         }
+        if (!arguments.isEmpty())
+            xrandr(arguments);
         const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
         const auto seen = [scale] {
             QList<QRect> device;
@@ -461,9 +442,9 @@ TEST_F(WindowPlacement, DesignedFramesAreAskedForExactly)
          {3, 4 | 32, 2 | 8 | 16, 0, 0}},
         {dialog, platform::DesignedFrame::TitleOnly, {3, 4, 2 | 8, 0, 0}},
     };
-    // Window managers that take the request as it stands; openbox, for one, keeps minimising.
+    // Window managers that take the request as it stands; openbox and kwin_x11 keep minimising.
     const bool honoured =
-        QStringList{u"IceWM"_s, u"Fluxbox"_s}.contains(x.windowManager().section(u' ', 0, 0));
+        QStringList{u"IceWM"_s, u"Fluxbox"_s, u"Xfwm4"_s}.contains(x.windowManager().section(u' ', 0, 0));
     for (const auto &c : cases) {
         window = std::make_unique<QWidget>(nullptr, c.flags);
         window->setFixedSize(300, 200);

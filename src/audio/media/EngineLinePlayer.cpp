@@ -43,49 +43,48 @@ namespace {
 
 // Quieter than this is the synthesiser's silence (about -40 dB).
 constexpr int kSilence = 330;
-// Kept of the quiet part at a cut, so that no breath is lost, faded out so that the cut is not heard.
+// Kept of the quiet part before a line's first sound, so that no breath is lost, faded in.
 constexpr int kMarginMs = 30;
-constexpr int kTailMs = 60;
+// A sound cut short is faded out, so that the cut is not heard as a click.
+constexpr int kCutFadeMs = 10;
 
 } // namespace
 
-EngineLinePlayer::Span EngineLinePlayer::spanOf(const NativePcm &whole, bool trimEnd)
+EngineLinePlayer::Span EngineLinePlayer::spanOf(const NativePcm &whole, LinePart part)
 {
-    const int channels = whole.channels;
-    const auto loud = [&](std::int64_t frame) {
-        return std::abs(int(whole.samples[std::size_t(frame * channels)])) >= kSilence;
+    const auto frameAt = [&](int ms) {
+        return std::clamp<std::int64_t>(std::int64_t(ms) * whole.rate / 1000, 0, whole.frames());
     };
     Span span;
-    span.fadeIn = std::int64_t(whole.rate) * kMarginMs / 1000;
-    const std::int64_t tail = std::int64_t(whole.rate) * kTailMs / 1000;
-    std::int64_t first = 0, last = whole.frames();
-    while (first < last && !loud(first))
-        ++first;
-    if (trimEnd) {
-        while (last > first && !loud(last - 1))
-            --last;
-        last = std::min(whole.frames(), last + tail);
-        span.fadeOut = tail;
+    span.last = part.toMs < 0 ? whole.frames() : frameAt(part.toMs);
+    if (part.fromMs < 0) {
+        std::int64_t first = 0;
+        while (first < span.last &&
+               std::abs(int(whole.samples[std::size_t(first * whole.channels)])) < kSilence)
+            ++first;
+        span.fadeIn = frameAt(kMarginMs);
+        span.first = std::max<std::int64_t>(0, first - span.fadeIn);
+    } else {
+        span.first = std::min(frameAt(part.fromMs), span.last);
     }
-    span.first = std::max<std::int64_t>(0, first - span.fadeIn);
-    span.last = last;
+    if (part.fadeOut)
+        span.fadeOut = frameAt(kCutFadeMs);
     return span;
 }
 
-NativePtr EngineLinePlayer::lineOf(const QString &file, bool trimEnd)
+NativePtr EngineLinePlayer::lineOf(const QString &file, LinePart part)
 {
     QString error;
     const std::shared_ptr<NativePcm> whole = PcmReader::readNativeFile(file, error);
     if (!whole)
         return nullptr;
     const int channels = whole->channels;
-    const Span span = spanOf(*whole, trimEnd);
+    const Span span = spanOf(*whole, part);
     auto line = std::make_shared<NativePcm>();
     line->channels = channels;
     line->rate = whole->rate;
     line->samples.assign(whole->samples.begin() + std::ptrdiff_t(span.first * channels),
                          whole->samples.begin() + std::ptrdiff_t(span.last * channels));
-    // Fade in over the margin before the first sound and out over the tail after the last.
     const std::int64_t kept = span.last - span.first;
     std::int16_t *pcm = line->samples.data();
     for (std::int64_t f = 0; f < std::min(span.fadeIn, kept); ++f)
@@ -98,16 +97,14 @@ NativePtr EngineLinePlayer::lineOf(const QString &file, bool trimEnd)
     return line;
 }
 
-PcmPtr EngineLinePlayer::readLine(const QString &file, bool trimEnd, int pauseMs)
+PcmPtr EngineLinePlayer::readLine(const QString &file, LinePart part)
 {
-    const NativePtr native = lineOf(file, trimEnd);
+    const NativePtr native = lineOf(file, part);
     const std::unique_ptr<PcmReader> reader = native ? PcmReader::fromMemory(native) : nullptr;
     if (!reader)
         return nullptr;
     auto line = std::make_shared<PcmSound>();
     line->channels = reader->channels();
-    line->samples.assign(
-        std::size_t(std::max(pauseMs, 0)) * PcmSound::kRate / 1000 * std::size_t(line->channels), 0);
     while (const PcmPtr piece = reader->read(PcmSound::kRate))
         line->samples.insert(line->samples.end(), piece->samples.begin(), piece->samples.end());
     return line;
@@ -128,7 +125,7 @@ void EngineLinePlayer::preload(const QString &file)
             const std::shared_ptr<NativePcm> whole = PcmReader::readNativeFile(file, error);
             if (!whole)
                 return std::nullopt;
-            return spanOf(*whole, false);
+            return spanOf(*whole, {});
         },
         [this, alive, file](std::optional<Span> span) {
             if (alive.expired())
@@ -163,7 +160,7 @@ void EngineLinePlayer::play(const QString &file)
             return;
         }
     }
-    const PcmPtr line = readLine(file, false, 0);
+    const PcmPtr line = readLine(file);
     if (!line || m_voice < 0) {
         tell(Event::Failed);
         return;
@@ -171,9 +168,9 @@ void EngineLinePlayer::play(const QString &file)
     m_play = m_engine->engine.play(m_voice, line);
 }
 
-void EngineLinePlayer::append(const QString &file, int pauseMs)
+void EngineLinePlayer::append(const QString &file, LinePart part)
 {
-    m_pieces.push_back({file, pauseMs});
+    m_pieces.push_back({file, part});
     readNextPiece();
 }
 
@@ -184,12 +181,12 @@ void EngineLinePlayer::readNextPiece()
         return;
     m_readingPiece = true;
     runInBackground<PcmPtr>(
-        &m_engine->engine, [file = m_pieces.front().file] { return readLine(file, true, 0); },
+        &m_engine->engine, [piece = m_pieces.front()] { return readLine(piece.file, piece.part); },
         [this, alive = std::weak_ptr<bool>(m_alive), generation = m_generation](PcmPtr piece) {
             if (alive.expired() || generation != m_generation)
                 return;
             m_readingPiece = false;
-            const int pauseMs = m_pieces.front().pauseMs;
+            const int silenceMs = m_pieces.front().part.silenceBeforeMs;
             m_pieces.pop_front();
             if (!piece || m_voice < 0) {
                 m_pieces.clear();
@@ -197,19 +194,16 @@ void EngineLinePlayer::readNextPiece()
                 return;
             }
             const bool playing = m_engine->engine.isPlaying(m_play);
-            // The quiet edges kept at the cut (the tail of the piece before, the margin of this one) are
-            // part of the silence heard.
-            const int edges = kMarginMs + kTailMs;
-            const int pause =
-                std::max(0, playing                  ? pauseMs - edges
-                            : m_sinceEnded.isValid() ? pauseMs - edges - int(m_sinceEnded.elapsed())
-                                                     : 0);
+            const int pause = std::max(0, playing                  ? silenceMs
+                                          : m_sinceEnded.isValid() ? silenceMs - int(m_sinceEnded.elapsed())
+                                                                   : 0);
             if (pause > 0) {
                 auto silence = std::make_shared<PcmSound>();
                 silence->samples.assign(std::size_t(pause) * PcmSound::kRate / 1000 * PcmSound::kChannels, 0);
                 m_play = m_engine->engine.append(m_voice, std::move(silence));
             }
-            m_play = m_engine->engine.append(m_voice, std::move(piece));
+            if (!piece->samples.empty())
+                m_play = m_engine->engine.append(m_voice, std::move(piece));
             readNextPiece();
         });
 }

@@ -23,13 +23,13 @@ public:
     void play(const QString &file) override;
     void preload(const QString &file) override;
     void forget(const QString &file) override;
-    void append(const QString &file, int pauseMs) override;
+    void append(const QString &file, LinePart part) override;
     void stop() override;
     void setVolume(float volume) override;
 
-    // A spoken line's samples from its first sound (less a margin); with `trimEnd` also up to its
-    // last sound, and with `pauseMs` of silence before it. Null when the file is not a WAV file.
-    static PcmPtr readLine(const QString &file, bool trimEnd, int pauseMs);
+    // The samples of a part of a spoken line's file (without the silence before it), in the engine's
+    // format. Null when the file is not a WAV file.
+    static PcmPtr readLine(const QString &file, LinePart part = {});
 
 private:
     // The frames of a file's samples a line keeps: from `first` (faded in over `fadeIn`) up to `last`
@@ -40,9 +40,9 @@ private:
         std::int64_t fadeIn = 0;
         std::int64_t fadeOut = 0;
     };
-    static Span spanOf(const NativePcm &whole, bool trimEnd);
-    // The same, as the file holds it (mono at the rate it was made), without the pause.
-    static NativePtr lineOf(const QString &file, bool trimEnd);
+    static Span spanOf(const NativePcm &whole, LinePart part);
+    // A part of a line's file as the file holds it (mono at the rate it was made).
+    static NativePtr lineOf(const QString &file, LinePart part);
     void tell(Event event);
     void readNextPiece();
 
@@ -56,10 +56,10 @@ private:
     // Lines read ahead (none while being read), as preload() named them: where each begins in its file.
     std::map<QString, std::optional<Span>> m_preloaded;
     std::unique_ptr<PcmStream> m_stream; // the line being played from what was decoded ahead
-    // Pieces handed to append(), read in order on a worker thread; the first is being read.
+    // Parts handed to append(), read in order on a worker thread; the first is being read.
     struct Piece {
         QString file;
-        int pauseMs;
+        LinePart part;
     };
     std::deque<Piece> m_pieces;
     bool m_readingPiece = false;
