@@ -514,14 +514,14 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
                  outer.size());
 }
 
-std::optional<QPoint> moveOntoScreens(QWidget *window)
+std::optional<QPoint> moveOntoScreens(QWidget *window, std::optional<QPoint> from)
 {
     // Until the window manager has put the window on the screen it may report it anywhere (i3 first
     // frames a window off the screen); the place asked for is brought onto the screens anyway.
     const QWindow *handle = window->windowHandle();
     if (!window->isVisible() || !windowSystemTellsPlaces() || !handle || !handle->isExposed())
         return std::nullopt;
-    const QRect now(outerPosition(window), outerSize(window));
+    const QRect now(from.value_or(outerPosition(window)), outerSize(window));
     if (onScreens(now, availableAreas()) == now)
         return std::nullopt;
     moveOuter(window, now.topLeft());
