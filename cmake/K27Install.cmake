@@ -12,7 +12,7 @@ set(K27_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/k27)
 if(TARGET K27)
   # The media and controller modules beside the executable: K27 loads them from its own folder only.
   install(TARGETS K27 RUNTIME DESTINATION ${K27_INSTALL_APPDIR})
-  install(TARGETS k27_media k27_controllers LIBRARY DESTINATION ${K27_INSTALL_APPDIR})
+  install(TARGETS k27_media k27_controllers k27_barcodes LIBRARY DESTINATION ${K27_INSTALL_APPDIR})
   file(RELATIVE_PATH k27_link_target /${CMAKE_INSTALL_BINDIR} /${K27_INSTALL_APPDIR}/K27)
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")

@@ -77,6 +77,7 @@ void TicketPreviewSide::showPreview(bool shown)
 void TicketPreviewSide::applyWidth(bool wide)
 {
     const int outer = wide ? kWideWidth : kNarrowWidth;
+    const QPoint before = platform::outerPosition(&m_window); // before the window manager hears of the size
     m_window.setFixedSize(fromTwips(outer - kBorderWidth), fromTwips(kClientHeight));
     // Beyond the narrow window's edge: hidden, so that neither Tab nor an assistive tool finds them.
     for (QWidget *side : {static_cast<QWidget *>(m_label4), static_cast<QWidget *>(m_picture),
@@ -84,9 +85,9 @@ void TicketPreviewSide::applyWidth(bool wide)
         side->setVisible(wide);
     // Widened to the right; to the left where the screen ends, and back to where it stood once narrow.
     if (wide)
-        m_placeBeforeWidening = platform::moveOntoScreens(&m_window);
-    else if (const std::optional<QPoint> before = std::exchange(m_placeBeforeWidening, std::nullopt))
-        platform::moveOuter(&m_window, *before);
+        m_placeBeforeWidening = platform::moveOntoScreens(&m_window, before);
+    else if (const std::optional<QPoint> widenedFrom = std::exchange(m_placeBeforeWidening, std::nullopt))
+        platform::moveOuter(&m_window, *widenedFrom);
 }
 
 QString TicketPreviewSide::drawTicketPreview(const core::TicketPreview &ticket)

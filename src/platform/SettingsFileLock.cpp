@@ -92,8 +92,9 @@ SettingsFileLock::SettingsFileLock(const core::files::SettingsFolder &folder)
 
 SettingsFileLock::~SettingsFileLock()
 {
-    while (!m_peers.empty())
-        drop(m_peers.begin()->first);
+    for (const auto &[peer, state] : m_peers)
+        ::close(peer);
+    m_peers.clear();
     if (m_listener >= 0) {
         m_listening.reset();
         ::close(m_listener);
@@ -187,7 +188,10 @@ void SettingsFileLock::accept()
 
 void SettingsFileLock::answer(int peer)
 {
-    Peer &p = m_peers[peer];
+    const auto found = m_peers.find(peer);
+    if (found == m_peers.end())
+        return;
+    Peer &p = found->second;
     char bytes[64];
     const ssize_t got = ::recv(peer, bytes, sizeof bytes, 0);
     if (got < 0 && (errno == EAGAIN || errno == EINTR))
@@ -209,7 +213,12 @@ void SettingsFileLock::answer(int peer)
 
 void SettingsFileLock::drop(int peer)
 {
-    m_peers.erase(peer);
+    if (const auto found = m_peers.find(peer); found != m_peers.end()) {
+        // Let go once its signal has returned: this runs inside it.
+        found->second.readable->setEnabled(false);
+        found->second.readable.release()->deleteLater();
+        m_peers.erase(found);
+    }
     ::close(peer);
 }
 

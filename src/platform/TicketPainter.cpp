@@ -1,16 +1,13 @@
 #include "platform/TicketPainter.h"
 
+#include "platform/BarcodeModule.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 namespace plg = core::plugin;
@@ -22,21 +19,6 @@ namespace {
 QColor colourOf(plg::Rgb rgb)
 {
     return QColor::fromRgb(QRgb(0xFF000000u | rgb));
-}
-
-ZXing::BarcodeFormat formatOf(plg::Symbology s)
-{
-    switch (s) {
-    case plg::Symbology::ITF:
-        return ZXing::BarcodeFormat::ITF;
-    case plg::Symbology::Codabar:
-        return ZXing::BarcodeFormat::Codabar;
-    case plg::Symbology::Code128:
-        return ZXing::BarcodeFormat::Code128;
-    case plg::Symbology::QRCode:
-        return ZXing::BarcodeFormat::QRCode;
-    }
-    return ZXing::BarcodeFormat::None;
 }
 
 Qt::Alignment alignmentOf(const plg::TextItem &t)
@@ -116,21 +98,12 @@ void drawBox(QPainter &p, const plg::BoxItem &b)
     p.setBrush(Qt::NoBrush);
 }
 
-// The code's modules for the content, at least `size` (a linear code spreads over the whole width of
-// its box); an empty matrix when the symbology cannot encode it.
-ZXing::BitMatrix encodeBarcode(plg::Symbology symbology, const QString &content, QSize size)
+// The code's modules, from the bar code module; an empty matrix when it cannot be loaded or the
+// symbology cannot encode the content.
+BarcodeMatrix encodeBarcode(plg::Symbology symbology, const QString &content, QSize size)
 {
-    // Codabar is framed by its start and stop characters.
-    const QString text = symbology == plg::Symbology::Codabar ? u'A' + content + u'A' : content;
-    try {
-        ZXing::MultiFormatWriter writer(formatOf(symbology));
-        writer.setMargin(0);
-        if (symbology == plg::Symbology::QRCode)
-            writer.setEncoding(ZXing::CharacterSet::UTF8);
-        return writer.encode(text.toStdString(), size.width(), size.height());
-    } catch (const std::exception &) {
-        return {};
-    }
+    const BarcodeModule *module = barcodeModule();
+    return module ? module->write(symbology, content, size) : BarcodeMatrix{};
 }
 
 void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
@@ -163,16 +136,16 @@ void drawBarcode(QPainter &p, const plg::BarcodeItem &b, const QString &content)
 std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &content, QSize size,
                                     plg::Rgb colour)
 {
-    const ZXing::BitMatrix matrix = encodeBarcode(symbology, content, size);
-    if (matrix.width() <= 0 || matrix.height() <= 0 || matrix.width() > size.width() ||
-        matrix.height() > size.height())
+    const BarcodeMatrix matrix = encodeBarcode(symbology, content, size);
+    if (matrix.width <= 0 || matrix.height <= 0 || matrix.width > size.width() ||
+        matrix.height > size.height())
         return std::nullopt;
-    QImage image(matrix.width(), matrix.height(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(matrix.width, matrix.height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const QRgb ink = 0xFF000000u | colour;
-    for (int y = 0; y < matrix.height(); ++y) {
+    for (int y = 0; y < matrix.height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < matrix.width(); ++x)
+        for (int x = 0; x < matrix.width; ++x)
             if (matrix.get(x, y))
                 line[x] = ink;
     }
@@ -182,10 +155,10 @@ std::optional<QImage> renderBarcode(plg::Symbology symbology, const QString &con
 std::optional<QSize> barcodeModules(plg::Symbology symbology, const QString &content)
 {
     // Asked for the smallest size, the writer gives one pixel per module.
-    const ZXing::BitMatrix matrix = encodeBarcode(symbology, content, QSize(1, 1));
-    if (matrix.width() <= 0 || matrix.height() <= 0)
+    const BarcodeMatrix matrix = encodeBarcode(symbology, content, QSize(1, 1));
+    if (matrix.width <= 0 || matrix.height <= 0)
         return std::nullopt;
-    return QSize(matrix.width(), symbology == plg::Symbology::QRCode ? matrix.height() : 1);
+    return QSize(matrix.width, symbology == plg::Symbology::QRCode ? matrix.height : 1);
 }
 
 plg::ParseResult readTicketPlugin(const QString &path)

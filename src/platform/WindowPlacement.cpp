@@ -71,15 +71,15 @@ private:
     QPoint m_outer;
 };
 
-// Whether the window manager has put the window up: framed, or, for a window without a frame, shown on
-// the screen. One without a frame is placed by the window manager too (i3 centres one that asks for
-// (0,0)); it is on the screen once exposed, and exposed only once the window manager has mapped it.
+// Whether the window manager has put the window up: framed, or shown on the screen, which it is once
+// exposed, and exposed only once the window manager has mapped it. A window without a frame is placed
+// by the window manager too (i3 centres one that asks for (0,0)), and one may draw none around a
+// window that asks for one (i3 with its borders turned off).
 bool putUp(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return handle && handle->isExposed();
-    return handle && !handle->frameMargins().isNull();
+    return handle && (handle->isExposed() || (!window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                                              !handle->frameMargins().isNull()));
 }
 
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&free)>;
@@ -293,13 +293,6 @@ public:
                 delete pending;
     }
 
-    static bool pending(const QWidget *window)
-    {
-        const QObjectList &children = window->children();
-        return std::any_of(children.begin(), children.end(),
-                           [](const QObject *child) { return dynamic_cast<const PlaceWhenUp *>(child); });
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -307,7 +300,6 @@ protected:
         auto *window = static_cast<QWidget *>(watched);
         if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint) && putUp(window)) {
             window->removeEventFilter(this);
-            setParent(nullptr); // no longer pending
             deleteLater();
             // Where the window system has it: the toolkit may not have heard of the window manager's
             // own placing yet.
@@ -522,13 +514,14 @@ QRect onScreens(const QRect &outer, const QList<QRect> &screens)
                  outer.size());
 }
 
-std::optional<QPoint> moveOntoScreens(QWidget *window)
+std::optional<QPoint> moveOntoScreens(QWidget *window, std::optional<QPoint> from)
 {
-    // A window still to be placed is brought onto the screens then; until it is up, the window
-    // manager may report it anywhere (i3 first frames a window off the screen).
-    if (!window->isVisible() || !windowSystemTellsPlaces() || PlaceWhenUp::pending(window))
+    // Until the window manager has put the window on the screen it may report it anywhere (i3 first
+    // frames a window off the screen); the place asked for is brought onto the screens anyway.
+    const QWindow *handle = window->windowHandle();
+    if (!window->isVisible() || !windowSystemTellsPlaces() || !handle || !handle->isExposed())
         return std::nullopt;
-    const QRect now(outerPosition(window), outerSize(window));
+    const QRect now(from.value_or(outerPosition(window)), outerSize(window));
     if (onScreens(now, availableAreas()) == now)
         return std::nullopt;
     moveOuter(window, now.topLeft());

@@ -48,8 +48,9 @@ void preferPlaceableWindowSystem(int argc, char **argv);
 QRect onScreens(const QRect &outer, const QList<QRect> &screens);
 
 // Moves a shown window that stands off the screens (in part or wholly) onto them; where it stood
-// before when it moved, nullopt when it stays.
-std::optional<QPoint> moveOntoScreens(QWidget *window);
+// before when it moved, nullopt when it stays. `from`: where it stood, read before a resize that the
+// window manager may answer by moving the window itself (icewm moves one that grows off the screen).
+std::optional<QPoint> moveOntoScreens(QWidget *window, std::optional<QPoint> from = std::nullopt);
 
 // Moves the window back onto the screens whenever screens are added, removed or change size while it
 // runs, where it would otherwise stand off them (mostly or in part).

@@ -1,11 +1,14 @@
 #include "FakeControlPanelServices.h"
 #include "control_panel/frmCtl.h"
+#include "core/route/FareFile.h"
 #include "support/QtApplication.h"
 #include "support/RecordingMessenger.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -25,20 +29,35 @@ QStringList names(std::initializer_list<const char16_t *> list)
 }
 
 // What Tab alone reaches, round and round, in the reading order of the layout: column by column, the
-// entry frame in front (never a control of the one behind, which stands covered there), then the
-// preview's toggle at the top right, the backlight, the scroll settings, options and version, and the
-// preview's company list once it is open. Disabled controls (stepping and announcements before a route
-// is set) are passed by; of the backlight's buttons only the one selected is a stop.
+// entry frame in front (never a control of the one behind, which stands covered there), display clear
+// and stepping, then the preview's toggle at the top right, the backlight, the scroll settings, options
+// and version, and the preview's company list once it is open. Disabled controls (the announcements,
+// with no speech) are passed by; the backlight's buttons are one stop.
 TEST(Keyboard, TabGoesInReadingOrderAndNeverReachesTheFrameBehind)
 {
     support::qtApplication();
     core::Options options;
+    // A route of two stops, set by the keypad: display clear and stepping take part.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<core::StopRecord> route(2);
+    route[0].Name = QStringLiteral("駅前");
+    route[1].Name = QStringLiteral("終点");
+    QFile fares(folder.filePath(QStringLiteral("12.hy3")));
+    ASSERT_TRUE(fares.open(QIODevice::WriteOnly));
+    fares.write(core::writeFareFile(route));
+    fares.close();
+    options.fareFolder = folder.path();
     FakeControlPanelServices fake;
     support::RecordingMessenger messenger;
     auto ctl = std::make_unique<control_panel::frmCtl>(fake.services(options, messenger));
     ctl->show();
     QApplication::setActiveWindow(ctl.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(ctl.get(), 30000));
+    for (const int key : {10, 1, 2, 11, 1})
+        ctl->findChild<QAbstractButton *>(QStringLiteral("CommandButton1(%1)").arg(key))->click();
+    ctl->findChild<QAbstractButton *>(QStringLiteral("Command1(1)"))->click();
+    const QStringList middleColumn = names({u"Check1", u"Command2(0)", u"Command2(1)"});
     const QStringList rightColumn = names(
         {u"Check4", u"Option4(0)", u"HScroll1(0)", u"HScroll1(1)", u"Check2", u"Command4", u"Command8"});
     const struct {
@@ -51,11 +70,11 @@ TEST(Keyboard, TabGoesInReadingOrderAndNeverReachesTheFrameBehind)
                 u"CommandButton1(5)", u"CommandButton1(6)", u"CommandButton1(1)", u"CommandButton1(2)",
                 u"CommandButton1(3)", u"CommandButton1(0)", u"CommandButton1(10)", u"CommandButton1(11)",
                 u"Command1(1)"}) +
-             rightColumn},
+             middleColumn + rightColumn},
         {1, true,
          names({u"List2(0)", u"List2(1)", u"List2(2)", u"List2(3)", u"List2(4)", u"List3(0)", u"List3(1)",
                 u"List3(2)", u"Command1(0)"}) +
-             rightColumn + names({u"Combo1"})},
+             middleColumn + rightColumn + names({u"Combo1"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -139,8 +139,9 @@ def check(args):
         raise Failure(f"the entry's Exec {entry['Exec']} does not lead to /usr/lib/k27/K27")
     if not (root / entry["Path"].lstrip("/") / "12.hy3").is_file():
         raise Failure(f"the entry's Path {entry['Path']} holds no demo route")
-    if not (root / "usr/lib/k27/libk27_media.so").is_file():
-        raise Failure("the media module is not beside the program")
+    for module in ("libk27_media.so", "libk27_barcodes.so"):
+        if not (root / "usr/lib/k27" / module).is_file():
+            raise Failure(f"the module {module} is not beside the program")
     for size in (48, 256):
         icon = root / f"usr/share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png"
         if png_size(icon) != (size, size):

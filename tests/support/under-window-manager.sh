@@ -27,8 +27,10 @@ until [ "$(wc -l <"$dir/display")" -ge 1 ]; do
 done
 DISPLAY=:$(cat "$dir/display")
 export DISPLAY
-# A private home, so that the window manager starts with its own defaults, not the user's.
-HOME=$dir XDG_CONFIG_HOME=$dir/config $wm_command >"$dir/wm.log" 2>&1 &
+# A private home, so that the window manager starts with its own defaults, not the user's. kwin_x11
+# without its compositor: that places and frames nothing and, drawn in software here, stalls kwin_x11
+# for seconds on a busy machine.
+HOME=$dir XDG_CONFIG_HOME=$dir/config KWIN_COMPOSE=N $wm_command >"$dir/wm.log" 2>&1 &
 wm=$!
 # The window manager is running once it names its check window on the root window.
 tries=0
