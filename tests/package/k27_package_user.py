@@ -56,9 +56,19 @@ class UserRun(e2e.Run):
         p, app, panel, control = self.start_k27("first")
         dialog = self.options(p, app)
         app.click("Text2(0)")
-        self.x.run("xdotool", "key", "ctrl+a", "BackSpace")
-        self.x.run("xdotool", "type", "--delay", "20", str(self.routes))
-        wait_until("the folder typed", lambda: ((t := self.typed(app, "Text2(0)")) == str(self.routes), t), 10, app)
+        # Typed as a user types it. On a busy machine a synthesised key is now and then lost on its way
+        # to the window: typed again then, up to three times.
+        for attempt in range(3):
+            self.x.run("xdotool", "key", "ctrl+a", "BackSpace")
+            self.x.run("xdotool", "type", "--delay", "20", str(self.routes))
+            try:
+                wait_until("the folder typed",
+                           lambda: ((t := self.typed(app, "Text2(0)")) == str(self.routes), t), 10, app)
+                break
+            except Failure as e:
+                if attempt == 2:
+                    raise
+                log(f"typed again: {e}")
         self.press_ok(p, app, dialog)
         log(f"fare folder set to {self.routes}")
         self.close_answering_yes(p, app, control)
